@@ -1,0 +1,196 @@
+#include "engine/kv_store.h"
+
+#include <fcntl.h>   // Required for: open
+#include <unistd.h>  // Required for: write, fsync, close
+
+#include <cerrno>
+#include <cstdio>   // Required for: std::rename, snprintf
+#include <cstdlib>  // Required for: std::strtol
+#include <cstring>  // Required for: strerror
+#include <fstream>
+#include <sstream>
+
+#include "engine/log.h"
+
+namespace eng {
+
+namespace {
+
+constexpr const char* kHeader = "chaatcart-store 1";
+
+uint32_t fnv1a(const std::string& s) {
+  uint32_t h = 2166136261u;
+  for (unsigned char c : s) h = (h ^ c) * 16777619u;
+  return h;
+}
+
+// Keys and strings are written percent-escaped so that any byte survives a line-based file.
+std::string escape(const std::string& s) {
+  std::string out;
+  for (unsigned char c : s) {
+    if (c <= ' ' || c == '%' || c >= 0x7f) {
+      char buf[4];
+      snprintf(buf, sizeof buf, "%%%02X", c);
+      out += buf;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out.empty() ? "%" : out;  // a lone % stands for the empty string
+}
+
+bool unescape(const std::string& s, std::string& out) {
+  out.clear();
+  if (s == "%") return true;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] != '%') {
+      out += s[i];
+      continue;
+    }
+    if (i + 2 >= s.size()) return false;
+    const std::string hex = s.substr(i + 1, 2);
+    char* end = nullptr;
+    const long v = std::strtol(hex.c_str(), &end, 16);
+    if (end != hex.c_str() + 2) return false;
+    out += static_cast<char>(v);
+    i += 2;
+  }
+  return true;
+}
+
+}  // namespace
+
+KvStore::KvStore(std::string path) : path_(std::move(path)) {
+  if (!load()) {
+    values_.clear();
+    const std::string aside = path_ + ".corrupt";
+    std::rename(path_.c_str(), aside.c_str());
+    logWarning("the store %s was damaged; starting empty (the old file is kept as %s)",
+               path_.c_str(), aside.c_str());
+  }
+}
+
+// Returns false only for a file that exists and cannot be trusted.
+bool KvStore::load() {
+  std::ifstream in(path_, std::ios::binary);
+  if (!in) return true;  // no file yet: empty
+  std::stringstream ss;
+  ss << in.rdbuf();
+  const std::string all = ss.str();
+  // The last line is "end <count> <checksum of everything before it>".
+  const size_t endAt = all.rfind("\nend ");
+  if (endAt == std::string::npos || all.empty() || all.back() != '\n') return false;
+  const std::string body = all.substr(0, endAt + 1);
+  unsigned count = 0, sum = 0;
+  if (std::sscanf(all.c_str() + endAt + 1, "end %u %x", &count, &sum) != 2) return false;
+  if (sum != fnv1a(body)) return false;
+  std::istringstream lines(body);
+  std::string line;
+  if (!std::getline(lines, line) || line != kHeader) return false;
+  unsigned seen = 0;
+  while (std::getline(lines, line)) {
+    std::istringstream f(line);
+    std::string type, key, value;
+    if (!(f >> type >> key >> value)) return false;
+    std::string k, v;
+    if (!unescape(key, k) || !unescape(value, v)) return false;
+    try {
+      if (type == "b")
+        values_[k] = v == "1";
+      else if (type == "i")
+        values_[k] = std::stoi(v);
+      else if (type == "f")
+        values_[k] = std::stof(v);
+      else if (type == "s")
+        values_[k] = v;
+      else
+        return false;
+    } catch (const std::exception&) {
+      return false;
+    }
+    ++seen;
+  }
+  return seen == count;
+}
+
+bool KvStore::getBool(const std::string& key, bool fallback) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return fallback;
+  if (auto* b = std::get_if<bool>(&it->second)) return *b;
+  return fallback;
+}
+
+int KvStore::getInt(const std::string& key, int fallback) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return fallback;
+  if (auto* i = std::get_if<int>(&it->second)) return *i;
+  return fallback;
+}
+
+float KvStore::getFloat(const std::string& key, float fallback) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return fallback;
+  if (auto* f = std::get_if<float>(&it->second)) return *f;
+  return fallback;
+}
+
+std::string KvStore::getString(const std::string& key, const std::string& fallback) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return fallback;
+  if (auto* s = std::get_if<std::string>(&it->second)) return *s;
+  return fallback;
+}
+
+bool KvStore::flush() {
+  std::string body = std::string(kHeader) + "\n";
+  for (const auto& [key, value] : values_) {
+    char num[32];
+    std::string type, text;
+    if (auto* b = std::get_if<bool>(&value)) {
+      type = "b", text = *b ? "1" : "0";
+    } else if (auto* i = std::get_if<int>(&value)) {
+      type = "i", text = std::to_string(*i);
+    } else if (auto* f = std::get_if<float>(&value)) {
+      snprintf(num, sizeof num, "%.9g", static_cast<double>(*f));
+      type = "f", text = num;
+    } else {
+      type = "s", text = std::get<std::string>(value);
+    }
+    body += type + " " + escape(key) + " " + escape(text) + "\n";
+  }
+  char tail[64];
+  snprintf(tail, sizeof tail, "end %zu %08x\n", values_.size(), fnv1a(body));
+  const std::string all = body + tail;
+
+  const std::string tmp = path_ + ".tmp";
+  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    logWarning("cannot write the store %s: %s", tmp.c_str(), strerror(errno));
+    return false;
+  }
+  size_t done = 0;
+  while (done < all.size()) {
+    const ssize_t n = ::write(fd, all.data() + done, all.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  const bool ok = done == all.size() && ::fsync(fd) == 0;
+  ::close(fd);
+  if (!ok || std::rename(tmp.c_str(), path_.c_str()) != 0) {
+    logWarning("cannot write the store %s: %s", path_.c_str(), strerror(errno));
+    ::unlink(tmp.c_str());
+    return false;
+  }
+  // Make the rename itself durable.
+  const std::string dir =
+      path_.find('/') == std::string::npos ? "." : path_.substr(0, path_.rfind('/') + 1);
+  if (const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dfd >= 0) {
+    ::fsync(dfd);
+    ::close(dfd);
+  }
+  ++flushes_;
+  return true;
+}
+
+}  // namespace eng

@@ -1,0 +1,41 @@
+#include "engine/paths.h"
+
+#include <cstdlib>     // Required for: std::getenv
+#include <filesystem>  // Required for: create_directories
+
+#include "engine/log.h"
+
+namespace eng {
+
+namespace {
+std::string gOverride;
+}
+
+void setWritableDirectory(const std::string& dir) { gOverride = dir; }
+
+std::string writableDirectory() {
+  std::string dir = gOverride;
+  if (dir.empty())
+    if (const char* e = std::getenv("CHAATCART_HOME"); e && *e) dir = e;
+  if (dir.empty())
+    if (const char* e = std::getenv("XDG_DATA_HOME"); e && *e) dir = std::string(e) + "/chaatcart";
+  if (dir.empty())
+    if (const char* e = std::getenv("HOME"); e && *e)
+      dir = std::string(e) + "/.local/share/chaatcart";
+  if (dir.empty()) dir = "./chaatcart-data";
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec)
+    logWarning("cannot create the writable directory %s: %s", dir.c_str(), ec.message().c_str());
+  if (dir.back() != '/') dir += '/';
+  return dir;
+}
+
+bool isBareFileName(const std::string& name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  for (unsigned char c : name)
+    if (c == '/' || c == '\\' || c < 0x20 || c == 0x7f) return false;
+  return true;
+}
+
+}  // namespace eng

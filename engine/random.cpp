@@ -1,0 +1,10 @@
+#include "engine/random.h"
+
+namespace eng {
+
+Random::Random() {
+  std::random_device rd;
+  gen_.seed(rd());
+}
+
+}  // namespace eng

@@ -1,0 +1,54 @@
+// What a frame draws: triangles in design units, in drawing order, for a backend to rasterise.
+//
+// Nodes append to the queue as the tree is visited; commands with a higher global order are moved
+// after the others (stable, so equal orders keep tree order). Vertices are in world (design)
+// units; the backend maps them to pixels.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/geometry.h"
+
+namespace eng {
+
+class Texture;
+
+struct Vertex {
+  Vec2 pos;
+  Vec2 uv;  // 0..1 across the picture, v = 0 at the picture's top row
+  Color4B colour;
+};
+
+struct DrawCommand {
+  float globalZ;
+  Texture* texture;  // null: solid colour
+  uint32_t firstIndex, indexCount;
+};
+
+class RenderQueue {
+ public:
+  void clear();
+  // A picture (or a solid quad when texture is null) over the node's content rectangle.
+  void addQuad(Texture* texture, const Affine& toWorld, Size size, Color4B colour, float globalZ);
+  // Arbitrary triangles; indices refer to the given vertices.
+  void addTriangles(Texture* texture, const std::vector<Vertex>& vertices,
+                    const std::vector<int>& indices, float globalZ);
+  // Puts commands in final order.
+  void sort();
+
+  std::vector<Vertex> vertices;
+  std::vector<int> indices;
+  std::vector<DrawCommand> commands;
+  // Global order of the node being visited (set by Node::visit).
+  float currentGlobalZ = 0;
+};
+
+// A backend that can draw a queue. designToPixels maps design units (y up) to target pixels.
+class RenderBackend {
+ public:
+  virtual ~RenderBackend() = default;
+  virtual void render(const RenderQueue& queue, const Affine& designToPixels) = 0;
+};
+
+}  // namespace eng

@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include "engine_fixture.h"
+
+namespace eng::testing {
+namespace {
+
+using DirectorTest = EngineTest;
+
+// A scene with a few props, a timer, a running action and a listener, like a real screen.
+RefPtr<Scene> busyScene(Director& d, std::vector<int>* timerFrames = nullptr,
+                        int* frame = nullptr) {
+  auto s = Scene::create();
+  auto layer = Layer::create();
+  s->addChild(layer.get());
+  for (int i = 0; i < 5; ++i) {
+    auto sp = Sprite::create("prop.png");
+    layer->addChild(sp.get());
+    sp->runAction(RepeatForever::create(RotateBy::create(1, 360)));
+  }
+  if (timerFrames)
+    layer->scheduleOnce([timerFrames, frame](float) { timerFrames->push_back(*frame); }, 0.5f, "t");
+  auto l = TouchListener::create();
+  l->onBegan = [](Touch*) { return true; };
+  d.events().addListener(l.get(), layer.get());
+  return s;
+}
+
+TEST_F(DirectorTest, ReplacingTheSceneFreesEveryNodeOfTheOldOne) {
+  scene.reset();
+  director.replaceScene(busyScene(director).get());
+  frames(1);
+  const int baseline = Node::liveCount();
+  for (int i = 0; i < 3; ++i) {
+    director.replaceScene(busyScene(director).get(), i == 1 ? 1.0 : 0.0);
+    frames(70);
+    EXPECT_EQ(Node::liveCount(), baseline) << "after replacement " << i;
+    EXPECT_EQ(director.events().listenerCount(), 1u);
+  }
+}
+
+TEST_F(DirectorTest, FadeSwitchesDispatchOffAndStartsTheNewScenesClockAtOnce) {
+  int frame = 0;
+  std::vector<int> timer;
+  std::vector<bool> dispatch;
+  director.events().onEnabledChanged = [&](bool on) { dispatch.push_back(on); };
+  Scene* nextRaw = nullptr;
+  // The old scene builds the next one and asks for the fade from one of its callbacks, on frame 10.
+  scene->runAction(Sequence::create(DelayTime::create(10 * kFrame), CallFunc::create([&] {
+                                      auto next = busyScene(director, &timer, &frame);
+                                      nextRaw = next.get();
+                                      director.replaceScene(next.get(), 1.0);
+                                    })));
+  int oldSceneTicks = 0;
+  scene->schedule([&](float) { ++oldSceneTicks; }, 0, "tick");
+  float midDark = 0;
+  for (frame = 1; frame <= 100; ++frame) {
+    director.step(kFrame);
+    if (frame == 10) {
+      EXPECT_EQ(director.runningScene(), nextRaw);
+    }
+    if (frame == 40) midDark = director.fadeAmount();  // half way: all black
+    if (frame == 69) {
+      EXPECT_FALSE(director.events().isEnabled());
+    }
+  }
+  EXPECT_EQ(timer, (std::vector<int>{40}));  // 0.5 s after the fade began on frame 10
+  EXPECT_EQ(dispatch, (std::vector<bool>{false, true}));
+  EXPECT_TRUE(director.events().isEnabled());
+  EXPECT_FLOAT_EQ(midDark, 1.0f);
+  EXPECT_EQ(oldSceneTicks, 70);  // it ran until the fade ended on frame 70
+  EXPECT_FALSE(director.inTransition());
+}
+
+TEST_F(DirectorTest, FadeDrawsTheOldSceneDarkeningThenTheNewOneBrightening) {
+  auto next = busyScene(director);
+  director.replaceScene(next.get(), 1.0);
+  frames(1);  // the fade begins at the end of this frame
+  RenderQueue q;
+  std::vector<float> covers;
+  for (int f : {15, 15, 15, 14}) {
+    frames(f);
+    director.buildQueue(q);
+    covers.push_back(q.vertices.empty() ? 0 : q.vertices.back().colour.a);
+  }
+  EXPECT_EQ(covers, (std::vector<float>{128, 255, 128, 9}));
+}
+
+TEST_F(DirectorTest, AnImmediateReplaceFromACallbackHappensAfterTheStep) {
+  bool laterCallbackRan = false;
+  auto next = Scene::create();
+  scene->runAction(Sequence::create(
+      DelayTime::create(0.1), CallFunc::create([&] {
+        director.replaceScene(next.get());
+        scene.reset();  // the test lets go; the director still holds the old scene this frame
+      }),
+      CallFunc::create([&] { laterCallbackRan = true; })));
+  frames(10);
+  EXPECT_TRUE(laterCallbackRan);
+  EXPECT_EQ(director.runningScene(), next.get());
+}
+
+}  // namespace
+}  // namespace eng::testing
