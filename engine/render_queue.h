@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/geometry.h"
@@ -44,11 +45,19 @@ class RenderQueue {
   float currentGlobalZ = 0;
 };
 
-// A backend that can draw a queue. designToPixels maps design units (y up) to target pixels.
+// A backend that can draw a queue. designToPixels maps design units (y up) to target pixels
+// (y down).
 class RenderBackend {
  public:
   virtual ~RenderBackend() = default;
+  // Draws into the window (the caller presents).
   virtual void render(const RenderQueue& queue, const Affine& designToPixels) = 0;
+  // Draws into an offscreen image of w x h pixels, cleared to transparent black; rgba holds the
+  // rows top to bottom (normal orientation). False if the backend cannot.
+  virtual bool renderToImage(const RenderQueue& queue, const Affine& designToPixels, int w, int h,
+                             std::vector<uint8_t>& rgba) = 0;
+  // Writes an RGBA image (rows top to bottom) as a PNG file.
+  virtual bool savePng(const std::vector<uint8_t>& rgba, int w, int h, const std::string& path) = 0;
 };
 
 }  // namespace eng
