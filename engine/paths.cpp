@@ -38,4 +38,20 @@ bool isBareFileName(const std::string& name) {
   return true;
 }
 
+namespace {
+std::string& assetDir() {
+  static std::string dir;
+  return dir;
+}
+}  // namespace
+
+void setAssetDirectory(const std::string& dir) {
+  assetDir() = dir;
+  if (!dir.empty() && dir.back() != '/') assetDir() += '/';
+}
+
+std::string assetDirectory() { return assetDir(); }
+
+std::string assetPath(const std::string& name) { return assetDir() + name; }
+
 }  // namespace eng

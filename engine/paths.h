@@ -11,6 +11,13 @@ namespace eng {
 void setWritableDirectory(const std::string& dir);
 // With a trailing slash.
 std::string writableDirectory();
+// Where pictures, particle files and sounds are found by file name (the --assets flag; the
+// generated placeholder pack by default). With a trailing slash, or empty for the current folder.
+void setAssetDirectory(const std::string& dir);
+std::string assetDirectory();
+// The full path of an asset by file name.
+std::string assetPath(const std::string& name);
+
 // True for a plain file name: no directory part, not "." or "..", no control characters.
 bool isBareFileName(const std::string& name);
 
