@@ -119,6 +119,7 @@ float Director::fadeAmount() const {
 // --- the frame ----------------------------------------------------------------------------------
 
 void Director::step(double dt) {
+  mainQueue_.drain();
   if (!paused_) {
     time_ += dt;
     actions_.beginStep();

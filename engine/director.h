@@ -18,6 +18,7 @@
 #include "engine/event_dispatch.h"
 #include "engine/geometry.h"
 #include "engine/kv_store.h"
+#include "engine/main_queue.h"
 #include "engine/node.h"
 #include "engine/random.h"
 #include "engine/render_queue.h"
@@ -39,6 +40,8 @@ class Director {
   Scheduler& scheduler() { return scheduler_; }
   EventDispatcher& events() { return events_; }
   Random& random() { return random_; }
+  // Work posted from other threads; run at the start of each step.
+  MainQueue& mainQueue() { return mainQueue_; }
   TextureCache& textures() { return *textures_; }
   void setTextures(std::unique_ptr<TextureCache> t) { textures_ = std::move(t); }
   Audio& audio() { return *audio_; }
@@ -117,6 +120,7 @@ class Director {
   Scheduler scheduler_;
   EventDispatcher events_;
   Random random_;
+  MainQueue mainQueue_;
   std::unique_ptr<TextureCache> textures_;
   std::unique_ptr<Audio> audio_;
   std::unique_ptr<KvStore> store_;

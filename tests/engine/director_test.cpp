@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "engine_fixture.h"
 
 namespace eng::testing {
@@ -102,3 +104,37 @@ TEST_F(DirectorTest, AnImmediateReplaceFromACallbackHappensAfterTheStep) {
 
 }  // namespace
 }  // namespace eng::testing
+
+// Work posted from another thread runs on the main thread, at the start of the next step.
+TEST_F(DirectorTest, WorkPostedFromAnotherThreadRunsInTheNextStep) {
+  const std::thread::id mainThread = std::this_thread::get_id();
+  std::thread::id ranOn;
+  uint64_t ranAtFrame = 0;
+  std::thread poster([&] {
+    director.mainQueue().post([&] {
+      ranOn = std::this_thread::get_id();
+      ranAtFrame = director.frameCount();
+    });
+  });
+  poster.join();
+  EXPECT_EQ(director.mainQueue().pending(), 1u);
+  const uint64_t before = director.frameCount();
+  director.step(kFrame);
+  EXPECT_EQ(ranOn, mainThread);
+  EXPECT_EQ(ranAtFrame, before);
+  EXPECT_EQ(director.mainQueue().pending(), 0u);
+}
+
+// A callback that posts again is not run in the same drain (no endless loop in one frame).
+TEST_F(DirectorTest, WorkPostedWhileDrainingWaitsForTheNextStep) {
+  int runs = 0;
+  std::function<void()> again = [&] {
+    ++runs;
+    director.mainQueue().post(again);
+  };
+  director.mainQueue().post(again);
+  director.step(kFrame);
+  EXPECT_EQ(runs, 1);
+  director.step(kFrame);
+  EXPECT_EQ(runs, 2);
+}
