@@ -102,9 +102,6 @@ TEST_F(DirectorTest, AnImmediateReplaceFromACallbackHappensAfterTheStep) {
   EXPECT_EQ(director.runningScene(), next.get());
 }
 
-}  // namespace
-}  // namespace eng::testing
-
 // Work posted from another thread runs on the main thread, at the start of the next step.
 TEST_F(DirectorTest, WorkPostedFromAnotherThreadRunsInTheNextStep) {
   const std::thread::id mainThread = std::this_thread::get_id();
@@ -138,3 +135,6 @@ TEST_F(DirectorTest, WorkPostedWhileDrainingWaitsForTheNextStep) {
   director.step(kFrame);
   EXPECT_EQ(runs, 2);
 }
+
+}  // namespace
+}  // namespace eng::testing
