@@ -92,7 +92,10 @@ void FadeTo::start(Node* target) {
 }
 
 void FadeTo::update(double t) {
-  target_->setOpacity(static_cast<uint8_t>(std::lround(start_ + (end_ - start_) * t)));
+  // Truncated like an 8-bit value: a fade from 254 to 255 stays at 254 until it ends (the
+  // menus use that last step as a busy flag).
+  // (A hair of slack keeps 0.49999.. of a frame's time from losing a whole step.)
+  target_->setOpacity(static_cast<uint8_t>(start_ + (end_ - start_) * t + 1e-4));
 }
 
 void JumpBy::start(Node* target) {

@@ -46,6 +46,8 @@ class Director {
   void setTextures(std::unique_ptr<TextureCache> t) { textures_ = std::move(t); }
   Audio& audio() { return *audio_; }
   void setAudio(std::unique_ptr<Audio> a) { audio_ = std::move(a); }
+  // Hands the player over (to wrap it, e.g. in a tracer); set another one before the next use.
+  std::unique_ptr<Audio> takeAudio() { return std::move(audio_); }
   // The store lives in the writable directory; opened on first use.
   KvStore& store();
   void setStore(std::unique_ptr<KvStore> s) { store_ = std::move(s); }
@@ -53,6 +55,9 @@ class Director {
   RenderBackend* renderer() const { return renderer_; }
 
   // [SECTION] Geometry ---------------------------------------------------------------------------
+  // The drawing surface, by name; empty until the platform or the app installs one.
+  const std::string& view() const { return view_; }
+  void setView(const std::string& name) { view_ = name; }
   // Window size in pixels.
   void setWindowSize(Size px) { window_ = px; }
   Size windowSize() const { return window_; }
@@ -127,6 +132,7 @@ class Director {
   RenderBackend* renderer_ = nullptr;
   RenderQueue queue_;
 
+  std::string view_;
   Size window_{1024, 768};
   Size design_{1024, 768};
   RefPtr<Scene> running_, outgoing_, pending_;

@@ -1,0 +1,157 @@
+#include "common/StepScene.h"
+
+#include "app/BridgeClass.h"
+#include "common/helpers.h"
+#include "common/layout.h"
+#include "engine/action.h"
+#include "engine/director.h"
+#include "engine/log.h"
+#include "engine/render_texture.h"
+#include "menus/LevelScreen.h"
+
+void StepScene::initFrame() {
+  squeezeForTallScreen(this);
+  BridgeClass::RequestFullScreenAd();
+  AddBlackPartAtBottom(this);
+  background = createSprite(this, "Bhel_bg.png", designCentre(), 0);
+  background->setName("background");
+}
+
+void StepScene::scheduleTouchRegister() {
+  scheduleOnce([this](float) { setTouchRegister(); }, frame_.startDelay, "setTouchRegister");
+}
+
+void StepScene::addSettingsRow() {
+  menuButton = createSprite(this, "setting_Menu.png", lp(eng::Vec2{-70, 708}, {-70, 964}), 100);
+  menuButton->setName("menu");
+  videoButton = createSprite(this, "video ads.png", lp(eng::Vec2{30, 708}, {30, 964}), 100);
+  videoButton->setName("video");
+  cameraButton = createSprite(this, "Setting_Camera.png", lp(eng::Vec2{-70, 608}, {-70, 864}), 100);
+  cameraButton->setName("camera");
+  nextButton = createSprite(this, frame_.replay ? "setting_Replay.png" : "setting_next.png",
+                            lp(eng::Vec2{1094, 708}, {838, 964}), 100);
+  nextButton->setName(frame_.replay ? "replay" : "next");
+  nextButton->setScale(0);
+}
+
+// [SECTION] Listeners ---------------------------------------------------------------------------
+
+void StepScene::setTouchRegister() {
+  auto touch = eng::TouchListener::create();
+  touch->onBegan = [this](eng::Touch* t) { return onTouchBegan(t); };
+  touch->onMoved = [this](eng::Touch* t) { onTouchMoved(t); };
+  touch->onEnded = [this](eng::Touch* t) { onTouchEnded(t); };
+  touch->onCancelled = [this](eng::Touch* t) { onTouchEnded(t); };
+  eng::Director::instance()->events().addListener(touch.get(), this);
+  touchListener_ = touch.get();
+
+  auto keys = eng::KeyListener::create();
+  keys->onKeyReleased = [this](int code) { onKeyReleased(code); };
+  eng::Director::instance()->events().addListener(keys.get(), this);
+  keyListener_ = keys.get();
+}
+
+void StepScene::HoldTouchOFF(float t) {
+  DisableTouch();
+  unschedule("EnableTouch");
+  scheduleOnce([this](float) { EnableTouch(); }, t, "EnableTouch");
+}
+
+void StepScene::DisableTouch() {
+  if (touchListener_) touchListener_->setEnabled(false);
+}
+
+void StepScene::EnableTouch() {
+  if (touchListener_) touchListener_->setEnabled(true);
+}
+
+// [SECTION] Touches -----------------------------------------------------------------------------
+
+bool StepScene::onTouchBegan(eng::Touch* touch) {
+  touchPoint = convertToNodeSpace(touch->location);
+  if (settingsHit(touchPoint) && frame_.settingsHitEnds) return true;
+  touchBegan(touchPoint);
+  return true;
+}
+
+void StepScene::onTouchMoved(eng::Touch* touch) {
+  touchPoint = convertToNodeSpace(touch->location);
+  touchMoved(touchPoint);
+}
+
+void StepScene::onTouchEnded(eng::Touch* touch) {
+  touchPoint = convertToNodeSpace(touch->location);
+  eng::logDebug("pos[%d]=Vec2(%0.2f,%0.2f);", touchEnds_++, touchPoint.x, touchPoint.y);
+  touchEnded(touchPoint);
+}
+
+bool StepScene::settingsHit(eng::Vec2 p) {
+  if (menuButton && menuButton->boundingBox().containsPoint(p)) {
+    TapButton();
+    menuButton->runAction(
+        eng::Sequence::create(eng::ScaleTo::create(0.2, 0.9f), eng::ScaleTo::create(0.2, 1.0f),
+                              eng::CallFunc::create([this] { goToLevelScreen(1.0); })));
+    return true;
+  }
+  if (videoButton && videoButton->boundingBox().containsPoint(p)) {
+    TapButton();
+    BridgeClass::ShowRewardedVideo();
+    return true;
+  }
+  // The next button of a step scene sits at scale 0 and has nothing to do; only the eating
+  // view's replay button, once enlarged, acts.
+  if (frame_.replay && nextButton && nextButton->scale() > 0 &&
+      nextButton->boundingBox().containsPoint(p)) {
+    TapButton();
+    BridgeClass::ShowFullScreenAd();
+    replayTapped();
+    return true;
+  }
+  return frame_.cameraInRow && cameraHit(p);
+}
+
+bool StepScene::cameraHit(eng::Vec2 p) {
+  if (!cameraButton || !cameraButton->boundingBox().containsPoint(p)) return false;
+  playSound("camera.mp3");
+  cameraButton->runAction(
+      eng::Sequence::create(eng::ScaleTo::create(0.2, 0.9f), eng::ScaleTo::create(0.2, 1.0f)));
+  if (frame_.cameraCaptures) captureScreen();
+  return true;
+}
+
+// [SECTION] Back key, screen capture, moving on -------------------------------------------------
+
+void StepScene::onKeyReleased(int code) {
+  if (code != eng::kKeyBack) return;
+  // The 2 s delay on the background is the guard against a second back press.
+  if (background->numberOfRunningActions() > 0) return;
+  background->runAction(eng::DelayTime::create(2.0));
+  goToLevelScreen(0.5);
+}
+
+void StepScene::goToLevelScreen(double fade) {
+  eng::Director::instance()->replaceScene(LevelScreen::createScene().get(), fade);
+}
+
+void StepScene::captureScreen() {
+  const eng::Size design = lp(eng::Size{1024, 768}, eng::Size{768, 1024});
+  eng::RenderTexture target(static_cast<int>(design.width), static_cast<int>(design.height));
+
+  eng::Sprite* buttons[] = {menuButton, videoButton, nextButton, cameraButton};
+  for (eng::Sprite* b : buttons) b->setVisible(false);
+  const float sx = scaleX(), sy = scaleY();
+  setScale(1.0f);
+
+  target.begin();
+  target.draw(this);
+  const bool drawn = target.end();
+
+  setScale(sx, sy);
+  for (eng::Sprite* b : buttons) b->setVisible(true);
+
+  if (!drawn || !target.saveToFile("saveImage.png")) {
+    eng::logWarning("screen capture failed; nothing handed to the gallery");
+    return;
+  }
+  BridgeClass::saveToGallary("saveImage.png");
+}

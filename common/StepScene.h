@@ -1,0 +1,90 @@
+// The frame every cooking step and the eating view stand on.
+//
+// Set-up, in order: squeeze for tall screens, advert request and the black band, the background;
+// then the scene's own props and intro (the scene calls scheduleTouchRegister() where its intro
+// says); the settings row last (addSettingsRow()).
+//
+// Touch: once registered, every touch that begins is claimed. The point is taken into the
+// layer's space (which undoes the squeeze) and kept in `touchPoint`. The settings row is tested
+// first (menu, video, replay, then the camera unless the scene tests it later itself); then the
+// scene's own touchBegan() runs, unless the scene asked that a settings hit ends the handling.
+// A cancelled touch ends like a lifted one.
+#pragma once
+
+#include <string>
+
+#include "engine/event_dispatch.h"
+#include "engine/node.h"
+#include "engine/sprite.h"
+
+class StepScene : public eng::Layer {
+ public:
+  // The values a scene gives its frame.
+  struct Frame {
+    const char* name = "";         // the class name, for the log
+    float startDelay = 2;          // seconds before touches and keys are heard
+    bool replay = false;           // the eating view's replay button in place of next
+    bool cameraInRow = true;       // the camera is tested right after the other buttons
+    bool settingsHitEnds = false;  // a settings-button hit ends the touch's handling
+    bool cameraCaptures = false;   // the camera also saves a picture of the screen
+  };
+
+  explicit StepScene(Frame frame) : frame_(frame) {}
+
+  virtual bool init() = 0;
+
+  // Touch listener (begins, moves, ends, cancels) and back-key listener. Scenes that start a
+  // prompt here call this first.
+  virtual void setTouchRegister();
+  // Touch off now and back on after t seconds (a pending re-enable is dropped).
+  void HoldTouchOFF(float t);
+  void DisableTouch();
+  void EnableTouch();
+
+  eng::TouchListener* touchListener() const { return touchListener_; }
+  eng::Vec2 lastTouchPoint() const { return touchPoint; }
+
+ protected:
+  // Frame set-up steps before the scene's props: squeeze, advert, black band, background.
+  void initFrame();
+  // Schedules setTouchRegister() after the start delay.
+  void scheduleTouchRegister();
+  // The settings row, next (or replay) last at scale 0.
+  void addSettingsRow();
+
+  // The scene's own touch handling, with the point in layer space (also in `touchPoint`).
+  virtual void touchBegan(eng::Vec2 /*p*/) {}
+  virtual void touchMoved(eng::Vec2 /*p*/) {}
+  virtual void touchEnded(eng::Vec2 /*p*/) {}
+
+  // The camera test, for scenes that run it after some of their own props. True on a hit.
+  bool cameraHit(eng::Vec2 p);
+  // Renders the layer unsqueezed and without the settings buttons into "saveImage.png" in the
+  // writable directory, then hands it to the gallery.
+  void captureScreen();
+  // The eating view's replay button was hit (after its tap sound and advert).
+  virtual void replayTapped() {}
+  // Back to the dish menu, through a fade (the level screen).
+  void goToLevelScreen(double fade);
+
+  eng::Sprite* background = nullptr;
+  eng::Sprite* menuButton = nullptr;
+  eng::Sprite* videoButton = nullptr;
+  eng::Sprite* cameraButton = nullptr;
+  eng::Sprite* nextButton = nullptr;  // the replay button in the eating view
+  eng::Vec2 touchPoint;
+  const float tallOffset = 130;
+
+ private:
+  bool onTouchBegan(eng::Touch* touch);
+  void onTouchMoved(eng::Touch* touch);
+  void onTouchEnded(eng::Touch* touch);
+  void onKeyReleased(int code);
+  // The settings row before the scene's props; true if a button was hit.
+  bool settingsHit(eng::Vec2 p);
+
+  Frame frame_;
+  eng::TouchListener* touchListener_ = nullptr;
+  eng::KeyListener* keyListener_ = nullptr;
+  int touchEnds_ = 0;
+};

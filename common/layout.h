@@ -1,0 +1,30 @@
+// Screen geometry shared by every screen: the landscape / portrait pair rule and the tall-screen
+// offset.
+#pragma once
+
+#include "engine/director.h"
+#include "engine/geometry.h"
+
+// The window is landscape when strictly wider than tall; a square window counts as portrait.
+inline bool isLandscape() {
+  const eng::Size w = eng::Director::instance()->windowSize();
+  return w.width > w.height;
+}
+
+// Picks the landscape or the portrait value of a position pair.
+template <class T>
+T lp(const T& landscape, const T& portrait) {
+  return isLandscape() ? landscape : portrait;
+}
+inline eng::Vec2 lp(eng::Vec2 landscape, eng::Vec2 portrait) {
+  return isLandscape() ? landscape : portrait;
+}
+
+// Centre of the design area: (512, 384) landscape, (384, 512) portrait.
+inline eng::Vec2 designCentre() { return lp(eng::Vec2{512, 384}, eng::Vec2{384, 512}); }
+
+// Items at the left edge move right by this much (and right-edge items left) on tall screens.
+constexpr float kTallScreenOffset = 130;
+
+// Squeezes a screen's layer for tall screens: 0.8 along the window's longer axis.
+void squeezeForTallScreen(eng::Node* layer);

@@ -1,0 +1,64 @@
+// A picture shown as a clockwise sweep: the food on the plate that is eaten bite by bite.
+//
+// [SECTION] RadialProgress
+// [SECTION] ProgressTo
+//
+// Only the part of the picture swept clockwise from twelve o'clock about its centre, over
+// percentage() % of a full turn, is drawn: 100 shows all of it, 0 nothing, 25 the top-right
+// quarter. Placed like a Sprite: anchored at its centre, content size = picture size.
+#pragma once
+
+#include <string>
+
+#include "engine/action.h"
+#include "engine/node.h"
+#include "engine/texture.h"
+
+namespace eng {
+
+// [SECTION] RadialProgress -----------------------------------------------------------------------
+
+class RadialProgress : public Node {
+ public:
+  explicit RadialProgress(const std::string& picture);
+  static RefPtr<RadialProgress> create(const std::string& picture) {
+    return make<RadialProgress>(picture);
+  }
+
+  // Shows another picture; the content size becomes that picture's size.
+  void setPicture(const std::string& picture);
+  const std::string& picture() const { return picture_; }
+  Texture* texture() const { return texture_.get(); }
+
+  float percentage() const { return percentage_; }
+  // Clamped to 0..100.
+  void setPercentage(float percent);
+
+  // A fan of textured triangles from the centre through the rectangle's edge points.
+  void draw(RenderQueue& queue, const Affine& toWorld, uint8_t opacity) override;
+
+ private:
+  std::string picture_;
+  RefPtr<Texture> texture_;
+  float percentage_ = 100;
+};
+
+// [SECTION] ProgressTo ---------------------------------------------------------------------------
+
+// Sweeps a RadialProgress from its percentage at start to `percent`, evenly over `seconds`.
+// On any other kind of node it does nothing.
+class ProgressTo : public Action {
+ public:
+  ProgressTo(double seconds, float percent) : Action(seconds), end_(percent) {}
+  static RefPtr<ProgressTo> create(double seconds, float percent) {
+    return make<ProgressTo>(seconds, percent);
+  }
+  void start(Node* target) override;
+  void update(double t) override;
+
+ private:
+  RadialProgress* progress_ = nullptr;
+  float end_, start_ = 0;
+};
+
+}  // namespace eng

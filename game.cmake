@@ -1,0 +1,31 @@
+# The game: shell, helpers, frame, menus, steps, eating view.
+file(GLOB game_sources CONFIGURE_DEPENDS
+  ${PROJECT_SOURCE_DIR}/app/*.cpp
+  ${PROJECT_SOURCE_DIR}/common/*.cpp
+  ${PROJECT_SOURCE_DIR}/menus/*.cpp
+  ${PROJECT_SOURCE_DIR}/steps/*.cpp
+  ${PROJECT_SOURCE_DIR}/eating/*.cpp)
+add_library(game STATIC ${game_sources})
+target_include_directories(game PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(game PUBLIC engine)
+
+# The desktop program: its activity, trace and script replay (a library, so tests reach them),
+# and the program itself.
+if(TARGET engine_sdl)
+  find_package(nlohmann_json REQUIRED)
+  file(GLOB desktop_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/desktop/*.cpp)
+  list(REMOVE_ITEM desktop_sources ${PROJECT_SOURCE_DIR}/desktop/main.cpp)
+  add_library(desktop_lib STATIC ${desktop_sources})
+  target_link_libraries(desktop_lib PUBLIC game engine_sdl nlohmann_json::nlohmann_json)
+
+  if(NOT CHAATCART_ASSET_DIR)
+    set(CHAATCART_ASSET_DIR ${CMAKE_BINARY_DIR}/assets)
+  endif()
+  add_executable(chaatcart ${PROJECT_SOURCE_DIR}/desktop/main.cpp)
+  target_compile_definitions(chaatcart PRIVATE CHAATCART_DEFAULT_ASSETS="${CHAATCART_ASSET_DIR}")
+  target_link_libraries(chaatcart PRIVATE desktop_lib)
+  set_target_properties(chaatcart PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/desktop)
+  if(TARGET assets)
+    add_dependencies(chaatcart assets)
+  endif()
+endif()

@@ -1,0 +1,135 @@
+#include "menus/LevelScreen.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "app/BridgeClass.h"
+#include "app/globals.h"
+#include "common/helpers.h"
+#include "common/layout.h"
+#include "common/scene_factory.h"
+#include "engine/action.h"
+#include "engine/director.h"
+#include "menus/MainScreen.h"
+#include "menus/dish_routes.h"
+
+using namespace eng;
+
+RefPtr<Scene> LevelScreen::createScene() { return makeScene<LevelScreen>("LevelScreen"); }
+
+bool LevelScreen::init() {
+  squeezeForTallScreen(this);
+  BridgeClass::RequestFullScreenAd();
+  AddBlackPartAtBottom(this);
+  background = createSprite(this, "MS_background.png", designCentre(), 0);
+  background->setName("background");
+  BridgeClass::ShowFullScreenAd();
+
+  auto stripLayer = Layer::create();
+  stripLayer->setName("strip");
+  addChild(stripLayer.get());
+  strip = stripLayer.get();
+  const float cx = designCentre().x;
+  for (int i = 0; i < 4; ++i) {
+    const std::string picture = "Level" + std::to_string(i + 1) + ".png";
+    Sprite* icon = createSprite(strip, picture, {cx + kSpacing * i, lp(684.0f, 812.0f)}, 0);
+    icon->setAnchorPoint({0.5f, 1.0f});
+    icon->setName("level" + std::to_string(i + 1));
+    icons.push_back(icon);
+  }
+
+  home = createSprite(this, "home.png", lp(Vec2{60 - 130, 698}, Vec2{60 - 130, 954}), 0);
+  home->setName("home");
+  {
+    const float a1 = 1 + 4 * random01(), d1 = 1 + random01();
+    const float a2 = 1 + 4 * random01(), d2 = 1 + random01();
+    home->runAction(RepeatForever::create(
+        Sequence::create(RotateTo::create(d1, a1), RotateTo::create(d2, -a2))));
+  }
+
+  // Scroll back to the dish centred last time.
+  const int last = LevelMaintain >= 0 && LevelMaintain < 4 ? LevelMaintain : 0;
+  strip->runAction(MoveBy::create(0.5, Vec2{cx - iconPosition(last).x, 0}));
+
+  scheduleTouchRegister();
+  scheduleUpdate();
+  return true;
+}
+
+Vec2 LevelScreen::iconPosition(int i) const {
+  return convertToNodeSpace(strip->convertToWorldSpace(icons[i]->position()));
+}
+
+void LevelScreen::update(float) {
+  const double cx = designCentre().x;
+  for (size_t i = 0; i < icons.size(); ++i) {
+    const double x = iconPosition(static_cast<int>(i)).x;
+    icons[i]->setScale(static_cast<float>(1 - 0.74196 * std::fabs(cx - x) / cx));
+  }
+}
+
+int LevelScreen::nearestIcon() const {
+  const Vec2 centre = designCentre();
+  int best = -1;
+  float bestDistance = 1000;
+  for (size_t i = 0; i < icons.size(); ++i) {
+    const float d = iconPosition(static_cast<int>(i)).distance(centre);
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = static_cast<int>(i);
+    }
+  }
+  return best;
+}
+
+// [SECTION] Touches -----------------------------------------------------------------------------
+
+bool LevelScreen::onTouchBegan(Touch* touch) {
+  touchPoint = convertToNodeSpace(touch->location);
+  dragOffset = strip->position().x - touchPoint.x;
+  touchStart = touchPoint;
+  // While the strip snaps or scrolls back, a new touch is not taken at all.
+  if (strip->numberOfRunningActions() > 0) return false;
+  if (home->boundingBox().containsPoint(touchPoint)) {
+    TapButton();
+    TapEffect(home);
+    Director::instance()->replaceScene(MainScreen::createScene().get(), 1.0);
+  }
+  return true;
+}
+
+void LevelScreen::onTouchMoved(Touch* touch) {
+  touchPoint = convertToNodeSpace(touch->location);
+  const float lowest = -kSpacing * static_cast<float>(icons.size() - 1);
+  strip->setPosition(std::clamp(touchPoint.x + dragOffset, lowest, 0.0f), 0);
+}
+
+void LevelScreen::onTouchEnded(Touch* touch) {
+  touchPoint = convertToNodeSpace(touch->location);
+  const int nearest = nearestIcon();
+  if (nearest >= 0) LevelMaintain = nearest;
+  const int index = nearest >= 0 ? nearest : 0;
+  strip->runAction(MoveBy::create(0.5, Vec2{designCentre().x - iconPosition(index).x, 0}));
+
+  if (touchPoint.distance(touchStart) >= 10) return;
+  // A tap: it opens the dish only inside the centred icon's picture rectangle.
+  const Vec2 origin = convertToNodeSpace(icons[index]->convertToWorldSpace({91, 185}));
+  const Rect tapArea(origin.x, origin.y, 635, 420);
+  if (!tapArea.containsPoint(touchPoint)) return;
+  HoldTouchOFF(0.5f);
+  setParticle(this, touchPoint, false);
+  whichLevel = index + 1;
+  scheduleOnce([this](float) { LevelRedirect(); }, 0.5f, "LevelRedirect");
+}
+
+void LevelScreen::onKeyReleased(int code) {
+  if (code != kKeyBack) return;
+  Director::instance()->replaceScene(MainScreen::createScene().get(), 0.5);
+}
+
+void LevelScreen::LevelRedirect() {
+  Director& director = *Director::instance();
+  director.audio().stopAllEffects();
+  if (RefPtr<Scene> first = firstSceneOfDish(whichLevel)) director.replaceScene(first.get(), 1.0);
+}

@@ -1,0 +1,41 @@
+// The first screen: the title drops in, the cart rolls in with its buttons, and everything
+// wobbles gently. Play opens the dish carousel; the back key quits.
+#pragma once
+
+#include "engine/node.h"
+#include "engine/sprite.h"
+#include "menus/MenuLayer.h"
+
+class MainScreen : public MenuLayer {
+ public:
+  static eng::RefPtr<eng::Scene> createScene();
+  bool init() override;
+
+ private:
+  void createProps();
+  void startIdleAnimations();
+  void startEntrance();
+
+  bool onTouchBegan(eng::Touch* touch) override;
+  void onTouchMoved(eng::Touch* touch) override;
+  void onTouchEnded(eng::Touch* touch) override;
+  void onKeyReleased(int code) override;
+
+  void playTapped();
+  void soundTapped();
+  void titleTapped();
+
+  eng::Sprite* background = nullptr;
+  eng::Sprite* title = nullptr;
+  eng::Sprite* play = nullptr;
+  eng::Sprite* cart = nullptr;
+  eng::Sprite* leftTyre = nullptr;
+  eng::Sprite* rightTyre = nullptr;
+  eng::Sprite* moreApps = nullptr;
+  eng::Sprite* share = nullptr;
+  eng::Sprite* sound = nullptr;
+  eng::Vec2 touchPoint;
+};
+
+// Flushes the store and ends the program (status 0).
+void quitGame();

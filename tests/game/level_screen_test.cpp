@@ -1,0 +1,155 @@
+// The dish carousel: scaling by distance, dragging and clamping, snapping, tap versus drag, the
+// remembered dish, and the ways back to the main screen.
+#include <cmath>
+
+#include "app/globals.h"
+#include "menus/LevelScreen.h"
+#include "support/game_fixture.h"
+
+namespace game::testing {
+namespace {
+
+class LevelScreenTest : public GameTest {
+ protected:
+  void open(int w = 1024, int h = 768) {
+    setWindow(w, h);
+    isIphone5 = true;
+    show(LevelScreen::createScene());
+    seconds(2);
+    newEffects();
+  }
+  eng::Node* strip() { return find("strip"); }
+  eng::Node* icon(int i) { return find("level" + std::to_string(i + 1)); }
+  float cx() { return director.designSize().width / 2; }
+  // A point inside the centred dish's tap rectangle: icon point (91, 185) + (300, 200).
+  eng::Vec2 insideTapArea(int i) {
+    return screen()->convertToNodeSpace(icon(i)->convertToWorldSpace({391, 385}));
+  }
+};
+
+TEST_F(LevelScreenTest, IconsShrinkWithTheirDistanceFromTheCentre) {
+  for (auto [w, h] : {std::pair{1024, 768}, std::pair{768, 1024}}) {
+    open(w, h);
+    for (float offset : {0.0f, -225.0f, -450.0f, -1000.0f}) {
+      strip()->setPosition(offset, 0);
+      frames(1);
+      for (int i = 0; i < 4; ++i) {
+        const double x = cx() + 450.0 * i + offset;
+        const double expected = 1 - 0.74196 * std::fabs(cx() - x) / cx();
+        EXPECT_NEAR(icon(i)->scale(), expected, 1e-5) << "offset " << offset << " icon " << i;
+      }
+    }
+  }
+  open(1024, 768);
+  EXPECT_NEAR(icon(1)->scale(), 0.348, 1e-3);  // one spacing away, landscape
+}
+
+TEST_F(LevelScreenTest, DragsStopAtEitherEnd) {
+  open();
+  drag({600, 400}, {-1400, 400});
+  EXPECT_EQ(strip()->position().x, -1350);
+  seconds(0.6);
+  drag({0, 400}, {1400, 400});
+  EXPECT_EQ(strip()->position().x, 0);
+}
+
+TEST_F(LevelScreenTest, ATapUnderTenUnitsOpensTheDishAndADragOfTenDoesNot) {
+  open();
+  const eng::Vec2 p = insideTapArea(0);
+  drag(p, p + eng::Vec2{10, 0}, 2);
+  seconds(1);
+  EXPECT_EQ(whichLevel, 0);
+
+  drag(p, p + eng::Vec2{9, 0}, 2);
+  EXPECT_EQ(whichLevel, 1);
+  EXPECT_FALSE(director.events().isEnabled());
+  ASSERT_NE(find("ToolCompleteParticle"), nullptr);
+  seconds(0.5 - kFrame);
+  EXPECT_EQ(sceneName(), "LevelScreen");
+  frames(1);  // LevelRedirect: the vegetable cutting fades in
+  EXPECT_EQ(sceneName(), "BhelV1");
+  EXPECT_TRUE(director.inTransition());
+  EXPECT_FALSE(director.events().isEnabled());
+  EXPECT_EQ(audio().calls.back().what, "stopAllEffects");
+}
+
+TEST_F(LevelScreenTest, ATapOnASideDishOnlySnaps) {
+  open();
+  tap(layerPosition(icon(1)) - eng::Vec2{0, 100});
+  seconds(1);
+  EXPECT_EQ(whichLevel, 0);
+  EXPECT_EQ(strip()->position().x, 0);
+}
+
+TEST_F(LevelScreenTest, ReleasingSnapsTheNearestDishToTheCentreAndRemembersIt) {
+  open();
+  drag({800, 400}, {800 - 1100, 400});  // the strip at -1100: dish 3 (x cx + 800) is nearest
+  seconds(0.5);
+  EXPECT_FLOAT_EQ(strip()->position().x, -900);
+  EXPECT_EQ(LevelMaintain, 2);
+}
+
+TEST_F(LevelScreenTest, ATouchDuringASnapIsNotTakenEvenOnHome) {
+  open();
+  drag({800, 400}, {600, 400});
+  ASSERT_GT(strip()->numberOfRunningActions(), 0);
+  tap(layerPosition(find("home")));
+  seconds(1.1);
+  EXPECT_EQ(sceneName(), "LevelScreen");
+  EXPECT_TRUE(newEffects().empty());
+}
+
+TEST_F(LevelScreenTest, ReopensScrolledToTheDishChosenLast) {
+  LevelMaintain = 3;
+  setWindow(1024, 768);
+  show(LevelScreen::createScene());
+  frames(1);
+  EXPECT_GT(strip()->position().x, -1350);
+  seconds(0.5);
+  EXPECT_FLOAT_EQ(strip()->position().x, -1350);
+  EXPECT_NEAR(icon(3)->scale(), 1, 1e-5);
+}
+
+TEST_F(LevelScreenTest, OnTheFirstVisitBhelPuriIsCentredAtFullSize) {
+  open();
+  EXPECT_EQ(strip()->position().x, 0);
+  EXPECT_NEAR(icon(0)->scale(), 1, 1e-5);
+  EXPECT_EQ(count("ShowFullScreenAd"), 1);
+}
+
+TEST_F(LevelScreenTest, HomeAndBackReturnToTheMainScreen) {
+  struct Case {
+    bool useHome;
+    double fade;
+  };
+  for (const Case& c : {Case{true, 1.0}, Case{false, 0.5}}) {
+    open();
+    if (c.useHome) {
+      tap(layerPosition(find("home")));
+      EXPECT_EQ(newEffects(), std::vector<std::string>{"TapButton.mp3"});
+    } else {
+      back();
+    }
+    frames(1);
+    EXPECT_TRUE(director.inTransition());
+    seconds(c.fade - 2 * kFrame);
+    EXPECT_TRUE(director.inTransition());
+    seconds(2 * kFrame);
+    EXPECT_FALSE(director.inTransition());
+    EXPECT_EQ(sceneName(), "MainScreen");
+  }
+}
+
+TEST_F(LevelScreenTest, RedirectWithAnUnknownDishStopsTheSoundsAndStays) {
+  open();
+  for (int level : {0, 5, -1}) {
+    whichLevel = level;
+    screenAs<LevelScreen>()->LevelRedirect();
+    EXPECT_EQ(audio().calls.back().what, "stopAllEffects");
+    seconds(1.1);
+    EXPECT_EQ(sceneName(), "LevelScreen") << level;
+  }
+}
+
+}  // namespace
+}  // namespace game::testing

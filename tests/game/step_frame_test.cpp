@@ -1,0 +1,233 @@
+// The frame every step scene stands on: start delay, settings row, touch gating, back key,
+// the debug line and the screen capture.
+#include <algorithm>
+
+#include "app/globals.h"
+#include "common/StepScene.h"
+#include "common/scene_factory.h"
+#include "engine/render_queue.h"
+#include "engine/texture.h"
+#include "support/game_fixture.h"
+
+namespace game::testing {
+namespace {
+
+// The smallest scene on the frame: it records the touches that reach its own handling.
+class FrameProbe : public StepScene {
+ public:
+  static bool capture;
+  FrameProbe() : StepScene(Frame{"FrameProbe", 2.0f, false, true, false, capture}) {}
+  bool init() override {
+    initFrame();
+    scheduleTouchRegister();
+    addSettingsRow();
+    return true;
+  }
+  void touchBegan(eng::Vec2 p) override { began.push_back(p); }
+  using StepScene::HoldTouchOFF;
+  std::vector<eng::Vec2> began;
+};
+bool FrameProbe::capture = false;
+
+// Remembers what an offscreen drawing contained and "saves" a tiny file.
+class ProbeRenderer : public eng::RenderBackend {
+ public:
+  void render(const eng::RenderQueue&, const eng::Affine&) override {}
+  bool renderToImage(const eng::RenderQueue& queue, const eng::Affine&, int w, int h,
+                     std::vector<uint8_t>& rgba) override {
+    pictures.clear();
+    for (const auto& c : queue.commands) {
+      if (c.texture) pictures.push_back(c.texture->name());
+    }
+    // The background's width shows whether the layer was squeezed when drawn.
+    for (const auto& c : queue.commands) {
+      if (!c.texture || c.texture->name() != "Bhel_bg.png") continue;
+      minX = 1e9f, maxX = -1e9f;
+      for (uint32_t i = c.firstIndex; i < c.firstIndex + c.indexCount; ++i) {
+        const float x = queue.vertices[static_cast<size_t>(queue.indices[i])].pos.x;
+        minX = std::min(minX, x), maxX = std::max(maxX, x);
+      }
+    }
+    size = {static_cast<float>(w), static_cast<float>(h)};
+    rgba.assign(static_cast<size_t>(w * h * 4), 0);
+    return true;
+  }
+  bool savePng(const std::vector<uint8_t>&, int, int, const std::string& path) override {
+    saved = path;
+    return true;
+  }
+  std::vector<std::string> pictures;
+  eng::Size size;
+  float minX = 0, maxX = 0;
+  std::string saved;
+};
+
+class StepFrameTest : public GameTest {
+ protected:
+  void open(int w = 1024, int h = 768) {
+    setWindow(w, h);
+    isIphone5 = true;
+    show(makeScene<FrameProbe>("FrameProbe"));
+    seconds(2);
+    newEffects();
+  }
+  FrameProbe* probe() { return screenAs<FrameProbe>(); }
+  eng::Vec2 at(const char* name) { return layerPosition(find(name)); }
+};
+
+TEST_F(StepFrameTest, SettingsRowSitsAtTheEdgesInBothOrientations) {
+  struct Case {
+    int w, h;
+    eng::Vec2 menu, video, camera, next;
+  };
+  for (const Case& c : {Case{1024, 768, {-70, 708}, {30, 708}, {-70, 608}, {1094, 708}},
+                        Case{768, 1024, {-70, 964}, {30, 964}, {-70, 864}, {838, 964}}}) {
+    open(c.w, c.h);
+    EXPECT_POINT_NEAR(at("menu"), c.menu);
+    EXPECT_POINT_NEAR(at("video"), c.video);
+    EXPECT_POINT_NEAR(at("camera"), c.camera);
+    EXPECT_POINT_NEAR(at("next"), c.next);
+    EXPECT_EQ(find("next")->scale(), 0);
+    const bool landscape = c.w > c.h;
+    EXPECT_POINT_NEAR(at("background"), landscape ? eng::Vec2(512, 384) : eng::Vec2(384, 512));
+  }
+}
+
+TEST_F(StepFrameTest, ATouchDuringTheStartDelayIsLostNotQueued) {
+  setWindow(1024, 768);
+  show(makeScene<FrameProbe>("FrameProbe"));
+  seconds(1.5);
+  tap({500, 300});
+  seconds(1);
+  EXPECT_TRUE(probe()->began.empty());
+  tap({500, 300});
+  ASSERT_EQ(probe()->began.size(), 1u);
+  EXPECT_NEAR(probe()->began[0].x, 500, 1e-3);
+  EXPECT_NEAR(probe()->began[0].y, 300, 1e-3);
+}
+
+TEST_F(StepFrameTest, HoldTouchOffTwiceKeepsOnlyTheLaterReEnable) {
+  open();
+  probe()->HoldTouchOFF(1.0f);
+  seconds(0.5);
+  probe()->HoldTouchOFF(1.0f);
+  seconds(0.6);  // the first hold would have ended here
+  EXPECT_FALSE(probe()->touchListener()->isEnabled());
+  tap({500, 300});
+  EXPECT_TRUE(probe()->began.empty());
+  seconds(0.4);
+  EXPECT_TRUE(probe()->touchListener()->isEnabled());
+}
+
+TEST_F(StepFrameTest, WhileTouchIsHeldOffButtonsAreDeadButBackWorks) {
+  open();
+  probe()->HoldTouchOFF(5.0f);
+  tap(at("menu"));
+  tap(at("video"));
+  EXPECT_TRUE(newEffects().empty());
+  EXPECT_EQ(count("ShowRewardedVideo"), 0);
+  back();
+  frames(1);
+  EXPECT_EQ(sceneName(), "LevelScreen");
+}
+
+TEST_F(StepFrameTest, BackTwiceWithinTwoSecondsChangesTheSceneOnce) {
+  open();
+  int entered = 0;
+  director.onSceneEntered = [&](eng::Scene*) { ++entered; };
+  back();
+  seconds(0.2);
+  back();
+  seconds(0.6);
+  EXPECT_EQ(entered, 1);
+  EXPECT_EQ(sceneName(), "LevelScreen");
+}
+
+TEST_F(StepFrameTest, MenuPulsesThenFadesToTheLevelScreen) {
+  open();
+  tap(at("menu"));
+  EXPECT_EQ(newEffects(), std::vector<std::string>{"TapButton.mp3"});
+  seconds(0.2);
+  EXPECT_FLOAT_EQ(find("menu")->scale(), 0.9f);
+  seconds(0.2);
+  frames(1);
+  EXPECT_EQ(sceneName(), "LevelScreen");
+  EXPECT_TRUE(director.inTransition());
+}
+
+TEST_F(StepFrameTest, VideoAsksForARewardedVideoAndTheSceneGoesOn) {
+  open();
+  tap(at("video"));
+  EXPECT_EQ(count("ShowRewardedVideo"), 1);
+  EXPECT_EQ(newEffects(), std::vector<std::string>{"TapButton.mp3"});
+  EXPECT_EQ(probe()->began.size(), 1u);  // this scene lets its own tests run after a button
+}
+
+TEST_F(StepFrameTest, TheNextButtonNeverResponds) {
+  open();
+  tap(at("next"));
+  seconds(2);
+  EXPECT_TRUE(newEffects().empty());
+  EXPECT_EQ(sceneName(), "FrameProbe");
+  EXPECT_EQ(find("next")->scale(), 0);
+}
+
+TEST_F(StepFrameTest, EveryTouchEndWritesTheDebugLineWithARunningCount) {
+  open();
+  logLines.clear();
+  tap({100.5f, 200.25f});
+  tap({300, 400});
+  ASSERT_EQ(logLines.size(), 2u);
+  EXPECT_EQ(logLines[0], "pos[0]=Vec2(100.50,200.25);");
+  EXPECT_EQ(logLines[1], "pos[1]=Vec2(300.00,400.00);");
+}
+
+TEST_F(StepFrameTest, TheCameraGivesShutterFeedbackWithoutCapturing) {
+  open();
+  ProbeRenderer renderer;
+  director.setRenderer(&renderer);
+  tap(at("camera"));
+  EXPECT_EQ(newEffects(), std::vector<std::string>{"camera.mp3"});
+  seconds(0.2);
+  EXPECT_FLOAT_EQ(find("camera")->scale(), 0.9f);
+  EXPECT_TRUE(renderer.saved.empty());
+  EXPECT_EQ(count("saveToGallary(saveImage.png)"), 0);
+  director.setRenderer(nullptr);
+}
+
+TEST_F(StepFrameTest, TheCaptureHasNoButtonsIsNotSqueezedAndGoesToTheGallery) {
+  FrameProbe::capture = true;
+  open();
+  ProbeRenderer renderer;
+  director.setRenderer(&renderer);
+  tap(at("camera"));
+  FrameProbe::capture = false;
+  director.setRenderer(nullptr);
+
+  EXPECT_EQ(renderer.size.width, 1024);
+  EXPECT_EQ(renderer.size.height, 768);
+  for (const char* button :
+       {"setting_Menu.png", "video ads.png", "Setting_Camera.png", "setting_next.png"}) {
+    EXPECT_EQ(std::count(renderer.pictures.begin(), renderer.pictures.end(), button), 0) << button;
+  }
+  EXPECT_EQ(std::count(renderer.pictures.begin(), renderer.pictures.end(), "Bhel_bg.png"), 1);
+  // Unsqueezed, the background spans its full width about the centre.
+  const float bgWidth = static_cast<float>(director.textures().get("Bhel_bg.png")->width());
+  EXPECT_NEAR(renderer.maxX - renderer.minX, bgWidth, 0.01f);
+  EXPECT_EQ(renderer.saved, home + "saveImage.png");
+  EXPECT_EQ(count("saveToGallary(saveImage.png)"), 1);
+  // The screen is as it was.
+  EXPECT_FLOAT_EQ(screen()->scaleX(), 0.8f);
+  EXPECT_TRUE(find("menu")->visible());
+}
+
+TEST_F(StepFrameTest, AFailedCaptureHandsNothingToTheGallery) {
+  FrameProbe::capture = true;
+  open();
+  tap(at("camera"));  // no renderer at all
+  FrameProbe::capture = false;
+  EXPECT_EQ(count("saveToGallary(saveImage.png)"), 0);
+}
+
+}  // namespace
+}  // namespace game::testing
