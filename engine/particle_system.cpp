@@ -377,7 +377,8 @@ void ParticleSystem::draw(RenderQueue& queue, const Affine& toWorld, uint8_t opa
     scratchVertices_.push_back({c - ex + ey, {0, 0}, col});
     for (int i : {0, 1, 2, 0, 2, 3}) scratchIndices_.push_back(base + i);
   }
-  queue.addTriangles(texture_.get(), scratchVertices_, scratchIndices_, queue.currentGlobalZ);
+  queue.addTriangles(texture_.get(), scratchVertices_, scratchIndices_, queue.currentGlobalZ,
+                     isAdditive());
 }
 
 }  // namespace eng

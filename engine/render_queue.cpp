@@ -25,13 +25,13 @@ void RenderQueue::addQuad(Texture* texture, const Affine& toWorld, Size size, Co
 }
 
 void RenderQueue::addTriangles(Texture* texture, const std::vector<Vertex>& verts,
-                               const std::vector<int>& idx, float globalZ) {
+                               const std::vector<int>& idx, float globalZ, bool additive) {
   if (idx.empty()) return;
   const int base = static_cast<int>(vertices.size());
   vertices.insert(vertices.end(), verts.begin(), verts.end());
   const uint32_t first = static_cast<uint32_t>(indices.size());
   for (int i : idx) indices.push_back(base + i);
-  commands.push_back({globalZ, texture, first, static_cast<uint32_t>(idx.size())});
+  commands.push_back({globalZ, texture, first, static_cast<uint32_t>(idx.size()), additive});
 }
 
 void RenderQueue::sort() {

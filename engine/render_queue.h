@@ -25,6 +25,7 @@ struct DrawCommand {
   float globalZ;
   Texture* texture;  // null: solid colour
   uint32_t firstIndex, indexCount;
+  bool additive = false;  // colours add up (glowing sparkles) instead of covering
 };
 
 class RenderQueue {
@@ -34,7 +35,7 @@ class RenderQueue {
   void addQuad(Texture* texture, const Affine& toWorld, Size size, Color4B colour, float globalZ);
   // Arbitrary triangles; indices refer to the given vertices.
   void addTriangles(Texture* texture, const std::vector<Vertex>& vertices,
-                    const std::vector<int>& indices, float globalZ);
+                    const std::vector<int>& indices, float globalZ, bool additive = false);
   // Puts commands in final order.
   void sort();
 
