@@ -4,12 +4,20 @@
 //   Platform p(options); p.attach(director);
 //   while (p.pollEvents(director)) { director.frame(1.0 / 60); p.present(); }
 // Headless (tests, CI) uses SDL's dummy video driver and the software renderer; pixels are then
-// the same run to run.
+// the same run to run. With a window SDL picks its default renderer (OpenGL where there is one),
+// with vsync where it has it; present() does not otherwise wait, so the program paces its loop.
+//
+// Lifetime: attach() hands the director a picture cache and an audio player that the director
+// owns; both stay safe if the Platform goes first (pictures then draw nothing). Attach before the
+// first sprite is made, so that every picture comes from the SDL cache. Pictures nobody holds are
+// dropped by the director itself after each scene change.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/director.h"
 
@@ -19,7 +27,7 @@ struct PlatformOptions {
   int width = 1024, height = 768;  // window size in pixels
   bool headless = false;           // no window on screen; software renderer
   bool mute = false;               // no audio device at all (calls are accepted and ignored)
-  std::string assetDir;            // pictures, particle files and sounds, by file name
+  std::string assetDir;            // if set, becomes eng::setAssetDirectory()
   std::string title = "Chaat Cart";
 };
 
@@ -32,14 +40,21 @@ class Platform {
 
   // Installs the texture cache, the audio player and the renderer, and the window size.
   void attach(Director& director);
-  // Hands queued window events to the director: mouse and touch as one touch, Escape, Backspace
-  // and the Android back key as the back key, window size changes. Returns false once the window
-  // was closed.
+  // Hands queued window events to the director: mouse and touch as one touch (in window pixels;
+  // leaving the window or losing focus mid-drag cancels it), Escape, Backspace and the Android
+  // back key as kKeyBack, window size changes. Returns false once the window was closed or the
+  // director has ended.
   bool pollEvents(Director& director);
   // Shows the frame the director just drew.
   void present();
-  // Saves the window's current pixels as a PNG.
+  // Saves the window's current pixels as a PNG (before or after present()).
   bool screenshot(const std::string& path);
+  // The window's current pixels, RGBA rows top to bottom.
+  bool capture(std::vector<uint8_t>& rgba, int& width, int& height);
+  // Resizes the window, as dragging its edge would; the director hears of it in pollEvents.
+  void resizeWindow(int width, int height);
+  // The SDL render driver in use ("software", "opengl", ...), empty if there is none.
+  std::string rendererName() const;
   // Minimised / restored, or the system's background / foreground events.
   std::function<void()> onBackground, onForeground;
 

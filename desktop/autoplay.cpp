@@ -1,0 +1,92 @@
+#include "desktop/autoplay.h"
+
+#include "desktop/script.h"
+#include "desktop/trace.h"
+
+Stroke dragStroke(eng::Vec2 from, eng::Vec2 to, int steps) {
+  Stroke s;
+  for (int i = 0; i <= steps; ++i) {
+    const float t = static_cast<float>(i) / static_cast<float>(steps);
+    s.points.push_back({from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
+  }
+  return s;
+}
+
+Stroke pathStroke(std::vector<eng::Vec2> points, int framesPerPoint) {
+  Stroke s;
+  s.points = std::move(points);
+  s.framesPerPoint = framesPerPoint;
+  return s;
+}
+
+Stroke tapStroke(eng::Vec2 at) {
+  Stroke s;
+  s.points = {at};
+  return s;
+}
+
+eng::Vec2 inLayer(eng::Node* layer, eng::Node* node) {
+  return layer->convertToNodeSpace(node->parent()->convertToWorldSpace(node->position()));
+}
+
+std::map<std::string, ScenePlayer>& scenePlayers() {
+  static std::map<std::string, ScenePlayer> players;
+  return players;
+}
+
+Autoplay::Autoplay(std::string dish) : dish_(std::move(dish)) {
+  if (scenePlayers().empty()) registerScenePlayers();
+}
+
+void Autoplay::tick(eng::Director& director, Trace* trace) {
+  eng::Scene* scene = director.runningScene();
+  if (!scene) return;
+  if (scene != lastScene_) {
+    lastScene_ = scene;
+    scenes_.push_back(scene->name());
+    ++visits_[scene->name()];
+    if (trace) trace->write("autoplay", {{"scene", scene->name()}});
+    // Two eating views in a row: the replay served the dish again. The bot is done.
+    if (scenes_.size() >= 2 && scenes_[scenes_.size() - 1] == "EatingView" &&
+        scenes_[scenes_.size() - 2] == "EatingView") {
+      finished_ = true;
+    }
+    stroke_.reset();
+    settle_ = 30;
+  }
+  if (finished_ || director.inTransition() || scene->children().empty()) return;
+  eng::Node* layer = scene->children().front().get();
+
+  if (stroke_) {
+    if (wait_ > 0) {
+      --wait_;
+      return;
+    }
+    const auto& points = stroke_->points;
+    ScriptEvent e{ScriptEvent::kMove, director.time(), {}};
+    if (point_ + 1 < points.size()) {
+      e.at = points[++point_];
+      injectEvent(director, e, trace);
+      wait_ = point_ + 1 < points.size() ? stroke_->framesPerPoint - 1 : stroke_->holdFrames;
+      return;
+    }
+    e.kind = ScriptEvent::kUp;
+    e.at = points.back();
+    injectEvent(director, e, trace);
+    settle_ = stroke_->pauseAfter;
+    stroke_.reset();
+    return;
+  }
+  if (settle_ > 0) {
+    --settle_;
+    return;
+  }
+  auto player = scenePlayers().find(scene->name());
+  if (player == scenePlayers().end()) return;
+  std::optional<Stroke> next = player->second({layer, dish_, visits_[scene->name()]});
+  if (!next || next->points.empty()) return;
+  stroke_ = std::move(next);
+  point_ = 0;
+  injectEvent(director, {ScriptEvent::kDown, director.time(), stroke_->points.front()}, trace);
+  wait_ = stroke_->points.size() > 1 ? stroke_->framesPerPoint - 1 : stroke_->holdFrames;
+}

@@ -1,0 +1,71 @@
+// The autoplay bot: plays a dish from the main screen to the replay button by itself, through
+// the same touch injection as a script, finding props by their node names.
+//
+// Each screen has a player: a function that looks at the running screen's layer and says what
+// to do next — a stroke (a touch going down at its first point, moving through the others and
+// lifting at the last), or nothing yet (an animation is running, a prop is not in place). The
+// bot asks only when no stroke is under way, the scene is not fading, and a short pause has
+// passed since the last stroke.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/director.h"
+#include "engine/geometry.h"
+#include "engine/node.h"
+
+class Trace;
+
+struct Stroke {
+  std::vector<eng::Vec2> points;  // in the screen layer's units; one point is a tap
+  int framesPerPoint = 2;         // frames spent on each move
+  int holdFrames = 0;             // frames to stay down at the last point before lifting
+  int pauseAfter = 20;            // frames to wait after lifting before asking again
+};
+
+// A stroke dragging from one point to another in even steps.
+Stroke dragStroke(eng::Vec2 from, eng::Vec2 to, int steps = 12);
+// A stroke visiting every point in turn (stirring, rubbing).
+Stroke pathStroke(std::vector<eng::Vec2> points, int framesPerPoint = 2);
+// A tap.
+Stroke tapStroke(eng::Vec2 at);
+
+// Where a node sits in the screen layer's units (its position through every ancestor).
+eng::Vec2 inLayer(eng::Node* layer, eng::Node* node);
+
+struct AutoplayContext {
+  eng::Node* layer;  // the running screen's layer
+  std::string dish;  // "bhel", ...
+  int visits;        // how many times this screen class has been entered so far
+};
+using ScenePlayer = std::function<std::optional<Stroke>(const AutoplayContext&)>;
+
+// The players by screen class name. Each screen's file adds its own in
+// registerScenePlayers() (autoplay_players.cpp calls them all).
+std::map<std::string, ScenePlayer>& scenePlayers();
+void registerScenePlayers();
+
+class Autoplay {
+ public:
+  explicit Autoplay(std::string dish);
+  // Call once per frame, before the director's frame.
+  void tick(eng::Director& director, Trace* trace);
+  // The meal was eaten, replay pressed, and the new eating view is on screen.
+  bool finished() const { return finished_; }
+  const std::vector<std::string>& scenesSeen() const { return scenes_; }
+
+ private:
+  std::string dish_;
+  std::vector<std::string> scenes_;
+  std::map<std::string, int> visits_;
+  eng::Scene* lastScene_ = nullptr;
+  std::optional<Stroke> stroke_;
+  size_t point_ = 0;
+  int wait_ = 0;
+  int settle_ = 0;
+  bool finished_ = false;
+};

@@ -1,0 +1,136 @@
+// The desktop program: the game in a window (or headless), stepped at exactly 1/60 s a frame.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <optional>
+#include <thread>
+
+#include "app/AppActivity.h"
+#include "app/AppDelegate.h"
+#include "desktop/activity.h"
+#include "desktop/autoplay.h"
+#include "desktop/options.h"
+#include "desktop/script.h"
+#include "desktop/trace.h"
+#include "engine/director.h"
+#include "engine/log.h"
+#include "engine/paths.h"
+#include "engine/sdl/open_url.h"
+#include "engine/sdl/platform.h"
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60;
+constexpr double kAutoplayLimit = 900;  // seconds of game time
+
+std::string screenshotName(const std::string& dir, double t) {
+  char name[64];
+  std::snprintf(name, sizeof name, "/screenshot-%07.3f.png", t);
+  return dir + name;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string error;
+  const auto parsed = parseOptions(std::vector<std::string>(argv + 1, argv + argc), &error);
+  if (!parsed) {
+    if (!error.empty()) std::fprintf(stderr, "chaatcart: %s\n", error.c_str());
+    std::fputs(usage(), error.empty() ? stdout : stderr);
+    return error.empty() ? 0 : 2;
+  }
+  const Options& opts = *parsed;
+
+  if (!opts.home.empty()) eng::setWritableDirectory(opts.home);
+  eng::setAssetDirectory(opts.assets.empty() ? CHAATCART_DEFAULT_ASSETS : opts.assets);
+
+  Script script;
+  if (!opts.script.empty() && !script.load(opts.script, &error)) {
+    std::fprintf(stderr, "chaatcart: %s\n", error.c_str());
+    return 2;
+  }
+
+  eng::Director director;
+  if (opts.seed) director.random().seed(*opts.seed);
+  Trace trace(opts.trace);
+  trace.attach(director);
+
+  eng::sdl::PlatformOptions popts;
+  popts.width = opts.width;
+  popts.height = opts.height;
+  popts.headless = opts.headless;
+  popts.mute = opts.mute;
+  eng::sdl::Platform platform(popts);
+  platform.attach(director);
+  if (trace.isOpen())
+    director.setAudio(std::make_unique<TracingAudio>(director.takeAudio(), trace));
+  // A scene change leaves pictures no one shows any more: let them go.
+  director.onSceneReleased = [&director] { director.textures().removeUnused(); };
+
+  DesktopActivitySettings activity;
+  activity.moreAppsUrl = opts.moreAppsUrl;
+  activity.galleryDir = opts.gallery;
+  activity.trace = &trace;
+  activity.openUrl = eng::sdl::openURL;
+  installDesktopActivity(activity);
+
+  appNativeInit();
+  platform.onBackground = [] { application()->applicationDidEnterBackground(); };
+  platform.onForeground = [] { application()->applicationWillEnterForeground(); };
+  application()->applicationDidFinishLaunching();
+
+  // A phone reports its banner from the activity's own thread, some time after launch.
+  std::thread banner;
+  if (opts.banner)
+    banner = std::thread([ratio = *opts.banner] { AppActivity::callScaleMyView(ratio); });
+
+  std::optional<Autoplay> bot;
+  if (!opts.autoplay.empty()) bot.emplace(opts.autoplay);
+
+  std::vector<double> shots = opts.screenshotAt;
+  std::sort(shots.begin(), shots.end());
+  size_t nextShot = 0;
+  auto nextFrameAt = std::chrono::steady_clock::now();
+  while (!director.hasEnded() && platform.pollEvents(director)) {
+    script.injectDue(director, &trace);
+    if (bot) {
+      bot->tick(director, &trace);
+      // The bot's run ends on the fresh eating view that the replay button served.
+      if (bot->finished() && !opts.until) break;
+      // A bot that got stuck must not run for ever.
+      if (!opts.until && director.time() > kAutoplayLimit) break;
+    }
+    director.frame(kFrame);
+    while (nextShot < shots.size() && director.time() + 1e-9 >= shots[nextShot]) {
+      const std::string path = screenshotName(opts.screenshotDir, shots[nextShot++]);
+      if (platform.screenshot(path)) {
+        trace.write("screenshot", {{"file", path}});
+      } else {
+        eng::logWarning("could not save the screenshot %s", path.c_str());
+      }
+    }
+    platform.present();
+    if (opts.until && director.time() + 1e-9 >= *opts.until) break;
+    if (!opts.headless) {
+      // A window plays in real time; headless runs as fast as it can.
+      nextFrameAt += std::chrono::microseconds(16667);
+      const auto now = std::chrono::steady_clock::now();
+      if (nextFrameAt > now) {
+        std::this_thread::sleep_until(nextFrameAt);
+      } else {
+        nextFrameAt = now;
+      }
+    }
+  }
+  if (banner.joinable()) banner.join();
+  director.store().flush();
+  trace.write("end");
+  appShutdown();
+  if (bot && !bot->finished()) {
+    std::string seen;
+    for (const auto& name : bot->scenesSeen()) seen += " " + name;
+    std::fprintf(stderr, "chaatcart: autoplay did not reach the replay; scenes:%s\n", seen.c_str());
+    return 1;
+  }
+  return 0;
+}

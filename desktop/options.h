@@ -1,0 +1,29 @@
+// The program's command line.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+struct Options {
+  int width = 1024, height = 768;
+  bool headless = false;
+  bool mute = false;
+  std::string assets;           // asset folder; the generated pack when empty
+  std::string home;             // writable directory; the usual data folder when empty
+  std::string script;           // timed touches and keys to replay
+  std::string trace;            // where to write what happened
+  std::optional<double> until;  // stop after this many seconds of game time
+  std::vector<double> screenshotAt;
+  std::string screenshotDir = ".";
+  std::optional<float> banner;   // report a banner of this height ratio after launch
+  std::string autoplay;          // a dish the bot plays by itself ("bhel")
+  std::optional<uint64_t> seed;  // a fixed random seed (repeatable runs)
+  std::string moreAppsUrl;       // where the more-apps button leads
+  std::string gallery;           // the gallery folder; ~/Pictures/Chaat Cart when empty
+};
+
+// Parses argv. On a bad or unknown argument returns nothing and fills *error; --help gives an
+// empty error.
+std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string* error);
+const char* usage();

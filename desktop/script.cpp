@@ -1,0 +1,112 @@
+#include "desktop/script.h"
+
+#include <algorithm>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "desktop/trace.h"
+#include "engine/event_dispatch.h"
+#include "engine/node.h"
+
+namespace {
+
+// The running screen's layer: the scene's first child, or the scene itself.
+eng::Node* screenLayer(eng::Director& director) {
+  eng::Scene* scene = director.runningScene();
+  if (!scene) return nullptr;
+  return scene->children().empty() ? scene : scene->children().front().get();
+}
+
+}  // namespace
+
+void injectEvent(eng::Director& director, const ScriptEvent& e, Trace* trace) {
+  if (e.kind == ScriptEvent::kBack) {
+    if (trace) trace->write("key", {{"code", eng::kKeyBack}});
+    director.keyReleased(eng::kKeyBack);
+    return;
+  }
+  eng::Node* layer = screenLayer(director);
+  if (!layer) return;
+  static const char* phases[] = {"down", "move", "up"};
+  if (trace) trace->write("touch", {{"phase", phases[e.kind]}, {"x", e.at.x}, {"y", e.at.y}});
+  const eng::Vec2 window = director.convertToWindow(layer->convertToWorldSpace(e.at));
+  switch (e.kind) {
+    case ScriptEvent::kDown:
+      director.touchBegan(window);
+      break;
+    case ScriptEvent::kMove:
+      director.touchMoved(window);
+      break;
+    default:
+      director.touchEnded(window);
+      break;
+  }
+}
+
+bool Script::load(const std::string& path, std::string* error) {
+  std::ifstream in(path);
+  if (!in) {
+    *error = "cannot read the script " + path;
+    return false;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  return parse(text.str(), error);
+}
+
+bool Script::parse(const std::string& text, std::string* error) {
+  std::istringstream lines(text);
+  std::string line;
+  int number = 0;
+  std::vector<ScriptEvent> parsed;
+  while (std::getline(lines, line)) {
+    ++number;
+    const size_t first = line.find_first_not_of(" \t\r");
+    if (first == std::string::npos || line[first] == '#') continue;
+    const auto j = nlohmann::json::parse(line, nullptr, false);
+    auto bad = [&](const std::string& why) {
+      *error = "script line " + std::to_string(number) + ": " + why;
+      return false;
+    };
+    if (j.is_discarded() || !j.is_object()) return bad("not a JSON object");
+    if (!j.contains("t") || !j["t"].is_number() || j["t"].get<double>() < 0) {
+      return bad("needs a time \"t\" of 0 or more");
+    }
+    ScriptEvent e{ScriptEvent::kBack, j["t"].get<double>(), {}};
+    if (j.contains("key")) {
+      if (j["key"] != "back") return bad("the only key is \"back\"");
+    } else if (j.contains("touch") && j["touch"].is_string()) {
+      const std::string phase = j["touch"];
+      if (phase == "down") {
+        e.kind = ScriptEvent::kDown;
+      } else if (phase == "move") {
+        e.kind = ScriptEvent::kMove;
+      } else if (phase == "up") {
+        e.kind = ScriptEvent::kUp;
+      } else {
+        return bad("touch is down, move or up");
+      }
+      if (!j.contains("x") || !j.contains("y") || !j["x"].is_number() || !j["y"].is_number()) {
+        return bad("a touch needs numbers x and y");
+      }
+      e.at = {j["x"].get<float>(), j["y"].get<float>()};
+    } else {
+      return bad("neither a touch nor a key");
+    }
+    parsed.push_back(e);
+  }
+  // Events keep their file order among equal times.
+  std::stable_sort(parsed.begin(), parsed.end(),
+                   [](const ScriptEvent& a, const ScriptEvent& b) { return a.t < b.t; });
+  events_.insert(events_.end(), parsed.begin(), parsed.end());
+  return true;
+}
+
+void Script::injectDue(eng::Director& director, Trace* trace) {
+  while (!events_.empty() && events_.front().t <= director.time() + 1e-9) {
+    const ScriptEvent e = events_.front();
+    events_.pop_front();
+    injectEvent(director, e, trace);
+  }
+}

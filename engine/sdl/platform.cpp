@@ -1,0 +1,284 @@
+#include "engine/sdl/platform.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include "engine/log.h"
+#include "engine/paths.h"
+#include "engine/sdl/sdl_audio.h"
+#include "engine/sdl/sdl_renderer.h"
+
+namespace eng::sdl {
+
+struct Platform::Impl {
+  PlatformOptions options;
+  bool videoUp = false;
+  SDL_Window* window = nullptr;
+  std::shared_ptr<Device> device = std::make_shared<Device>();
+  std::unique_ptr<SdlRenderer> renderer;
+  Director* director = nullptr;  // the director attached last
+
+  // The one touch: the mouse, or the finger that came down first.
+  enum class Pointer { kNone, kMouse, kFinger };
+  Pointer pointer = Pointer::kNone;
+  SDL_FingerID finger = 0;
+  Vec2 lastPoint;
+
+  bool background = false;
+
+  bool startVideo();
+  void cancelTouch(Director& d);
+  void enterBackground(Platform& p);
+  void enterForeground(Platform& p);
+  void windowEvent(const SDL_WindowEvent& e, Director& d, Platform& p, bool& keepGoing);
+};
+
+// --- start and stop -----------------------------------------------------------------------------
+
+bool Platform::Impl::startVideo() {
+  // NOTE: without this SDL keeps the mouse captured while a button is down, and a drag out of
+  // the window never hears that it left.
+  SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
+  if (options.headless) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
+  bool ok = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+  if (!ok && !options.headless) {
+    logWarning("no display (%s); running headless", SDL_GetError());
+    options.headless = true;
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    ok = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+  }
+  // The choice is made; a later Platform chooses afresh.
+  SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+  if (!ok) logWarning("SDL video could not start: %s", SDL_GetError());
+  return ok;
+}
+
+Platform::Platform(const PlatformOptions& options) : impl_(std::make_unique<Impl>()) {
+  Impl& m = *impl_;
+  m.options = options;
+  if (!options.assetDir.empty()) setAssetDirectory(options.assetDir);
+  m.videoUp = m.startVideo();
+  if (m.videoUp) {
+    IMG_Init(IMG_INIT_PNG);
+    m.window =
+        SDL_CreateWindow(m.options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         m.options.width, m.options.height, SDL_WINDOW_RESIZABLE);
+    if (!m.window) logWarning("no window: %s", SDL_GetError());
+  }
+  if (m.window) {
+    SDL_Renderer* r = nullptr;
+    if (m.options.headless) {
+      r = SDL_CreateRenderer(m.window, -1, SDL_RENDERER_SOFTWARE);
+    } else {
+      // SDL's own choice (a GPU renderer where there is one), with vsync when it has it.
+      r = SDL_CreateRenderer(m.window, -1, SDL_RENDERER_PRESENTVSYNC);
+      if (!r) r = SDL_CreateRenderer(m.window, -1, 0);
+      if (!r) r = SDL_CreateRenderer(m.window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (r) {
+      SDL_RendererInfo info;
+      SDL_GetRendererInfo(r, &info);
+      m.device->renderer = r;
+      m.device->software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+      logDebug("renderer %s", info.name);
+    } else {
+      logWarning("no renderer: %s", SDL_GetError());
+    }
+  }
+  m.renderer = std::make_unique<SdlRenderer>(m.device);
+}
+
+Platform::~Platform() {
+  Impl& m = *impl_;
+  if (m.director && Director::instance() == m.director &&
+      m.director->renderer() == m.renderer.get())
+    m.director->setRenderer(nullptr);
+  m.renderer.reset();
+  if (m.device->renderer) SDL_DestroyRenderer(m.device->renderer);
+  // Pictures still held by sprites or the director's cache now know the textures are gone.
+  m.device->renderer = nullptr;
+  if (m.window) SDL_DestroyWindow(m.window);
+  if (m.videoUp) {
+    IMG_Quit();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  }
+  if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+}
+
+void Platform::attach(Director& director) {
+  Impl& m = *impl_;
+  m.director = &director;
+  director.setTextures(std::make_unique<SdlTextureCache>(m.device));
+  // The old player goes first: SDL_mixer has one mixer per process.
+  director.setAudio(nullptr);
+  director.setAudio(std::make_unique<SdlAudio>(m.options.mute));
+  director.setRenderer(m.renderer.get());
+  int w = m.options.width, h = m.options.height;
+  if (m.window) SDL_GetWindowSize(m.window, &w, &h);
+  director.setWindowSize({static_cast<float>(w), static_cast<float>(h)});
+}
+
+void Platform::resizeWindow(int width, int height) {
+  if (impl_->window) SDL_SetWindowSize(impl_->window, width, height);
+}
+
+std::string Platform::rendererName() const {
+  SDL_RendererInfo info;
+  if (!impl_->device->renderer || SDL_GetRendererInfo(impl_->device->renderer, &info) != 0)
+    return {};
+  return info.name;
+}
+
+// --- events -------------------------------------------------------------------------------------
+
+namespace {
+
+bool isBackKey(SDL_Keycode k) {
+  return k == SDLK_ESCAPE || k == SDLK_BACKSPACE || k == SDLK_AC_BACK;
+}
+
+}  // namespace
+
+void Platform::Impl::cancelTouch(Director& d) {
+  if (pointer == Pointer::kNone) return;
+  pointer = Pointer::kNone;
+  d.touchCancelled(lastPoint);
+}
+
+void Platform::Impl::enterBackground(Platform& p) {
+  if (background) return;
+  background = true;
+  if (p.onBackground) p.onBackground();
+}
+
+void Platform::Impl::enterForeground(Platform& p) {
+  if (!background) return;
+  background = false;
+  if (p.onForeground) p.onForeground();
+}
+
+void Platform::Impl::windowEvent(const SDL_WindowEvent& e, Director& d, Platform& p,
+                                 bool& keepGoing) {
+  switch (e.event) {
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      d.setWindowSize({static_cast<float>(e.data1), static_cast<float>(e.data2)});
+      break;
+    case SDL_WINDOWEVENT_LEAVE:
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      cancelTouch(d);
+      break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+      cancelTouch(d);
+      enterBackground(p);
+      break;
+    case SDL_WINDOWEVENT_RESTORED:
+      enterForeground(p);
+      break;
+    case SDL_WINDOWEVENT_CLOSE:
+      keepGoing = false;
+      break;
+    default:
+      break;
+  }
+}
+
+bool Platform::pollEvents(Director& d) {
+  Impl& m = *impl_;
+  if (!m.videoUp) return !d.hasEnded();
+  bool keepGoing = true;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT:
+      case SDL_APP_TERMINATING:
+        keepGoing = false;
+        break;
+      case SDL_WINDOWEVENT:
+        m.windowEvent(e.window, d, *this, keepGoing);
+        break;
+      case SDL_APP_WILLENTERBACKGROUND:
+        m.cancelTouch(d);
+        m.enterBackground(*this);
+        break;
+      case SDL_APP_DIDENTERFOREGROUND:
+        m.enterForeground(*this);
+        break;
+
+      // The mouse is a touch while its left button is down. Mouse events that SDL makes up from
+      // a finger are skipped: the finger itself arrives below.
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+        if (m.pointer != Impl::Pointer::kNone) break;
+        m.pointer = Impl::Pointer::kMouse;
+        m.lastPoint = {static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
+        d.touchBegan(m.lastPoint);
+        break;
+      case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID || m.pointer != Impl::Pointer::kMouse) break;
+        m.lastPoint = {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)};
+        d.touchMoved(m.lastPoint);
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+        if (m.pointer != Impl::Pointer::kMouse) break;
+        m.pointer = Impl::Pointer::kNone;
+        m.lastPoint = {static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
+        d.touchEnded(m.lastPoint);
+        break;
+
+      // Fingers: the first one down is the touch, the others are ignored until it lifts.
+      // Finger positions are 0..1 across the window. Touches that SDL makes up from the mouse
+      // are skipped.
+      case SDL_FINGERDOWN:
+      case SDL_FINGERMOTION:
+      case SDL_FINGERUP: {
+        const SDL_TouchFingerEvent& f = e.tfinger;
+        if (f.touchId == SDL_MOUSE_TOUCHID) break;
+        const Size win = d.windowSize();
+        const Vec2 at{f.x * win.width, f.y * win.height};
+        if (e.type == SDL_FINGERDOWN) {
+          if (m.pointer != Impl::Pointer::kNone) break;
+          m.pointer = Impl::Pointer::kFinger;
+          m.finger = f.fingerId;
+          m.lastPoint = at;
+          d.touchBegan(at);
+        } else if (m.pointer == Impl::Pointer::kFinger && f.fingerId == m.finger) {
+          m.lastPoint = at;
+          if (e.type == SDL_FINGERMOTION) {
+            d.touchMoved(at);
+          } else {
+            m.pointer = Impl::Pointer::kNone;
+            d.touchEnded(at);
+          }
+        }
+        break;
+      }
+
+      case SDL_KEYDOWN:
+        if (isBackKey(e.key.keysym.sym) && !e.key.repeat) d.events().keyPressed(kKeyBack);
+        break;
+      case SDL_KEYUP:
+        if (isBackKey(e.key.keysym.sym)) d.keyReleased(kKeyBack);
+        break;
+      default:
+        break;
+    }
+  }
+  return keepGoing && !d.hasEnded();
+}
+
+// --- frames -------------------------------------------------------------------------------------
+
+void Platform::present() { impl_->renderer->present(); }
+
+bool Platform::capture(std::vector<uint8_t>& rgba, int& width, int& height) {
+  return impl_->renderer->captureWindow(rgba, width, height);
+}
+
+bool Platform::screenshot(const std::string& path) {
+  std::vector<uint8_t> rgba;
+  int w = 0, h = 0;
+  return capture(rgba, w, h) && impl_->renderer->savePng(rgba, w, h, path);
+}
+
+}  // namespace eng::sdl

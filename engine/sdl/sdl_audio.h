@@ -1,0 +1,83 @@
+// The audio player on SDL2_mixer: one looping music track and many effect voices.
+//
+// - Sounds are found by file name under eng::assetPath(). The file's content picks the decoder
+//   (an MP3 name holding WAV data plays as WAV). Effects are decoded once and kept by name.
+// - playEffect always returns a fresh non-zero id. An id names one mixer channel while its clip
+//   plays; once the clip ends or is stopped (or when nothing could play: a missing or undecodable
+//   file, no device, mute) the id is simply not playing, and stopping it does nothing.
+// - A missing or undecodable file logs one warning per name and plays nothing.
+// - Voices are never stolen: 32 channels to start with, more when they are all busy.
+// - Pitch is ignored; pan is -1 (left) .. 1 (right); gain scales one clip, effectsVolume() all.
+// - Volumes are 0..1 and read back exactly as set.
+// - No device: the default driver is tried, then SDL's dummy driver; failing both the player runs
+//   silent after one warning. `mute` opens no device at all.
+// One SdlAudio at a time (SDL_mixer has one mixer per process).
+#pragma once
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/audio.h"
+
+struct Mix_Chunk;
+typedef struct _Mix_Music Mix_Music;
+
+namespace eng::sdl {
+
+class SdlAudio : public Audio {
+ public:
+  explicit SdlAudio(bool mute = false);
+  ~SdlAudio() override;
+  SdlAudio(const SdlAudio&) = delete;
+  SdlAudio& operator=(const SdlAudio&) = delete;
+
+  void playMusic(const std::string& file, bool loop) override;
+  void pauseMusic() override;
+  void resumeMusic() override;
+  void setMusicVolume(float v) override;
+  float musicVolume() const override { return musicVolume_; }
+
+  unsigned playEffect(const std::string& file, bool loop, float pitch, float pan,
+                      float gain) override;
+  void stopEffect(unsigned id) override;
+  void pauseAllEffects() override;
+  void resumeAllEffects() override;
+  void stopAllEffects() override;
+  void setEffectsVolume(float v) override;
+  float effectsVolume() const override { return effectsVolume_; }
+  void end() override;
+
+  // True once a device (real or dummy) is open.
+  bool hasDevice() const { return open_; }
+  // True while the clip of that id is playing or paused.
+  bool isPlaying(unsigned id) const;
+  // True while a music track is playing (paused counts as playing).
+  bool musicPlaying() const;
+  bool musicPaused() const;
+  // Mixer channels now allocated.
+  int channelCount() const { return static_cast<int>(channelIds_.size()); }
+
+ private:
+  bool openDevice();
+  Mix_Chunk* chunk(const std::string& file);
+  // Reads a whole asset; false (and one warning) if it cannot be read.
+  bool readAsset(const std::string& file, std::vector<char>& bytes);
+  int freeChannel();
+  void applyChannelVolume(int channel);
+
+  bool mute_;
+  bool open_ = false;
+  bool ended_ = false;
+  float musicVolume_ = 1, effectsVolume_ = 1;
+  unsigned nextId_ = 1;
+  std::vector<unsigned> channelIds_;  // per channel: id of the clip started on it last
+  std::vector<float> channelGains_;   // per channel: gain of that clip
+  std::unordered_map<std::string, Mix_Chunk*> chunks_;  // null: the file failed once
+  Mix_Music* music_ = nullptr;
+  std::vector<char> musicBytes_;  // the track is streamed from these bytes while it plays
+  std::string musicFile_;
+  std::unordered_map<std::string, bool> badMusic_;
+};
+
+}  // namespace eng::sdl

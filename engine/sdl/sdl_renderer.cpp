@@ -1,0 +1,349 @@
+#include "engine/sdl/sdl_renderer.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>  // Required for: std::min, std::max
+#include <cmath>      // Required for: std::atan2, std::fabs, std::hypot, std::lround
+
+#include "engine/log.h"
+#include "engine/paths.h"
+
+namespace eng::sdl {
+
+// --- pictures -----------------------------------------------------------------------------------
+
+SdlTexture::SdlTexture(std::string name, int width, int height, std::shared_ptr<Device> device,
+                       SDL_Texture* texture)
+    : Texture(std::move(name), width, height), device_(std::move(device)), texture_(texture) {
+  handle = texture;
+}
+
+SdlTexture::~SdlTexture() {
+  // NOTE: SDL_DestroyRenderer already freed every texture of a renderer that has gone.
+  if (device_->renderer && texture_) SDL_DestroyTexture(texture_);
+  ++device_->texturesFreed;
+}
+
+RefPtr<Texture> SdlTextureCache::load(const std::string& name) {
+  SDL_Surface* surface = IMG_Load(assetPath(name).c_str());
+  if (!surface) {
+    logDebug("IMG_Load %s: %s", assetPath(name).c_str(), IMG_GetError());
+    return nullptr;
+  }
+  SDL_Texture* texture = nullptr;
+  if (device_->renderer) {
+    texture = SDL_CreateTextureFromSurface(device_->renderer, surface);
+    if (texture) {
+      // Opaque pictures too: a sprite's opacity reaches the picture through the vertex alpha.
+      SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+      SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    } else {
+      logWarning("picture \"%s\" has no texture: %s", name.c_str(), SDL_GetError());
+    }
+  }
+  RefPtr<Texture> t = make<SdlTexture>(name, surface->w, surface->h, device_, texture);
+  SDL_FreeSurface(surface);
+  return t;
+}
+
+// --- drawing ------------------------------------------------------------------------------------
+
+namespace {
+
+// The SDL texture a command draws with; null for a solid command or a picture that cannot draw.
+SDL_Texture* textureOf(const Texture* t, const Device* device) {
+  const auto* st = dynamic_cast<const SdlTexture*>(t);
+  return st && st->device() == device ? st->texture() : nullptr;
+}
+
+}  // namespace
+
+void SdlRenderer::drawQueue(const RenderQueue& queue, const Affine& toPixels) {
+  vertices_.resize(queue.vertices.size());
+  for (size_t i = 0; i < queue.vertices.size(); ++i) {
+    const Vertex& v = queue.vertices[i];
+    const Vec2 p = toPixels.apply(v.pos);
+    vertices_[i] = {{p.x, p.y}, {v.colour.r, v.colour.g, v.colour.b, v.colour.a}, {v.uv.x, v.uv.y}};
+  }
+  if (device_->software)
+    drawSoftware(queue);
+  else
+    drawBatched(queue);
+}
+
+void SdlRenderer::useBlend(SDL_Texture* texture, bool additive) {
+  const SDL_BlendMode mode = additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+  if (texture)
+    SDL_SetTextureBlendMode(texture, mode);
+  else
+    SDL_SetRenderDrawBlendMode(device_->renderer, mode);
+}
+
+void SdlRenderer::drawBatched(const RenderQueue& queue) {
+  // Triangles of one call are still drawn in order, so merging neighbours changes nothing on
+  // screen and a particle cloud costs one call.
+  const auto& cmds = queue.commands;
+  for (size_t c = 0; c < cmds.size();) {
+    const bool solid = cmds[c].texture == nullptr;
+    SDL_Texture* tex = solid ? nullptr : textureOf(cmds[c].texture, device_.get());
+    size_t end = c + 1;
+    while (end < cmds.size() && (cmds[end].texture == nullptr) == solid &&
+           (solid || cmds[end].texture == cmds[c].texture) &&
+           cmds[end].additive == cmds[c].additive)
+      ++end;
+    if (solid || tex) {
+      useBlend(tex, cmds[c].additive);
+      int lo = static_cast<int>(vertices_.size()), hi = -1;
+      for (size_t k = c; k < end; ++k)
+        for (uint32_t i = 0; i < cmds[k].indexCount; ++i) {
+          const int idx = queue.indices[cmds[k].firstIndex + i];
+          lo = std::min(lo, idx);
+          hi = std::max(hi, idx);
+        }
+      if (hi >= lo) {
+        indices_.clear();
+        for (size_t k = c; k < end; ++k)
+          for (uint32_t i = 0; i < cmds[k].indexCount; ++i)
+            indices_.push_back(queue.indices[cmds[k].firstIndex + i] - lo);
+        SDL_RenderGeometry(device_->renderer, tex, vertices_.data() + lo, hi - lo + 1,
+                           indices_.data(), static_cast<int>(indices_.size()));
+      }
+    }
+    c = end;
+  }
+}
+
+// NOTE: SDL's software renderer looks for pairs of triangles that share two corners and form an
+// upright rectangle, and blits those from the texture rectangle between two of the corners' UVs:
+// a quarter-turned picture then comes out unturned. So every triangle here gets corners of its
+// own (SDL finds no pairs), and upright quads are blitted by us instead, with their flips and
+// colour. A blit is also much cheaper than two textured triangles.
+void SdlRenderer::drawSoftware(const RenderQueue& queue) {
+  for (const DrawCommand& cmd : queue.commands) {
+    SDL_Texture* tex = cmd.texture ? textureOf(cmd.texture, device_.get()) : nullptr;
+    if (cmd.texture && !tex) continue;
+    useBlend(tex, cmd.additive);
+    int tw = 0, th = 0;
+    if (tex) SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+    const int* idx = &queue.indices[cmd.firstIndex];
+    const uint32_t n = cmd.indexCount - cmd.indexCount % 3;
+    for (uint32_t i = 0; i < n;) {
+      Blit b;
+      if (i + 6 <= n && asBlit(idx + i, tex != nullptr, tw, th, b)) {
+        flushTriangles(tex);
+        blit(b, tex);
+        i += 6;
+        continue;
+      }
+      for (int k = 0; k < 3; ++k) triangles_.push_back(vertices_[idx[i + k]]);
+      i += 3;
+    }
+    flushTriangles(tex);
+  }
+}
+
+void SdlRenderer::flushTriangles(SDL_Texture* texture) {
+  if (triangles_.empty()) return;
+  indices_.resize(triangles_.size());
+  for (size_t i = 0; i < indices_.size(); ++i) indices_[i] = static_cast<int>(i);
+  if (texture) {
+    // Blits leave their colour on the texture; triangles take theirs from the corners.
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+  }
+  SDL_RenderGeometry(device_->renderer, texture, triangles_.data(),
+                     static_cast<int>(triangles_.size()), indices_.data(),
+                     static_cast<int>(indices_.size()));
+  triangles_.clear();
+}
+
+bool SdlRenderer::asBlit(const int* idx, bool textured, int tw, int th, Blit& out) const {
+  // The shape RenderQueue::addQuad makes: corners b..b+3, triangles (0 1 2) (0 2 3).
+  const int b = idx[0];
+  if (idx[1] != b + 1 || idx[2] != b + 2 || idx[3] != b || idx[4] != b + 2 || idx[5] != b + 3)
+    return false;
+  const SDL_Vertex* v = &vertices_[b];
+  const SDL_Color c = v[0].color;
+  for (int i = 1; i < 4; ++i)
+    if (v[i].color.r != c.r || v[i].color.g != c.g || v[i].color.b != c.b || v[i].color.a != c.a)
+      return false;
+  auto same = [](float x, float y) { return std::fabs(x - y) < 1e-3f; };
+  // A parallelogram with square corners.
+  const float ux = v[1].position.x - v[0].position.x, uy = v[1].position.y - v[0].position.y;
+  const float vx = v[2].position.x - v[1].position.x, vy = v[2].position.y - v[1].position.y;
+  if (!same(v[3].position.x - v[0].position.x, vx) || !same(v[3].position.y - v[0].position.y, vy))
+    return false;
+  const float lu = std::hypot(ux, uy), lv = std::hypot(vx, vy);
+  if (lu < 1e-3f || lv < 1e-3f) {
+    out.empty = true;  // nothing to see
+    return true;
+  }
+  if (std::fabs(ux * vx + uy * vy) > 1e-4f * lu * lv) return false;
+
+  out = Blit{};
+  out.colour = c;
+  float du = 1, dv = 1;
+  if (textured) {
+    // The picture must follow the same edges: u along 0-1, v along 1-2.
+    const SDL_FPoint* t[4] = {&v[0].tex_coord, &v[1].tex_coord, &v[2].tex_coord, &v[3].tex_coord};
+    if (!same(t[0]->y, t[1]->y) || !same(t[1]->x, t[2]->x) || !same(t[2]->y, t[3]->y) ||
+        !same(t[3]->x, t[0]->x))
+      return false;
+    du = t[1]->x - t[0]->x;
+    dv = t[2]->y - t[1]->y;
+    const int sx = static_cast<int>(std::lround(std::min(t[0]->x, t[1]->x) * tw));
+    const int sy = static_cast<int>(std::lround(std::min(t[1]->y, t[2]->y) * th));
+    out.src = {sx, sy, static_cast<int>(std::lround(std::max(t[0]->x, t[1]->x) * tw)) - sx,
+               static_cast<int>(std::lround(std::max(t[1]->y, t[2]->y) * th)) - sy};
+    if (out.src.w <= 0 || out.src.h <= 0) {
+      out.empty = true;
+      return true;
+    }
+  }
+  // The picture's x and y axes on screen, and its turn (clockwise on screen, y down); a mirror
+  // is a vertical flip plus a turn.
+  const float ax = du < 0 ? -ux : ux, ay = du < 0 ? -uy : uy;
+  const float bx = dv < 0 ? -vx : vx, by = dv < 0 ? -vy : vy;
+  int flip = (ax * by - ay * bx) < 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
+  double degrees = std::atan2(ay, ax) * 180 / M_PI;
+  // Whole quarter turns are snapped, and a half turn is two flips (no rotation needed).
+  const double quarters = std::round(degrees / 90);
+  if (std::fabs(degrees - quarters * 90) < 1e-3) degrees = quarters * 90;
+  if (std::fabs(std::fabs(degrees) - 180) < 1e-9) {
+    degrees = 0;
+    flip ^= SDL_FLIP_HORIZONTAL | SDL_FLIP_VERTICAL;
+  }
+  out.flip = static_cast<SDL_RendererFlip>(flip);
+  // NOTE: SDL can blit turned pictures too (SDL_RenderCopyEx), but in software that costs about
+  // 1.6 times as much as the two triangles; so only upright quads are blitted.
+  float w = lu, h = lv;
+  if (!textured && std::fabs(degrees) == 90) {
+    std::swap(w, h);  // a fill is the same rectangle either way
+    degrees = 0;
+  }
+  if (degrees != 0) return false;
+  // Edges on whole pixels (SDL truncates, and 24.99999 would start a row early).
+  const float cx = (v[0].position.x + v[2].position.x) / 2;
+  const float cy = (v[0].position.y + v[2].position.y) / 2;
+  const float x0 = std::round(cx - w / 2), x1 = std::round(cx + w / 2);
+  const float y0 = std::round(cy - h / 2), y1 = std::round(cy + h / 2);
+  out.dst = {x0, y0, x1 - x0, y1 - y0};
+  out.empty = out.dst.w <= 0 || out.dst.h <= 0 || c.a == 0;
+  return true;
+}
+
+void SdlRenderer::blit(const Blit& b, SDL_Texture* texture) {
+  if (b.empty) return;
+  SDL_Renderer* r = device_->renderer;
+  if (!texture) {
+    SDL_SetRenderDrawColor(r, b.colour.r, b.colour.g, b.colour.b, b.colour.a);
+    SDL_RenderFillRectF(r, &b.dst);
+    return;
+  }
+  SDL_SetTextureColorMod(texture, b.colour.r, b.colour.g, b.colour.b);
+  SDL_SetTextureAlphaMod(texture, b.colour.a);
+  SDL_RenderCopyExF(r, texture, &b.src, &b.dst, 0, nullptr, b.flip);
+}
+
+void SdlRenderer::render(const RenderQueue& queue, const Affine& designToPixels) {
+  SDL_Renderer* r = device_->renderer;
+  if (!r) return;
+  SDL_SetRenderTarget(r, nullptr);
+  SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+  SDL_RenderClear(r);
+  drawQueue(queue, designToPixels);
+  last_ = queue;
+  lastTransform_ = designToPixels;
+  SDL_GetRendererOutputSize(r, &lastW_, &lastH_);
+  lastFreed_ = device_->texturesFreed;
+  hasLast_ = true;
+  presented_ = false;
+}
+
+void SdlRenderer::present() {
+  if (!device_->renderer) return;
+  SDL_RenderPresent(device_->renderer);
+  presented_ = true;
+}
+
+bool SdlRenderer::readPixels(int w, int h, std::vector<uint8_t>& rgba) {
+  rgba.assign(static_cast<size_t>(w) * h * 4, 0);
+  if (SDL_RenderReadPixels(device_->renderer, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(),
+                           w * 4) != 0) {
+    logWarning("reading pixels failed: %s", SDL_GetError());
+    rgba.clear();
+    return false;
+  }
+  return true;
+}
+
+bool SdlRenderer::drawOffscreen(const RenderQueue& queue, const Affine& designToPixels, int w,
+                                int h, SDL_Color clear, std::vector<uint8_t>& rgba) {
+  SDL_Renderer* r = device_->renderer;
+  if (!r || w <= 0 || h <= 0) return false;
+  SDL_Texture* target =
+      SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+  if (!target) {
+    logWarning("no %dx%d offscreen target: %s", w, h, SDL_GetError());
+    return false;
+  }
+  SDL_Texture* previous = SDL_GetRenderTarget(r);
+  bool ok = SDL_SetRenderTarget(r, target) == 0;
+  if (ok) {
+    SDL_SetRenderDrawColor(r, clear.r, clear.g, clear.b, clear.a);
+    SDL_RenderClear(r);
+    drawQueue(queue, designToPixels);
+    ok = readPixels(w, h, rgba);
+  } else {
+    logWarning("cannot draw offscreen: %s", SDL_GetError());
+  }
+  SDL_SetRenderTarget(r, previous);
+  SDL_DestroyTexture(target);
+  return ok;
+}
+
+bool SdlRenderer::renderToImage(const RenderQueue& queue, const Affine& designToPixels, int w,
+                                int h, std::vector<uint8_t>& rgba) {
+  if (!drawOffscreen(queue, designToPixels, w, h, {0, 0, 0, 0}, rgba)) return false;
+  // Blending onto transparent black leaves colours multiplied by their coverage; the image is
+  // handed out with plain alpha, as a PNG stores it.
+  for (size_t i = 0; i < rgba.size(); i += 4) {
+    const unsigned a = rgba[i + 3];
+    if (a == 0 || a == 255) continue;
+    for (int k = 0; k < 3; ++k)
+      rgba[i + k] = static_cast<uint8_t>(std::min(255u, (rgba[i + k] * 255u + a / 2) / a));
+  }
+  return true;
+}
+
+bool SdlRenderer::captureWindow(std::vector<uint8_t>& rgba, int& w, int& h) {
+  SDL_Renderer* r = device_->renderer;
+  if (!r) return false;
+  // The software renderer keeps the shown frame in the window surface; a GPU back buffer is
+  // undefined after a swap, so the last frame is drawn again offscreen.
+  if (!presented_ || device_->software) {
+    SDL_SetRenderTarget(r, nullptr);
+    SDL_GetRendererOutputSize(r, &w, &h);
+    return readPixels(w, h, rgba);
+  }
+  if (!hasLast_ || lastFreed_ != device_->texturesFreed) {
+    logWarning("the last frame can no longer be drawn again; no screenshot");
+    return false;
+  }
+  w = lastW_;
+  h = lastH_;
+  return drawOffscreen(last_, lastTransform_, w, h, {0, 0, 0, 255}, rgba);
+}
+
+bool SdlRenderer::savePng(const std::vector<uint8_t>& rgba, int w, int h, const std::string& path) {
+  if (w <= 0 || h <= 0 || rgba.size() != static_cast<size_t>(w) * h * 4) return false;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba.data()), w, h, 32,
+                                                      w * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!s) return false;
+  const bool ok = IMG_SavePNG(s, path.c_str()) == 0;
+  if (!ok) logWarning("cannot write %s: %s", path.c_str(), IMG_GetError());
+  SDL_FreeSurface(s);
+  return ok;
+}
+
+}  // namespace eng::sdl

@@ -1,0 +1,220 @@
+// The desktop program's pieces: its command line, script replay, trace and gallery.
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "app/AppActivity.h"
+#include "desktop/activity.h"
+#include "desktop/options.h"
+#include "desktop/script.h"
+#include "desktop/trace.h"
+#include "engine/log.h"
+#include "engine/paths.h"
+#include "support/game_fixture.h"
+
+namespace game::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(DesktopOptions, ReadsEveryFlagAndRefusesNonsense) {
+  std::string error;
+  auto o = parseOptions({"--portrait", "--headless", "--mute", "--trace", "t.jsonl", "--until",
+                         "12.5", "--screenshot-at", "3", "--screenshot-at", "7.25", "--banner",
+                         "0.9", "--assets", "/art", "--home", "/h", "--seed", "7"},
+                        &error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_EQ(o->width, 768);
+  EXPECT_EQ(o->height, 1024);
+  EXPECT_TRUE(o->headless && o->mute);
+  EXPECT_EQ(o->trace, "t.jsonl");
+  EXPECT_DOUBLE_EQ(*o->until, 12.5);
+  EXPECT_EQ(o->screenshotAt, (std::vector<double>{3, 7.25}));
+  EXPECT_FLOAT_EQ(*o->banner, 0.9f);
+  EXPECT_EQ(o->assets, "/art");
+  EXPECT_EQ(*o->seed, 7u);
+
+  o = parseOptions({"--window", "1280x800"}, &error);
+  ASSERT_TRUE(o);
+  EXPECT_EQ(o->width, 1280);
+  EXPECT_EQ(o->height, 800);
+
+  for (const std::vector<std::string>& bad : {std::vector<std::string>{"--window", "big"},
+                                              {"--window", "10x10"},
+                                              {"--until"},
+                                              {"--until", "soon"},
+                                              {"--banner", "3"},
+                                              {"--autoplay", "pizza"},
+                                              {"--fly"}}) {
+    EXPECT_FALSE(parseOptions(bad, &error)) << bad[0];
+    EXPECT_FALSE(error.empty()) << bad[0];
+  }
+}
+
+TEST(DesktopScript, ParsesTouchesAndKeysInTimeOrderAndNamesBadLines) {
+  Script s;
+  std::string error;
+  ASSERT_TRUE(
+      s.parse("# a comment\n"
+              "{\"t\":2.5,\"touch\":\"down\",\"x\":849,\"y\":250}\n"
+              "\n"
+              "{\"t\":9,\"key\":\"back\"}\n"
+              "{\"t\":2.6,\"touch\":\"up\",\"x\":849,\"y\":250}\n",
+              &error))
+      << error;
+  EXPECT_EQ(s.size(), 3u);
+
+  struct Bad {
+    const char* line;
+    const char* why;
+  };
+  for (const Bad& b : {Bad{"{\"touch\":\"down\",\"x\":1,\"y\":2}", "time"},
+                       Bad{"{\"t\":1,\"touch\":\"press\",\"x\":1,\"y\":2}", "down, move or up"},
+                       Bad{"{\"t\":1,\"touch\":\"down\",\"x\":1}", "x and y"},
+                       Bad{"{\"t\":1,\"key\":\"home\"}", "back"}, Bad{"[1,2]", "JSON object"},
+                       Bad{"{\"t\":-1,\"key\":\"back\"}", "time"}, Bad{"{\"t\":1", "JSON"}}) {
+    Script bad;
+    EXPECT_FALSE(bad.parse(std::string("{\"t\":0,\"key\":\"back\"}\n") + b.line, &error)) << b.line;
+    EXPECT_NE(error.find("line 2"), std::string::npos) << error;
+    EXPECT_NE(error.find(b.why), std::string::npos) << error;
+  }
+}
+
+// A screen that records what reaches it, in its own (squeezed) layer.
+class ScriptTest : public GameTest {
+ protected:
+  ScriptTest() {
+    scene = eng::Scene::create();
+    layer = eng::Layer::create();
+    layer->setScaleX(0.8f);
+    scene->addChild(layer.get());
+    show(scene);
+    auto listener = eng::TouchListener::create();
+    listener->onBegan = [this](eng::Touch* t) {
+      seen.push_back(layer->convertToNodeSpace(t->location));
+      return true;
+    };
+    listener->onEnded = [this](eng::Touch* t) {
+      seen.push_back(layer->convertToNodeSpace(t->location));
+    };
+    director.events().addListener(listener.get(), layer.get());
+    auto keys = eng::KeyListener::create();
+    keys->onKeyReleased = [this](int code) { this->keys.push_back(code); };
+    director.events().addListener(keys.get(), layer.get());
+  }
+  eng::RefPtr<eng::Scene> scene;
+  eng::RefPtr<eng::Layer> layer;
+  std::vector<eng::Vec2> seen;
+  std::vector<int> keys;
+};
+
+TEST_F(ScriptTest, EventsArriveOnTheirFrameInTheScreenLayersUnits) {
+  Script s;
+  std::string error;
+  ASSERT_TRUE(
+      s.parse("{\"t\":0.5,\"touch\":\"down\",\"x\":100,\"y\":200}\n"
+              "{\"t\":0.55,\"touch\":\"up\",\"x\":900,\"y\":700}\n"
+              "{\"t\":1,\"key\":\"back\"}\n",
+              &error));
+  for (int frame = 0; frame < 70; ++frame) {
+    s.injectDue(director, nullptr);
+    director.step(kFrame);
+    if (frame == 29) {
+      EXPECT_TRUE(seen.empty()) << "too early";
+    }
+  }
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_POINT_NEAR(seen[0], (eng::Vec2{100, 200}));
+  EXPECT_POINT_NEAR(seen[1], (eng::Vec2{900, 700}));
+  EXPECT_EQ(keys, std::vector<int>{eng::kKeyBack});
+  EXPECT_TRUE(s.empty());
+}
+
+TEST_F(GameTest, TraceWritesOneJsonObjectPerLineWithTimeFrameAndEvent) {
+  const std::string path = home + "trace.jsonl";
+  {
+    Trace trace(path);
+    trace.attach(director);
+    TracingAudio traced(director.takeAudio(), trace);
+    frames(3);
+    const unsigned id = traced.playEffect("Knife.mp3", true, 1, 0, 1);
+    traced.stopEffect(id);
+    traced.setMusicVolume(0.5f);
+    director.events().setEnabled(false);
+    eng::logDebug("view done");
+  }
+  std::ifstream in(path);
+  std::vector<nlohmann::json> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[0]["event"], "sound");
+  EXPECT_EQ(lines[0]["file"], "Knife.mp3");
+  EXPECT_EQ(lines[0]["channel"], "effect");
+  EXPECT_EQ(lines[0]["frame"], 3);
+  EXPECT_NEAR(lines[0]["t"].get<double>(), 0.05, 1e-4);
+  EXPECT_EQ(lines[1]["event"], "stop");
+  EXPECT_EQ(lines[1]["id"], lines[0]["id"]);
+  EXPECT_EQ(lines[2]["event"], "musicVolume");
+  EXPECT_EQ(lines[3]["event"], "dispatch");
+  EXPECT_EQ(lines[3]["enabled"], false);
+  EXPECT_EQ(lines[4]["event"], "log");
+  EXPECT_EQ(lines[4]["line"], "view done");
+}
+
+class GalleryTest : public GameTest {
+ protected:
+  GalleryTest() : gallery(home + "gallery") {
+    std::ofstream(home + "saveImage.png", std::ios::binary) << "picture bytes";
+  }
+  std::string gallery;
+};
+
+TEST_F(GalleryTest, CopiesUnderATimestampedNameAndNeverOverwrites) {
+  const std::time_t now = 1798000000;
+  const std::string first = copyToGallery("saveImage.png", gallery, now);
+  const std::string second = copyToGallery("saveImage.png", gallery, now);
+  ASSERT_FALSE(first.empty());
+  ASSERT_FALSE(second.empty());
+  EXPECT_NE(first, second);
+  EXPECT_NE(second.find(" (2).png"), std::string::npos) << second;
+  EXPECT_EQ(fs::path(first).parent_path(), fs::path(gallery));
+  std::ifstream copy(first);
+  std::string bytes((std::istreambuf_iterator<char>(copy)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(bytes, "picture bytes");
+}
+
+TEST_F(GalleryTest, RefusesNamesThatAreNotBareFileNames) {
+  std::ofstream(home + "../escape.png") << "x";
+  for (const char* name : {"../escape.png", "sub/saveImage.png", "/etc/passwd", "..", ""}) {
+    EXPECT_EQ(copyToGallery(name, gallery, 0), "") << name;
+  }
+  EXPECT_FALSE(fs::exists(gallery) && !fs::is_empty(gallery));
+  fs::remove(home + "../escape.png");
+}
+
+TEST_F(GalleryTest, TheDesktopActivityHandsTheCameraPictureToTheGallery) {
+  DesktopActivitySettings settings;
+  settings.galleryDir = gallery;
+  std::vector<std::string> opened;
+  settings.openUrl = [&](const std::string& url) {
+    opened.push_back(url);
+    return true;
+  };
+  settings.moreAppsUrl = "https://example.org/more";
+  installDesktopActivity(settings);
+  AppActivity& activity = AppActivity::instance();
+  EXPECT_TRUE(
+      activity.callStaticVoidMethod("saveToGallary", "(Ljava/lang/String;)V", {"saveImage.png"}));
+  EXPECT_EQ(std::distance(fs::directory_iterator(gallery), fs::directory_iterator()), 1);
+  EXPECT_TRUE(activity.callStaticVoidMethod("openURL", "()V"));
+  EXPECT_EQ(opened, std::vector<std::string>{"https://example.org/more"});
+  for (const char* m :
+       {"requestNewInterstitial", "ShowFullScreenAd", "ShowRewardedVideo", "openShare"}) {
+    EXPECT_TRUE(activity.callStaticVoidMethod(m, "()V")) << m;
+  }
+  EXPECT_FALSE(activity.callStaticVoidMethod("openURL", "(Ljava/lang/String;)V"));
+}
+
+}  // namespace
+}  // namespace game::testing
