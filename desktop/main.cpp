@@ -100,7 +100,14 @@ int main(int argc, char** argv) {
       // A bot that got stuck must not run for ever.
       if (!opts.until && director.time() > kAutoplayLimit) break;
     }
-    director.frame(kFrame);
+    // Headless, nobody looks at the window: a frame is drawn only when a screenshot wants it.
+    const bool shotDue =
+        nextShot < shots.size() && director.time() + kFrame + 1e-9 >= shots[nextShot];
+    if (opts.headless && !shotDue) {
+      director.step(kFrame);
+    } else {
+      director.frame(kFrame);
+    }
     while (nextShot < shots.size() && director.time() + 1e-9 >= shots[nextShot]) {
       const std::string path = screenshotName(opts.screenshotDir, shots[nextShot++]);
       if (platform.screenshot(path)) {

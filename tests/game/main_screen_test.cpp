@@ -125,11 +125,11 @@ TEST_F(MainScreenTest, TheCartRollsItsTyresAgainOnlyWhenTheyStand) {
   seconds(1);  // the tyres' first turn (5 s) has ended
   eng::Node* tyre = find("leftTyre");
   ASSERT_EQ(tyre->numberOfRunningActions(), 0);
-  tap(at("cart") + eng::Vec2{0, 60});
+  tap(at("cart") + eng::Vec2{190, 150});  // the cart body, clear of the buttons
   frames(1);
   EXPECT_EQ(tyre->numberOfRunningActions(), 1);
   EXPECT_EQ(find("rightTyre")->numberOfRunningActions(), 1);
-  tap(at("cart") + eng::Vec2{0, 60});
+  tap(at("cart") + eng::Vec2{190, 150});  // the cart body, clear of the buttons
   frames(1);
   EXPECT_EQ(tyre->numberOfRunningActions(), 1);
 }

@@ -8,6 +8,7 @@
 #include "engine/render_queue.h"
 #include "engine/texture.h"
 #include "support/game_fixture.h"
+#include "support/picture_probe.h"
 
 namespace game::testing {
 namespace {
@@ -28,39 +29,6 @@ class FrameProbe : public StepScene {
   std::vector<eng::Vec2> began;
 };
 bool FrameProbe::capture = false;
-
-// Remembers what an offscreen drawing contained and "saves" a tiny file.
-class ProbeRenderer : public eng::RenderBackend {
- public:
-  void render(const eng::RenderQueue&, const eng::Affine&) override {}
-  bool renderToImage(const eng::RenderQueue& queue, const eng::Affine&, int w, int h,
-                     std::vector<uint8_t>& rgba) override {
-    pictures.clear();
-    for (const auto& c : queue.commands) {
-      if (c.texture) pictures.push_back(c.texture->name());
-    }
-    // The background's width shows whether the layer was squeezed when drawn.
-    for (const auto& c : queue.commands) {
-      if (!c.texture || c.texture->name() != "Bhel_bg.png") continue;
-      minX = 1e9f, maxX = -1e9f;
-      for (uint32_t i = c.firstIndex; i < c.firstIndex + c.indexCount; ++i) {
-        const float x = queue.vertices[static_cast<size_t>(queue.indices[i])].pos.x;
-        minX = std::min(minX, x), maxX = std::max(maxX, x);
-      }
-    }
-    size = {static_cast<float>(w), static_cast<float>(h)};
-    rgba.assign(static_cast<size_t>(w * h * 4), 0);
-    return true;
-  }
-  bool savePng(const std::vector<uint8_t>&, int, int, const std::string& path) override {
-    saved = path;
-    return true;
-  }
-  std::vector<std::string> pictures;
-  eng::Size size;
-  float minX = 0, maxX = 0;
-  std::string saved;
-};
 
 class StepFrameTest : public GameTest {
  protected:
@@ -184,7 +152,7 @@ TEST_F(StepFrameTest, EveryTouchEndWritesTheDebugLineWithARunningCount) {
 
 TEST_F(StepFrameTest, TheCameraGivesShutterFeedbackWithoutCapturing) {
   open();
-  ProbeRenderer renderer;
+  PictureProbe renderer;
   director.setRenderer(&renderer);
   tap(at("camera"));
   EXPECT_EQ(newEffects(), std::vector<std::string>{"camera.mp3"});
@@ -198,7 +166,7 @@ TEST_F(StepFrameTest, TheCameraGivesShutterFeedbackWithoutCapturing) {
 TEST_F(StepFrameTest, TheCaptureHasNoButtonsIsNotSqueezedAndGoesToTheGallery) {
   FrameProbe::capture = true;
   open();
-  ProbeRenderer renderer;
+  PictureProbe renderer;
   director.setRenderer(&renderer);
   tap(at("camera"));
   FrameProbe::capture = false;
@@ -213,8 +181,8 @@ TEST_F(StepFrameTest, TheCaptureHasNoButtonsIsNotSqueezedAndGoesToTheGallery) {
   EXPECT_EQ(std::count(renderer.pictures.begin(), renderer.pictures.end(), "Bhel_bg.png"), 1);
   // Unsqueezed, the background spans its full width about the centre.
   const float bgWidth = static_cast<float>(director.textures().get("Bhel_bg.png")->width());
-  EXPECT_NEAR(renderer.maxX - renderer.minX, bgWidth, 0.01f);
-  EXPECT_EQ(renderer.saved, home + "saveImage.png");
+  EXPECT_NEAR(renderer.background.width, bgWidth, 0.01f);
+  EXPECT_EQ(renderer.saved, std::vector<std::string>{home + "saveImage.png"});
   EXPECT_EQ(count("saveToGallary(saveImage.png)"), 1);
   // The screen is as it was.
   EXPECT_FLOAT_EQ(screen()->scaleX(), 0.8f);

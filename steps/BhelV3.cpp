@@ -1,0 +1,351 @@
+#include "steps/BhelV3.h"
+
+#include <string>
+
+#include "common/helpers.h"
+#include "common/scene_factory.h"
+#include "eating/EatingView.h"
+#include "engine/action.h"
+#include "engine/director.h"
+#include "engine/log.h"
+
+using namespace eng;
+
+namespace {
+
+// Where the containers rest on the panel.
+const Vec2 kPlateHome{738, 211};
+const Vec2 kBowlHome{726, 257};
+const Vec2 kPanCentre{262, 251};
+// An ingredient pours as soon as it touches this square over the pan.
+const Rect kPanTarget{257, 274, 50, 50};
+// The spoon stirs once it covers the middle of the pan, where the finished bhel appears.
+const Vec2 kStirPoint{263, 258};
+
+struct PanelItem {
+  const char* picture;
+  Vec2 home;
+};
+const PanelItem kPanel[BhelV3::kSteps] = {
+    {"BV3_BowlRice.png", {727, 288}},     {"BV1_CuttedFruit1.png", {737, 218}},
+    {"BV1_CuttedFruit2.png", {737, 218}}, {"BV2_PanelItem1.png", {737, 218}},
+    {"BV1_CuttedFruit4.png", {737, 218}}, {"BV1_CuttedFruit5.png", {737, 218}},
+    {"BV3_sev.png", {727, 298}},          {"BV2_PanelItem2.png", {727, 298}},
+    {"BV3_Greenchatni.png", {727, 298}},  {"BV3_redchatni.png", {727, 298}},
+    {"BV3_Salt.png", {727, 288}},         {"BV2_Spoon.png", {727, 288}},
+};
+
+// What lands in the pan, in the order the heaps are laid in it, with the step that brings each.
+struct InPan {
+  int step;
+  const char* picture;
+  Vec2 position;
+};
+const InPan kInPan[] = {
+    {0, "BV3_BowlRice.png", {262, 264}},     {1, "BV1_CuttedFruit1.png", {260, 250}},
+    {2, "BV1_CuttedFruit2.png", {196, 283}}, {3, "BV2_PanelItem1.png", {339, 291}},
+    {4, "BV1_CuttedFruit4.png", {264, 291}}, {5, "BV1_CuttedFruit5.png", {312, 271}},
+    {6, "BV3_sev.png", {198, 241}},          {8, "BV3_Greenchatni.png", {343, 270}},
+    {9, "BV3_redchatni.png", {270, 302}},    {7, "BV2_PanelItem2.png", {335, 245}},
+    {10, "BV3_SaltBowl.png", {270, 270}},
+};
+
+const char* const kPrompts[BhelV3::kSteps] = {
+    "Add The Puffed Rice to Pan.mp3",
+    "Add The Onion into the bowl.mp3",
+    "Add the Chilli Into the bowl.mp3",
+    "Potato In Bowl.mp3",
+    "Add The Coriander into the bowl.mp3",
+    "Add The Tomato into the bowl.mp3",
+    "Add The Sev Into The bowl.mp3",
+    "place The chickpea into Bowl.mp3",
+    "Add The Green Chutney.mp3",
+    "Add The Red Chutney.mp3",
+    "Add Some Salt.mp3",
+    "Stir It properly.mp3",
+};
+
+}  // namespace
+
+BhelV3::BhelV3() : StepScene(Frame{.name = "BhelV3", .startDelay = 2}) {}
+
+RefPtr<Scene> BhelV3::createScene() { return makeScene<BhelV3>("BhelV3"); }
+
+bool BhelV3::init() {
+  initFrame();
+  createAll();
+  createPanel();
+  selectedItem = -1;
+  // The first prompt plays at once, while touches are still off.
+  setPanel();
+  scheduleTouchRegister();
+  addSettingsRow();
+  return true;
+}
+
+void BhelV3::createAll() {
+  pan = createSprite(this, "BV3_RedPan1.png", kPanCentre, 1, 1.2f, 1.2f);
+  pan->setName("pan");
+  bowlBack = createSprite(this, "BV3_Bowl1_Part1.png", kBowlHome, 1);
+  bowlBack->setName("bowlBack");
+  // The bowl's front wall goes over the ingredient in it.
+  bowlFront = createSprite(this, "BV3_Bowl1_Part2.png", kBowlHome, 4);
+  bowlFront->setName("bowlFront");
+  plate = createSprite(this, "BV1_plate.png", kPlateHome, 2);
+  plate->setName("plate");
+
+  for (const InPan& heap : kInPan) {
+    Sprite* s = createSprite(this, heap.picture, heap.position, 2, 0, 0);
+    s->setName("inPan" + std::to_string(heap.step));
+    inPan[heap.step] = s;
+  }
+  // The finished bhel waits unseen in the middle of the pan until it is stirred.
+  mixedBhel = createSprite(this, "BV3_PanBhel.png", kStirPoint, 2);
+  mixedBhel->setName("bhel");
+  mixedBhel->setOpacity(0);
+}
+
+void BhelV3::createPanel() {
+  for (int i = 0; i < kSteps; ++i) {
+    itemHome[i] = kPanel[i].home;
+    Sprite* item = createSprite(this, kPanel[i].picture, itemHome[i], 3, 0, 0);
+    item->setName("item" + std::to_string(i));
+    panelItems.pushBack(item);
+  }
+
+  // Every pour has its falling bits, ready and idle over the pan.
+  auto emitter = [this](const char* file, Vec2 at) {
+    auto system = ParticleSystem::create(file);
+    std::string stem = file;
+    system->setName(stem.substr(0, stem.find('.')));
+    system->setPosition(at);
+    addChild(system.get(), 11);
+    system->stopSystem();
+    return system.get();
+  };
+  // The powders spread wide and low.
+  auto widen = [](ParticleSystem* s) { s->setScale(1.4f, 0.8f); };
+  asafetida = emitter("Asafetida.plist", {231, 400});
+  asafetida->setTotalParticles(200);
+  widen(asafetida);
+  onion = emitter("onion.plist", {251, 400});
+  coriander = emitter("Coriander.plist", {251, 400});
+  greenChilli = emitter("GreenChilli.plist", {251, 400});
+  potato = emitter("potato.plist", {251, 400});
+  tomato = emitter("tomato.plist", {251, 400});
+  chana = emitter("Chana.plist", {211, 400});
+  corianderPowder = emitter("CorrienderPowder.plist", {231, 440});
+  widen(corianderPowder);
+  redChilli = emitter("Redchilli.plist", {231, 440});
+  widen(redChilli);
+  sugar = emitter("sugar.plist", {341, 420});
+}
+
+void BhelV3::SoundPlay(int step) {
+  if (step >= 0 && step < kSteps) playSFX(kPrompts[step]);
+}
+
+void BhelV3::setPanel() {
+  const int s = itemsDone;
+  for (const RefPtr<Sprite>& item : panelItems) {
+    item->stopAllActions();
+    item->setScale(0);
+  }
+  panelItems.at(static_cast<size_t>(s))->setScale(s == 0 ? 0.8f : 1.0f);
+  for (Sprite* c : {bowlBack, bowlFront, plate}) c->setScale(0);
+  SoundPlay(s);
+
+  if (onPlate(s)) {
+    plate->setScale(1);
+  } else if (inBowl(s)) {
+    bowlBack->setScale(1);
+    bowlFront->setScale(1);
+    // From the sev on, the steel bowl (its pictures stay for the later steps).
+    if (s == 6) {
+      bowlBack->runAction(Animate::create({"BV3_Bowl2_Part1.png"}, 0.1));
+      bowlFront->runAction(Animate::create({"BV3_Bowl2_Part2.png"}, 0.1));
+    }
+  }
+}
+
+// [SECTION] Touches -----------------------------------------------------------------------------
+
+void BhelV3::touchBegan(Vec2 p) {
+  if (selectedItem != -1) return;
+  // The ingredient on offer is the only one grown past half size; its bowl or plate counts too.
+  for (size_t i = 0; i < panelItems.size(); ++i) {
+    Sprite* item = panelItems.at(i);
+    const bool touched = item->boundingBox().containsPoint(p) ||
+                         (bowlBack->scaleX() > 0 && bowlBack->boundingBox().containsPoint(p)) ||
+                         (plate->scaleX() > 0 && plate->boundingBox().containsPoint(p));
+    if (touched && item->scaleX() > 0.5f) {
+      TapItem();
+      selectedItem = static_cast<int>(i);
+      return;
+    }
+  }
+}
+
+void BhelV3::touchMoved(Vec2 p) {
+  if (selectedItem == -1) return;
+  const int s = selectedItem;
+  Sprite* item = panelItems.at(static_cast<size_t>(s));
+
+  // The container rides 100 above the finger, the ingredient a little higher, in it.
+  if (onPlate(s)) {
+    plate->setPosition(p.x, p.y + 100);
+    item->setPosition(p.x, p.y + 110);
+    plate->setLocalZOrder(10);
+    item->setLocalZOrder(10);
+  } else {
+    bowlBack->setPosition(p.x, p.y + 100);
+    bowlFront->setPosition(p.x, p.y + 100);
+    item->setPosition(p.x, p.y + (s == 6 || s == 7 ? 140 : 130));
+    bowlBack->setLocalZOrder(9);
+    item->setLocalZOrder(10);
+    bowlFront->setLocalZOrder(11);
+  }
+
+  if (s == kSpoonStep) {
+    if (item->boundingBox().containsPoint(kStirPoint) && mixedBhel->opacity() != 255) stir();
+  } else if (item->boundingBox().intersectsRect(kPanTarget) && item->tag() != 1) {
+    pourIntoPan(s);
+  }
+}
+
+void BhelV3::touchEnded(Vec2 /*p*/) { toolTouchEnd(); }
+
+// [SECTION] Pouring -----------------------------------------------------------------------------
+
+void BhelV3::pourIntoPan(int s) {
+  Sprite* item = panelItems.at(static_cast<size_t>(s));
+  ++itemsDone;
+  logDebug("Tooldne%d", itemsDone);
+  HoldTouchOFF(2);
+  item->setTag(1);
+
+  // Held up over the pan's rim, ready to tip; the salt is shaken upside down on its own.
+  float angle = 45;
+  if (onPlate(s)) {
+    plate->setPosition({348, 470});
+    item->setPosition({348, 470});
+  } else if (s == 10) {
+    item->setPosition({348, 500});
+    angle = 180;
+  } else {
+    bowlBack->setPosition({348, 470});
+    bowlFront->setPosition({348, 470});
+    item->setPosition({338, 490});
+  }
+  playSound("Flouer.mp3");
+
+  if (onPlate(s)) {
+    plate->runAction(RotateTo::create(0.5, -45));
+  } else if (inBowl(s)) {
+    bowlBack->runAction(RotateTo::create(0.5, -45));
+    bowlFront->runAction(RotateTo::create(0.5, -45));
+  }
+  item->runAction(Sequence::create(RotateTo::create(0.5, -angle),
+                                   CallFunc::create([this, s] { pour(s); }), DelayTime::create(0.8),
+                                   RotateTo::create(0.2, 0),
+                                   CallFunc::create([this, s] { settle(s); })));
+}
+
+void BhelV3::pour(int s) {
+  // What falls, by step: the rice, onion, chilli, potato, coriander, tomato, sev, chickpeas,
+  // green chutney, red chutney, salt.
+  ParticleSystem* const falling[] = {asafetida,       onion,     greenChilli, potato,
+                                     coriander,       tomato,    asafetida,   chana,
+                                     corianderPowder, redChilli, sugar};
+  // The sev falls from a little further left and higher; the rice later keeps that place.
+  if (s == 6) asafetida->setPosition({211, 440});
+  falling[s]->resetSystem();
+
+  Sprite* item = panelItems.at(static_cast<size_t>(s));
+  // The salt shaker stays in the hand while it shakes; everything else empties out.
+  item->runAction(ScaleTo::create(0.5, s == 10 ? 1.0f : 0.0f));
+  if (s == 0) inPan[0]->runAction(ScaleTo::create(0.5, 1));
+  if (s == 10) playSound("Salt.mp3");
+}
+
+void BhelV3::settle(int s) {
+  Appreciation();
+  // NOTE: the tomato and salt streams are not stopped here.
+  for (ParticleSystem* p :
+       {asafetida, onion, potato, corianderPowder, redChilli, chana, coriander, greenChilli}) {
+    p->stopSystem();
+  }
+  setParticle(this, kPanCentre, false);
+
+  if (inBowl(s)) {
+    for (Sprite* part : {bowlBack, bowlFront}) {
+      part->setRotation(0);
+      part->runAction(MoveTo::create(0.2, kBowlHome));
+    }
+    bowlBack->setLocalZOrder(1);
+    bowlFront->setLocalZOrder(4);
+  } else if (onPlate(s)) {
+    plate->setRotation(0);
+    plate->setLocalZOrder(2);
+    plate->runAction(MoveTo::create(0.2, kPlateHome));
+  }
+
+  if (s >= 1 && s <= 9) inPan[s]->runAction(ScaleTo::create(0.2, 1));
+  if (s == 10) {
+    panelItems.at(10)->runAction(MoveBy::create(0.2, {1000, 0}));
+    inPan[10]->runAction(ScaleTo::create(0.2, 1));
+  }
+
+  selectedItem = -1;
+  // NOTE: this also cuts the praise that started above, in the same moment.
+  toolTouchEnd();
+  scheduleOnce([this](float) { setPanel(); }, 0.3f, "setPanel");
+}
+
+// [SECTION] Stirring and the end ----------------------------------------------------------------
+
+void BhelV3::stir() {
+  Sprite* spoon = panelItems.at(kSpoonStep);
+  HoldTouchOFF(4);
+  spoon->stopAllActions();
+  spoon->setLocalZOrder(2);
+  spoon->setPosition({324, 330});
+
+  auto round = Sequence::create(MoveTo::create(0.3, {254, 330}), MoveTo::create(0.3, {394, 330}),
+                                MoveTo::create(0.3, {254, 280}), MoveTo::create(0.3, {394, 280}));
+  spoon->runAction(Repeat::create(round, 3));
+
+  playSFX("Stir.mp3");
+  for (Sprite* heap : inPan) heap->runAction(FadeOut::create(3));
+  mixedBhel->runAction(FadeIn::create(3));
+  spoon->setTag(1);
+
+  background->runAction(
+      Sequence::create(DelayTime::create(3), CallFunc::create([this] { mixingDone(); })));
+}
+
+void BhelV3::mixingDone() {
+  setParticle(this, {}, true);
+  toolTouchEnd();
+  Director::instance()->replaceScene(EatingView::createScene().get(), 1.0);
+}
+
+void BhelV3::toolTouchEnd() {
+  // NOTE: this also clears the back key's guard on the background.
+  background->stopAllActions();
+  StopSFX();
+  if (selectedItem == -1) return;
+
+  HoldTouchOFF(0.5);
+  Sprite* item = panelItems.at(static_cast<size_t>(selectedItem));
+  item->stopAllActions();
+  item->runAction(MoveTo::create(0.2, itemHome[selectedItem]));
+  plate->runAction(MoveTo::create(0.2, kPlateHome));
+  bowlBack->runAction(MoveTo::create(0.2, kBowlHome));
+  bowlFront->runAction(MoveTo::create(0.2, kBowlHome));
+  plate->setLocalZOrder(2);
+  bowlBack->setLocalZOrder(1);
+  item->setLocalZOrder(3);
+  bowlFront->setLocalZOrder(4);
+  selectedItem = -1;
+}
