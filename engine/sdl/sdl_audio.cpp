@@ -25,7 +25,12 @@ int mixerVolume(float v) {
 // Starts the audio subsystem and opens the mixer on the driver SDL picks now.
 bool openMixer() {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0) return true;
+  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0) {
+    // The mixer marks a paused channel with the tick count of the pause, so a pause in SDL's
+    // very first millisecond (tick 0) would not pause at all. Let that millisecond pass.
+    while (SDL_GetTicks() == 0) SDL_Delay(1);
+    return true;
+  }
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
   return false;
 }

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "engine/kv_store.h"
 #include "support/game_fixture.h"
 
 extern char** environ;
@@ -53,7 +54,7 @@ TEST_F(ProgramTest, AScriptedRunGoesFromTheMainScreenToTheLevelScreen) {
   }
   ASSERT_EQ(runProgram({"--headless", "--mute", "--home", home, "--script", home + "play.jsonl",
                         "--trace", home + "trace.jsonl", "--until", "7", "--screenshot-at", "6.9",
-                        "--screenshot-dir", home}),
+                        "--screenshot-dir", home, "--banner", "0.9"}),
             0);
   const auto trace = readTrace(home + "trace.jsonl");
   ASSERT_FALSE(trace.empty());
@@ -78,6 +79,22 @@ TEST_F(ProgramTest, AScriptedRunGoesFromTheMainScreenToTheLevelScreen) {
   ASSERT_TRUE(shot.is_object());
   EXPECT_TRUE(std::filesystem::exists(shot["file"].get<std::string>()));
   EXPECT_EQ(trace.back()["event"], "end");
+  // The banner the desktop activity reported from its own thread reached the store.
+  eng::KvStore store(home + "UserDefault.kv");
+  EXPECT_TRUE(store.getBool("isAdLoaded"));
+  EXPECT_FLOAT_EQ(store.getFloat("AdScaleRatio"), 0.9f);
+}
+
+TEST_F(ProgramTest, TheBackKeyOnTheMainScreenEndsTheProgramWithStatusZero) {
+  std::ofstream(home + "back.jsonl") << "{\"t\":3,\"key\":\"back\"}\n";
+  ASSERT_EQ(runProgram({"--headless", "--mute", "--home", home, "--script", home + "back.jsonl",
+                        "--trace", home + "trace.jsonl", "--until", "60"}),
+            0);
+  const auto trace = readTrace(home + "trace.jsonl");
+  ASSERT_FALSE(trace.empty());
+  EXPECT_EQ(trace.back()["event"], "end");
+  EXPECT_LT(trace.back()["t"].get<double>(), 3.1);
+  EXPECT_TRUE(std::filesystem::exists(home + "UserDefault.kv"));
 }
 
 TEST_F(ProgramTest, ABadScriptStopsTheProgramWithAMessageAndStatusTwo) {
