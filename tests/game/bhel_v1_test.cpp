@@ -33,10 +33,7 @@ class BhelV1Test : public GameTest {
  protected:
   void open(int level = 1, int w = 1024, int h = 768) {
     w_ = w, h_ = h;
-    setWindow(w, h);
-    isIphone5 = true;
-    whichLevel = level;
-    show(BhelV1::createScene());
+    openScreen(BhelV1::createScene, w, h, level);
   }
   // Open, past the start delay, with the onion prompt heard.
   void openListening(int level = 1, int w = 1024, int h = 768) {

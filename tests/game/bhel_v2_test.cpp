@@ -27,10 +27,7 @@ const eng::Vec2 kSpoonInPan{274, 436};
 class BhelV2Test : public GameTest {
  protected:
   void open(int level = 1, int w = 1024, int h = 768) {
-    setWindow(w, h);
-    isIphone5 = true;
-    whichLevel = level;
-    show(BhelV2::createScene());
+    openScreen(BhelV2::createScene, w, h, level);
   }
   // Open, past the start delay, with the gas prompt heard.
   void openListening(int level = 1, int w = 1024, int h = 768) {

@@ -57,12 +57,7 @@ float liftOf(int step) {
 class BhelV3Test : public GameTest {
  protected:
   // The scene as the stove opens it for bhel puri, before its start delay.
-  void open(int w = 1024, int h = 768) {
-    setWindow(w, h);
-    isIphone5 = true;
-    whichLevel = 1;
-    show(BhelV3::createScene());
-  }
+  void open(int w = 1024, int h = 768) { openScreen(BhelV3::createScene, w, h, 1); }
   // Opened and listening.
   void ready(int w = 1024, int h = 768) {
     open(w, h);

@@ -31,10 +31,7 @@ class EatingViewTest : public GameTest {
  protected:
   // The scene as the last step of a dish opens it, before its start delay.
   void open(int level, int w = 1024, int h = 768) {
-    setWindow(w, h);
-    isIphone5 = true;
-    whichLevel = level;
-    show(EatingView::createScene());
+    openScreen(EatingView::createScene, w, h, level);
   }
   // Opened and listening, its prompt heard.
   void ready(int level, int w = 1024, int h = 768) {

@@ -12,9 +12,7 @@ namespace {
 class LevelScreenTest : public GameTest {
  protected:
   void open(int w = 1024, int h = 768) {
-    setWindow(w, h);
-    isIphone5 = true;
-    show(LevelScreen::createScene());
+    openScreen(LevelScreen::createScene, w, h, whichLevel);
     seconds(2);
     newEffects();
   }

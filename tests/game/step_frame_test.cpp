@@ -33,9 +33,7 @@ bool FrameProbe::capture = false;
 class StepFrameTest : public GameTest {
  protected:
   void open(int w = 1024, int h = 768) {
-    setWindow(w, h);
-    isIphone5 = true;
-    show(makeScene<FrameProbe>("FrameProbe"));
+    openScreen([] { return makeScene<FrameProbe>("FrameProbe"); }, w, h);
     seconds(2);
     newEffects();
   }

@@ -137,6 +137,14 @@ void GameTest::tap(eng::Vec2 p) {
   touchUp(p);
 }
 
+void GameTest::openScreen(const std::function<eng::RefPtr<eng::Scene>()>& factory, int width,
+                          int height, int level) {
+  setWindow(width, height);
+  isIphone5 = true;
+  whichLevel = level;
+  show(factory());
+}
+
 void GameTest::show(const eng::RefPtr<eng::Scene>& scene) {
   if (!director.runningScene()) {
     director.runWithScene(scene.get());

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,6 +37,11 @@ class GameTest : public ::testing::Test {
   void launch(int width = 1024, int height = 768);
   // Shows a scene now, without a fade (replacing the running one).
   void show(const eng::RefPtr<eng::Scene>& scene);
+  // Opens one screen on its own as the game would reach it: the window size, the tall-screen
+  // flag that launch sets and the dish chosen on the carousel are in place before the screen's
+  // factory runs.
+  void openScreen(const std::function<eng::RefPtr<eng::Scene>()>& factory, int width, int height,
+                  int level = 0);
   // Sets the window and design size without launching (for one screen on its own).
   void setWindow(int width, int height);
 
