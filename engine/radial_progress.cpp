@@ -13,27 +13,13 @@ namespace {
 constexpr double kTwoPi = 6.28318530717958647692;
 }
 
-RadialProgress::RadialProgress(const std::string& picture) {
-  setAnchorPoint({0.5f, 0.5f});
-  setPicture(picture);
-}
-
-void RadialProgress::setPicture(const std::string& picture) {
-  picture_ = picture;
-  texture_ = Director::instance()->textures().get(picture);
-  if (texture_)
-    setContentSize({static_cast<float>(texture_->width()), static_cast<float>(texture_->height())});
-  else
-    setContentSize({0, 0});
-}
-
 void RadialProgress::setPercentage(float percent) {
   percentage_ = std::clamp(percent, 0.0f, 100.0f);
 }
 
 void RadialProgress::draw(RenderQueue& queue, const Affine& toWorld, uint8_t opacity) {
   const Size s = contentSize();
-  if (!texture_ || opacity == 0 || percentage_ <= 0 || s.width <= 0 || s.height <= 0) return;
+  if (!texture() || opacity == 0 || percentage_ <= 0 || s.width <= 0 || s.height <= 0) return;
   const double w = s.width, h = s.height, cx = w / 2, cy = h / 2;
   const double sweep = percentage_ / 100.0 * kTwoPi;
 
@@ -72,7 +58,7 @@ void RadialProgress::draw(RenderQueue& queue, const Affine& toWorld, uint8_t opa
     indices.push_back(i);
     indices.push_back(i + 1);
   }
-  queue.addTriangles(texture_.get(), vertices, indices, queue.currentGlobalZ);
+  queue.addTriangles(texture(), vertices, indices, queue.currentGlobalZ);
 }
 
 // --- ProgressTo ---------------------------------------------------------------------------------

@@ -5,30 +5,25 @@
 //
 // Only the part of the picture swept clockwise from twelve o'clock about its centre, over
 // percentage() % of a full turn, is drawn: 100 shows all of it, 0 nothing, 25 the top-right
-// quarter. Placed like a Sprite: anchored at its centre, content size = picture size.
+// quarter. It is a Sprite (anchored at its centre, content size = picture size) that draws only
+// the swept part.
 #pragma once
 
 #include <string>
 
 #include "engine/action.h"
-#include "engine/node.h"
-#include "engine/texture.h"
+#include "engine/sprite.h"
 
 namespace eng {
 
 // [SECTION] RadialProgress -----------------------------------------------------------------------
 
-class RadialProgress : public Node {
+class RadialProgress : public Sprite {
  public:
-  explicit RadialProgress(const std::string& picture);
+  explicit RadialProgress(const std::string& picture) : Sprite(picture) {}
   static RefPtr<RadialProgress> create(const std::string& picture) {
     return make<RadialProgress>(picture);
   }
-
-  // Shows another picture; the content size becomes that picture's size.
-  void setPicture(const std::string& picture);
-  const std::string& picture() const { return picture_; }
-  Texture* texture() const { return texture_.get(); }
 
   float percentage() const { return percentage_; }
   // Clamped to 0..100.
@@ -38,8 +33,6 @@ class RadialProgress : public Node {
   void draw(RenderQueue& queue, const Affine& toWorld, uint8_t opacity) override;
 
  private:
-  std::string picture_;
-  RefPtr<Texture> texture_;
   float percentage_ = 100;
 };
 
