@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/sdl/bench_pictures.h"
 #include "engine/director.h"
 #include "engine/paths.h"
 #include "engine/sdl/platform.h"
@@ -40,19 +41,7 @@ using namespace eng;
 constexpr int kW = 1024, kH = 768;
 constexpr int kProps = 150;
 
-// Writes a w x h RGBA PNG painted by paint(x, y).
-void writePng(const std::string& path, int w, int h,
-              const std::function<Color4B(int, int)>& paint) {
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const Color4B c = paint(x, y);
-      auto* p = static_cast<uint8_t*>(s->pixels) + y * s->pitch + x * 4;
-      p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
-    }
-  IMG_SavePNG(s, path.c_str());
-  SDL_FreeSurface(s);
-}
+using bench::writePng;
 
 // Alpha of a shape with a soft edge: 1 inside, 0 outside, d is the distance past the edge.
 uint8_t soft(float d) { return static_cast<uint8_t>(std::clamp(0.5f - d, 0.f, 1.f) * 255); }
