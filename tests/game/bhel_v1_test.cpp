@@ -101,17 +101,10 @@ class BhelV1Test : public GameTest {
 // [SECTION] Set-up ------------------------------------------------------------------------------
 
 TEST_F(BhelV1Test, PropsStartInTheirPlacesWithTheirFlagsInBothOrientations) {
-  struct Prop {
-    std::string name, picture;
-    eng::Vec2 position;
-    int depth;
-    float scale;
-    int opacity;
-  };
   for (const Orientation& o : kOrientations) {
     SCOPED_TRACE(o.w > o.h ? "landscape" : "portrait");
     open(1, o.w, o.h);
-    std::vector<Prop> props = {
+    std::vector<PropAt> props = {
         {"board", "BV1_ChoppingPlate.png", {o.cx, -750}, 1, 1, 255},
         {"knife", "BV1_knife.png", {1849, 250}, 3, 1, 255},
         {"plate", "BV1_plate.png", {-859, 239}, 3, 1, 255},
@@ -121,18 +114,8 @@ TEST_F(BhelV1Test, PropsStartInTheirPlacesWithTheirFlagsInBothOrientations) {
       props.push_back({"vegetable" + n, "BV1_Fruit" + n + ".png", {o.cx, 300}, 1, 0, 255});
       props.push_back({"chopped" + n, "BV1_CuttedFruit" + n + ".png", {o.cx, 280}, 1, 1, 0});
     }
-    for (const Prop& p : props) {
-      SCOPED_TRACE(p.name);
-      eng::Sprite* s = sprite(p.name);
-      ASSERT_NE(s, nullptr);
-      EXPECT_EQ(s->picture(), p.picture);
-      EXPECT_POINT_NEAR(s->position(), p.position);
-      EXPECT_EQ(s->localZOrder(), p.depth);
-      EXPECT_FLOAT_EQ(s->scaleX(), p.scale);
-      EXPECT_FLOAT_EQ(s->scaleY(), p.scale);
-      EXPECT_EQ(s->opacity(), p.opacity);
-      EXPECT_EQ(s->tag(), -1);
-    }
+    expectProps(props);
+    for (const PropAt& p : props) EXPECT_EQ(find(p.name)->tag(), -1) << p.name;
 
     eng::ParticleSystem* bits = particles();
     ASSERT_NE(bits, nullptr);

@@ -79,15 +79,7 @@ class BhelV2Test : public GameTest {
 // [SECTION] Set-up ------------------------------------------------------------------------------
 
 TEST_F(BhelV2Test, PropsStartInTheirPlacesWithTheirFlagsInBothOrientations) {
-  struct Prop {
-    const char* name;
-    const char* picture;
-    eng::Vec2 position;
-    int depth;
-    float scale;
-    int opacity;
-  };
-  const Prop props[] = {
+  const std::vector<PropAt> props = {
       {"stove", "BV2_stove.png", {261, 195}, 1, 1, 255},
       {"gasOn", "BV2_stove.png", {100000, 100000}, 1, 1, 0},
       {"knobOff", "BV2_Switches1.png", {255, 130}, 1, 1, 255},
@@ -104,17 +96,7 @@ TEST_F(BhelV2Test, PropsStartInTheirPlacesWithTheirFlagsInBothOrientations) {
   for (auto [w, h] : {std::pair{1024, 768}, std::pair{768, 1024}}) {
     SCOPED_TRACE(w > h ? "landscape" : "portrait");
     open(1, w, h);
-    for (const Prop& p : props) {
-      SCOPED_TRACE(p.name);
-      eng::Sprite* s = sprite(p.name);
-      ASSERT_NE(s, nullptr);
-      EXPECT_EQ(s->picture(), p.picture);
-      EXPECT_POINT_NEAR(s->position(), p.position);
-      EXPECT_EQ(s->localZOrder(), p.depth);
-      EXPECT_FLOAT_EQ(s->scaleX(), p.scale);
-      EXPECT_FLOAT_EQ(s->scaleY(), p.scale);
-      EXPECT_EQ(s->opacity(), p.opacity);
-    }
+    expectProps(props);
     EXPECT_EQ(find("knobOff")->tag(), 1);
     for (const char* untagged : {"knobOn", "item1", "item2", "spoon", "plate"}) {
       EXPECT_EQ(find(untagged)->tag(), -1) << untagged;

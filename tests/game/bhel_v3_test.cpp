@@ -117,15 +117,7 @@ class BhelV3Test : public GameTest {
 // [SECTION] Set-up ------------------------------------------------------------------------------
 
 TEST_F(BhelV3Test, PropsStandWhereTheKitchenPutsThemInBothOrientations) {
-  struct Prop {
-    const char* name;
-    const char* picture;
-    Vec2 at;
-    int depth;
-    float scale;
-    int opacity;
-  };
-  const Prop props[] = {
+  const std::vector<PropAt> props = {
       {"pan", "BV3_RedPan1.png", {262, 251}, 1, 1.2f, 255},
       {"bowlBack", "BV3_Bowl1_Part1.png", {726, 257}, 1, 1, 255},
       {"bowlFront", "BV3_Bowl1_Part2.png", {726, 257}, 4, 1, 255},
@@ -147,17 +139,7 @@ TEST_F(BhelV3Test, PropsStandWhereTheKitchenPutsThemInBothOrientations) {
     SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
     open(w, h);
     EXPECT_EQ(sceneName(), "BhelV3");
-    for (const Prop& p : props) {
-      SCOPED_TRACE(p.name);
-      eng::Sprite* s = sprite(p.name);
-      ASSERT_NE(s, nullptr);
-      EXPECT_EQ(s->picture(), p.picture);
-      EXPECT_POINT_NEAR(at(p.name), p.at);
-      EXPECT_EQ(s->localZOrder(), p.depth);
-      EXPECT_FLOAT_EQ(s->scaleX(), p.scale);
-      EXPECT_FLOAT_EQ(s->scaleY(), p.scale);
-      EXPECT_EQ(s->opacity(), p.opacity);
-    }
+    expectProps(props);
     // The settings row is the frame's, next button hidden; the background under everything.
     EXPECT_EQ(sprite("background")->picture(), "Bhel_bg.png");
     EXPECT_FLOAT_EQ(find("next")->scale(), 0);

@@ -120,6 +120,20 @@ eng::Sprite* GameTest::sprite(const std::string& name) const {
   return dynamic_cast<eng::Sprite*>(find(name));
 }
 
+void GameTest::expectProps(const std::vector<PropAt>& props) const {
+  for (const PropAt& p : props) {
+    SCOPED_TRACE(p.name);
+    eng::Sprite* s = sprite(p.name);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->picture(), p.picture);
+    EXPECT_POINT_NEAR(s->position(), p.position);
+    EXPECT_EQ(s->localZOrder(), p.depth);
+    EXPECT_FLOAT_EQ(s->scaleX(), p.scale);
+    EXPECT_FLOAT_EQ(s->scaleY(), p.scale);
+    EXPECT_EQ(s->opacity(), p.opacity);
+  }
+}
+
 eng::Vec2 GameTest::toWindow(eng::Vec2 layerPoint) const {
   return director.convertToWindow(screen()->convertToWorldSpace(layerPoint));
 }

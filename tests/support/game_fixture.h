@@ -27,6 +27,15 @@ constexpr double kFrame = 1.0 / 60;
     EXPECT_NEAR(a_.y, b_.y, 1e-3) << #a; \
   } while (0)
 
+// What a scene's set-up must show of one prop, found by its node name.
+struct PropAt {
+  std::string name, picture;
+  eng::Vec2 position;  // in its parent
+  int depth;
+  float scale;  // on both axes
+  int opacity;
+};
+
 class GameTest : public ::testing::Test {
  protected:
   GameTest();
@@ -57,6 +66,8 @@ class GameTest : public ::testing::Test {
   std::string sceneName() const;
   eng::Node* find(const std::string& name) const;
   eng::Sprite* sprite(const std::string& name) const;
+  // Checks each prop's picture, position, depth, scale and opacity.
+  void expectProps(const std::vector<PropAt>& props) const;
 
   // Touch input in the running layer's coordinates.
   void touchDown(eng::Vec2 p);
