@@ -13,7 +13,8 @@ target_link_libraries(game PUBLIC engine)
 # and the program itself.
 if(TARGET engine_sdl)
   find_package(nlohmann_json REQUIRED)
-  file(GLOB desktop_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/desktop/*.cpp)
+  file(GLOB desktop_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/desktop/*.cpp
+       ${PROJECT_SOURCE_DIR}/desktop/autoplay/*.cpp)
   list(REMOVE_ITEM desktop_sources ${PROJECT_SOURCE_DIR}/desktop/main.cpp)
   add_library(desktop_lib STATIC ${desktop_sources})
   target_link_libraries(desktop_lib PUBLIC game engine_sdl nlohmann_json::nlohmann_json)

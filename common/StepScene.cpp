@@ -119,6 +119,24 @@ bool StepScene::cameraHit(eng::Vec2 p) {
   return true;
 }
 
+// [SECTION] Loops -------------------------------------------------------------------------------
+
+unsigned StepScene::playLoop(const std::string& file) {
+  const unsigned id = eng::Director::instance()->audio().playEffect(file, true, 1.0f, 0.0f, 1.0f);
+  loops_.push_back(id);
+  return id;
+}
+
+void StepScene::stopLoop(unsigned id) {
+  std::erase(loops_, id);
+  eng::Director::instance()->audio().stopEffect(id);
+}
+
+void StepScene::onExit() {
+  while (!loops_.empty()) stopLoop(loops_.front());
+  Layer::onExit();
+}
+
 // [SECTION] Back key, screen capture, moving on -------------------------------------------------
 
 void StepScene::onKeyReleased(int code) {
@@ -130,6 +148,7 @@ void StepScene::onKeyReleased(int code) {
 }
 
 void StepScene::goToLevelScreen(double fade) {
+  while (!loops_.empty()) stopLoop(loops_.front());
   eng::Director::instance()->replaceScene(LevelScreen::createScene().get(), fade);
 }
 

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/event_dispatch.h"
 #include "engine/node.h"
@@ -41,6 +42,14 @@ class StepScene : public eng::Layer {
   void DisableTouch();
   void EnableTouch();
 
+  // A looping effect of this scene (the knife's chopping, a sizzle): it plays until stopLoop(),
+  // and at the latest until the scene leaves, whichever way it leaves (back key, menu button,
+  // moving on). Returns the effect's id.
+  unsigned playLoop(const std::string& file);
+  void stopLoop(unsigned id);
+  // The loops still playing, oldest first.
+  const std::vector<unsigned>& loops() const { return loops_; }
+
   eng::TouchListener* touchListener() const { return touchListener_; }
   eng::Vec2 lastTouchPoint() const { return touchPoint; }
 
@@ -64,8 +73,10 @@ class StepScene : public eng::Layer {
   void captureScreen();
   // The eating view's replay button was hit (after its tap sound and advert).
   virtual void replayTapped() {}
-  // Back to the dish menu, through a fade (the level screen).
+  // Back to the dish menu, through a fade (the level screen). The scene's loops stop at once.
   void goToLevelScreen(double fade);
+  // Leaving the screen ends every loop it started.
+  void onExit() override;
 
   eng::Sprite* background = nullptr;
   eng::Sprite* menuButton = nullptr;
@@ -87,4 +98,5 @@ class StepScene : public eng::Layer {
   eng::TouchListener* touchListener_ = nullptr;
   eng::KeyListener* keyListener_ = nullptr;
   int touchEnds_ = 0;
+  std::vector<unsigned> loops_;
 };

@@ -1,7 +1,12 @@
 #include "desktop/autoplay.h"
 
+#include "common/StepScene.h"
 #include "desktop/script.h"
 #include "desktop/trace.h"
+
+namespace {
+constexpr int kNoSuccessorFrames = 5 * 60;
+}  // namespace
 
 Stroke dragStroke(eng::Vec2 from, eng::Vec2 to, int steps) {
   Stroke s;
@@ -24,6 +29,19 @@ Stroke tapStroke(eng::Vec2 at) {
   s.points = {at};
   return s;
 }
+
+Stroke sceneDone() {
+  Stroke s;
+  s.done = true;
+  return s;
+}
+
+bool listening(eng::Node* layer) {
+  auto* scene = dynamic_cast<StepScene*>(layer);
+  return scene && scene->touchListener() && scene->touchListener()->isEnabled();
+}
+
+bool atRest(const eng::Node* n) { return n && n->numberOfRunningActions() == 0; }
 
 eng::Vec2 inLayer(eng::Node* layer, eng::Node* node) {
   return layer->convertToNodeSpace(node->parent()->convertToWorldSpace(node->position()));
@@ -53,6 +71,7 @@ void Autoplay::tick(eng::Director& director, Trace* trace) {
     }
     stroke_.reset();
     settle_ = 30;
+    doneFrames_ = 0;
   }
   if (finished_ || director.inTransition() || scene->children().empty()) return;
   eng::Node* layer = scene->children().front().get();
@@ -84,6 +103,16 @@ void Autoplay::tick(eng::Director& director, Trace* trace) {
   auto player = scenePlayers().find(scene->name());
   if (player == scenePlayers().end()) return;
   std::optional<Stroke> next = player->second({layer, dish_, visits_[scene->name()]});
+  if (next && next->done) {
+    // A finished screen fades out within a couple of seconds; one that is still here after
+    // five has nowhere to go.
+    if (++doneFrames_ >= kNoSuccessorFrames) {
+      finished_ = true;
+      endedAt_ = scene->name();
+    }
+    return;
+  }
+  doneFrames_ = 0;
   if (!next || next->points.empty()) return;
   stroke_ = std::move(next);
   point_ = 0;

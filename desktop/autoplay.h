@@ -1,11 +1,15 @@
 // The autoplay bot: plays a dish from the main screen to the replay button by itself, through
 // the same touch injection as a script, finding props by their node names.
 //
-// Each screen has a player: a function that looks at the running screen's layer and says what
-// to do next — a stroke (a touch going down at its first point, moving through the others and
-// lifting at the last), or nothing yet (an animation is running, a prop is not in place). The
+// Each screen has a player (desktop/autoplay/, one file per screen): a function that looks at the
+// running screen's layer and says what to do next — a stroke (a touch going down at its first
+// point, moving through the others and lifting at the last), nothing yet (an animation is
+// running, a prop is not in place), or that the screen's work is all done (sceneDone()). The
 // bot asks only when no stroke is under way, the scene is not fading, and a short pause has
 // passed since the last stroke.
+//
+// A screen whose work is done but that stays on screen has no next scene in the game yet: the
+// bot then ends its run there, saying so (the game goes no further for that dish).
 #pragma once
 
 #include <functional>
@@ -25,6 +29,7 @@ struct Stroke {
   int framesPerPoint = 2;         // frames spent on each move
   int holdFrames = 0;             // frames to stay down at the last point before lifting
   int pauseAfter = 20;            // frames to wait after lifting before asking again
+  bool done = false;              // no stroke: the screen's work is all done
 };
 
 // A stroke dragging from one point to another in even steps.
@@ -33,6 +38,13 @@ Stroke dragStroke(eng::Vec2 from, eng::Vec2 to, int steps = 12);
 Stroke pathStroke(std::vector<eng::Vec2> points, int framesPerPoint = 2);
 // A tap.
 Stroke tapStroke(eng::Vec2 at);
+// The screen's work is all done: the bot only waits for the next scene.
+Stroke sceneDone();
+
+// The screen hears touches: it is a step scene whose listener is registered and not held off.
+bool listening(eng::Node* layer);
+// The node runs no action (it has arrived, stopped pulsing, finished its animation).
+bool atRest(const eng::Node* n);
 
 // Where a node sits in the screen layer's units (its position through every ancestor).
 eng::Vec2 inLayer(eng::Node* layer, eng::Node* node);
@@ -56,6 +68,9 @@ class Autoplay {
   void tick(eng::Director& director, Trace* trace);
   // The meal was eaten, replay pressed, and the new eating view is on screen.
   bool finished() const { return finished_; }
+  // The run ended on a screen whose work was done and that no next scene replaced: that
+  // scene's successor is not in the game yet. The screen's class name, or empty.
+  const std::string& endedAt() const { return endedAt_; }
   const std::vector<std::string>& scenesSeen() const { return scenes_; }
 
  private:
@@ -67,5 +82,7 @@ class Autoplay {
   size_t point_ = 0;
   int wait_ = 0;
   int settle_ = 0;
+  int doneFrames_ = 0;  // frames since the running screen said its work is done
   bool finished_ = false;
+  std::string endedAt_;
 };

@@ -133,6 +133,10 @@ int main(int argc, char** argv) {
   director.store().flush();
   trace.write("end");
   appShutdown();
+  if (bot && !bot->endedAt().empty()) {
+    std::printf("chaatcart: autoplay %s stopped at %s, whose next scene is not in the game yet\n",
+                opts.autoplay.c_str(), bot->endedAt().c_str());
+  }
   if (bot && !bot->finished()) {
     std::string seen;
     for (const auto& name : bot->scenesSeen()) seen += " " + name;

@@ -35,7 +35,8 @@ const char* usage() {
          "  --home DIR            writable directory (default: $CHAATCART_HOME or\n"
          "                        ~/.local/share/chaatcart)\n"
          "  --script FILE         replay timed touches and keys (JSON lines)\n"
-         "  --autoplay DISH       the game plays a dish by itself, to the replay button (bhel)\n"
+         "  --autoplay DISH       the game plays a dish by itself to the replay button:\n"
+         "                        bhel, pani, samosa or sev\n"
          "  --until SECONDS       stop after this much game time\n"
          "  --trace FILE          write what happened (JSON lines)\n"
          "  --screenshot-at T     save a PNG of the window at game time T (repeatable)\n"
@@ -94,8 +95,9 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
       if (!value(&o.trace)) return std::nullopt;
     } else if (a == "--autoplay") {
       if (!value(&o.autoplay)) return std::nullopt;
-      if (o.autoplay != "bhel") {
-        *error = "--autoplay plays: bhel";
+      if (o.autoplay != "bhel" && o.autoplay != "pani" && o.autoplay != "samosa" &&
+          o.autoplay != "sev") {
+        *error = "--autoplay plays: bhel, pani, samosa, sev";
         return std::nullopt;
       }
     } else if (a == "--until") {

@@ -104,6 +104,8 @@ Node* Node::findByName(const std::string& name) {
 }
 
 void Node::setLocalZOrder(int z) {
+  // Setting the depth a node already has keeps its place among its equals.
+  if (z == localZ_) return;
   localZ_ = z;
   arrival_ = ++gArrival;
   if (parent_) parent_->childrenSorted_ = false;

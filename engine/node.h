@@ -50,7 +50,8 @@ class Node : public Ref {
   Node* findByName(const std::string& name);
 
   int localZOrder() const { return localZ_; }
-  // Changing the depth also puts the node last among children of the same depth.
+  // Changing the depth also puts the node last among children of the same depth; setting the
+  // depth it already has changes nothing.
   void setLocalZOrder(int z);
   // Global draw order: nodes with a higher value draw after everything with a lower one.
   float globalZOrder() const { return globalZ_; }

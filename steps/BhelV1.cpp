@@ -167,8 +167,7 @@ void BhelV1::cut(Sprite* vegetable) {
   knife->setLocalZOrder(3);
   vegetable->setTag(kDone);
   knife->setOpacity(kBusy);
-  chopSound =
-      Director::instance()->audio().playEffect("artificial flavouring.mp3", true, 1.0f, 0.0f, 1.0f);
+  chopSound = playLoop("artificial flavouring.mp3");
   HoldTouchOFF(5);
   knifeHeld = false;
 
@@ -189,7 +188,7 @@ void BhelV1::cut(Sprite* vegetable) {
 
 void BhelV1::choppingDone() {
   particles->stopSystem();
-  Director::instance()->audio().stopEffect(chopSound);
+  stopLoop(chopSound);
   Appreciation();
   plate->runAction(MoveBy::create(1, {kSlide, 0}));
 }

@@ -98,7 +98,7 @@ TEST_F(NodeTest, ConversionGoesThroughEveryAncestor) {
   EXPECT_NEAR(l.y, 50, 1e-4);
 }
 
-TEST_F(NodeTest, EqualDepthsDrawInTheOrderAddedAndReorderingGoesLast) {
+TEST_F(NodeTest, EqualDepthsDrawInTheOrderAddedAndOnlyARealDepthChangeGoesLast) {
   auto parent = Node::create();
   Node* made[4];
   const int depths[] = {2, 0, 2, -1};
@@ -114,7 +114,10 @@ TEST_F(NodeTest, EqualDepthsDrawInTheOrderAddedAndReorderingGoesLast) {
     return tags;
   };
   EXPECT_EQ(order(), (std::vector<int>{3, 1, 0, 2}));
-  made[0]->setLocalZOrder(2);  // same depth again: now drawn after its sibling
+  made[0]->setLocalZOrder(2);  // the depth it has: it keeps its place
+  EXPECT_EQ(order(), (std::vector<int>{3, 1, 0, 2}));
+  made[0]->setLocalZOrder(5);  // away and back: now drawn after its equal
+  made[0]->setLocalZOrder(2);
   EXPECT_EQ(order(), (std::vector<int>{3, 1, 2, 0}));
 }
 

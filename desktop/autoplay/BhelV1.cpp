@@ -17,14 +17,6 @@ const eng::Vec2 kHeapOnPlate{156, 162};
 // window's right edge, while its left end (from x 719) shows.
 const eng::Vec2 kKnifeGrip{-100, 0};
 
-// The scene hears touches: its listener is registered and not held off.
-bool listening(eng::Node* layer) {
-  auto* scene = dynamic_cast<StepScene*>(layer);
-  return scene && scene->touchListener() && scene->touchListener()->isEnabled();
-}
-
-bool atRest(eng::Node* n) { return n->numberOfRunningActions() == 0; }
-
 std::optional<Stroke> playBhelV1(const AutoplayContext& c) {
   eng::Node* knife = c.layer->findByName("knife");
   eng::Node* plate = c.layer->findByName("plate");

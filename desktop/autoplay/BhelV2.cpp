@@ -12,14 +12,6 @@ namespace {
 const eng::Vec2 kIngredientInPan{272, 332};
 const eng::Vec2 kSpoonInPan{274, 436};
 
-// The scene hears touches: its listener is registered and not held off.
-bool listening(eng::Node* layer) {
-  auto* scene = dynamic_cast<StepScene*>(layer);
-  return scene && scene->touchListener() && scene->touchListener()->isEnabled();
-}
-
-bool atRest(eng::Node* n) { return n->numberOfRunningActions() == 0; }
-
 std::optional<Stroke> playBhelV2(const AutoplayContext& c) {
   eng::Node* knob = c.layer->findByName("knobOff");
   eng::Node* gasOn = c.layer->findByName("gasOn");
