@@ -22,14 +22,18 @@ void StepScene::scheduleTouchRegister() {
 }
 
 void StepScene::addSettingsRow() {
-  menuButton = createSprite(this, "setting_Menu.png", lp(eng::Vec2{-70, 708}, {-70, 964}), 100);
+  // The row hugs the left edge (the next button the right one), 60 and 160 in from it before
+  // the edge offset.
+  const float left = edgeOffset(), right = lp(964.0f, 708.0f) + edgeOffset();
+  const float top = lp(708.0f, 964.0f);
+  menuButton = createSprite(this, "setting_Menu.png", {60 - left, top}, 100);
   menuButton->setName("menu");
-  videoButton = createSprite(this, "video ads.png", lp(eng::Vec2{30, 708}, {30, 964}), 100);
+  videoButton = createSprite(this, "video ads.png", {160 - left, top}, 100);
   videoButton->setName("video");
-  cameraButton = createSprite(this, "Setting_Camera.png", lp(eng::Vec2{-70, 608}, {-70, 864}), 100);
+  cameraButton = createSprite(this, "Setting_Camera.png", {60 - left, top - 100}, 100);
   cameraButton->setName("camera");
   nextButton = createSprite(this, frame_.replay ? "setting_Replay.png" : "setting_next.png",
-                            lp(eng::Vec2{1094, 708}, {838, 964}), 100);
+                            {right, top}, 100);
   nextButton->setName(frame_.replay ? "replay" : "next");
   nextButton->setScale(0);
 }

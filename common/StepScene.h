@@ -84,7 +84,6 @@ class StepScene : public eng::Layer {
   eng::Sprite* cameraButton = nullptr;
   eng::Sprite* nextButton = nullptr;  // the replay button in the eating view
   eng::Vec2 touchPoint;
-  const float tallOffset = 130;
 
  private:
   bool onTouchBegan(eng::Touch* touch);

@@ -2,6 +2,7 @@
 // offset.
 #pragma once
 
+#include "app/globals.h"
 #include "engine/director.h"
 #include "engine/geometry.h"
 
@@ -23,8 +24,14 @@ inline eng::Vec2 lp(eng::Vec2 landscape, eng::Vec2 portrait) {
 // Centre of the design area: (512, 384) landscape, (384, 512) portrait.
 inline eng::Vec2 designCentre() { return lp(eng::Vec2{512, 384}, eng::Vec2{384, 512}); }
 
-// Items at the left edge move right by this much (and right-edge items left) on tall screens.
+// Items at the left edge move left by this much (and right-edge items right) on tall screens, so
+// that once the layer is squeezed they still sit near the screen's edges.
 constexpr float kTallScreenOffset = 130;
+
+// The edge offset a screen applies along x: the squeeze narrows x only in landscape. In portrait
+// the layer is squeezed along y, the full width stays on screen, and an offset along x would
+// push the edge buttons off it.
+inline float edgeOffset() { return isIphone5 && isLandscape() ? kTallScreenOffset : 0; }
 
 // Squeezes a screen's layer for tall screens: 0.8 along the window's longer axis.
 void squeezeForTallScreen(eng::Node* layer);

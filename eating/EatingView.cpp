@@ -51,9 +51,9 @@ bool EatingView::init() {
 
 void EatingView::createAll() {
   const float cx = designCentre().x;
-  leftBowl = createSprite(this, bowlPicture(1), {120 - tallOffset, 179}, 0);
+  leftBowl = createSprite(this, bowlPicture(1), {120 - edgeOffset(), 179}, 0);
   leftBowl->setName("leftBowl");
-  rightBowl = createSprite(this, bowlPicture(2), {lp(904.0f, 648.0f) + tallOffset, 179}, 0);
+  rightBowl = createSprite(this, bowlPicture(2), {lp(904.0f, 648.0f) + edgeOffset(), 179}, 0);
   rightBowl->setName("rightBowl");
   plate = createSprite(this, "Eat_plate.png", {cx, 195}, 0, 1.3f, 1.3f);
   plate->setName("plate");

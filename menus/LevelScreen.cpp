@@ -39,7 +39,7 @@ bool LevelScreen::init() {
     icons.push_back(icon);
   }
 
-  home = createSprite(this, "home.png", lp(Vec2{60 - 130, 698}, Vec2{60 - 130, 954}), 0);
+  home = createSprite(this, "home.png", {60 - edgeOffset(), lp(698.0f, 954.0f)}, 0);
   home->setName("home");
   {
     const float a1 = 1 + 4 * random01(), d1 = 1 + random01();

@@ -119,7 +119,7 @@ TEST_F(BhelV2Test, PropsStartInTheirPlacesWithTheirFlagsInBothOrientations) {
     EXPECT_EQ(scoop->opacity(), 0);
 
     // Nothing of the stove hides the settings row, which the frame placed by orientation.
-    EXPECT_POINT_NEAR(at("camera"), w > h ? eng::Vec2(-70, 608) : eng::Vec2(-70, 864));
+    EXPECT_POINT_NEAR(at("camera"), w > h ? eng::Vec2(-70, 608) : eng::Vec2(60, 864));
     EXPECT_EQ(find("next")->scale(), 0);
   }
 }

@@ -89,17 +89,17 @@ TEST_F(EatingViewTest, EveryDishIsServedOnTheThaliBetweenTheBowlsInBothOrientati
     int w, h, level;
     eng::Vec2 food;
     float foodScale;
-    eng::Vec2 rightBowl, plate, replay;
+    eng::Vec2 leftBowl, rightBowl, plate, replay;
   };
   const Case cases[] = {
-      {1024, 768, 1, {512, 208}, 1.0f, {1034, 179}, {512, 195}, {1094, 708}},
-      {1024, 768, 2, {512, 208}, 1.0f, {1034, 179}, {512, 195}, {1094, 708}},
-      {1024, 768, 3, {492, 208}, 1.6f, {1034, 179}, {512, 195}, {1094, 708}},
-      {1024, 768, 4, {512, 208}, 1.0f, {1034, 179}, {512, 195}, {1094, 708}},
-      {768, 1024, 1, {384, 208}, 1.0f, {778, 179}, {384, 195}, {838, 964}},
-      {768, 1024, 2, {384, 208}, 1.0f, {778, 179}, {384, 195}, {838, 964}},
-      {768, 1024, 3, {364, 208}, 1.6f, {778, 179}, {384, 195}, {838, 964}},
-      {768, 1024, 4, {384, 208}, 1.0f, {778, 179}, {384, 195}, {838, 964}},
+      {1024, 768, 1, {512, 208}, 1.0f, {-10, 179}, {1034, 179}, {512, 195}, {1094, 708}},
+      {1024, 768, 2, {512, 208}, 1.0f, {-10, 179}, {1034, 179}, {512, 195}, {1094, 708}},
+      {1024, 768, 3, {492, 208}, 1.6f, {-10, 179}, {1034, 179}, {512, 195}, {1094, 708}},
+      {1024, 768, 4, {512, 208}, 1.0f, {-10, 179}, {1034, 179}, {512, 195}, {1094, 708}},
+      {768, 1024, 1, {384, 208}, 1.0f, {120, 179}, {648, 179}, {384, 195}, {708, 964}},
+      {768, 1024, 2, {384, 208}, 1.0f, {120, 179}, {648, 179}, {384, 195}, {708, 964}},
+      {768, 1024, 3, {364, 208}, 1.6f, {120, 179}, {648, 179}, {384, 195}, {708, 964}},
+      {768, 1024, 4, {384, 208}, 1.0f, {120, 179}, {648, 179}, {384, 195}, {708, 964}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("window " + std::to_string(c.w) + "x" + std::to_string(c.h) + ", dish " +
@@ -114,7 +114,7 @@ TEST_F(EatingViewTest, EveryDishIsServedOnTheThaliBetweenTheBowlsInBothOrientati
     EXPECT_EQ(food()->localZOrder(), 4);
 
     EXPECT_EQ(sprite("leftBowl")->picture(), "Eat_Bowl1.png");
-    EXPECT_POINT_NEAR(at("leftBowl"), eng::Vec2(-10, 179));
+    EXPECT_POINT_NEAR(at("leftBowl"), c.leftBowl);
     EXPECT_EQ(sprite("rightBowl")->picture(), "Eat_Bowl2.png");
     EXPECT_POINT_NEAR(at("rightBowl"), c.rightBowl);
     EXPECT_EQ(sprite("plate")->picture(), "Eat_plate.png");

@@ -47,7 +47,8 @@ TEST_F(StepFrameTest, SettingsRowSitsAtTheEdgesInBothOrientations) {
     eng::Vec2 menu, video, camera, next;
   };
   for (const Case& c : {Case{1024, 768, {-70, 708}, {30, 708}, {-70, 608}, {1094, 708}},
-                        Case{768, 1024, {-70, 964}, {30, 964}, {-70, 864}, {838, 964}}}) {
+                        // Portrait squeezes y: the row stays its full width in from the edges.
+                        Case{768, 1024, {60, 964}, {160, 964}, {60, 864}, {708, 964}}}) {
     open(c.w, c.h);
     EXPECT_POINT_NEAR(at("menu"), c.menu);
     EXPECT_POINT_NEAR(at("video"), c.video);
