@@ -66,14 +66,20 @@ void StepScene::DisableTouch() {
 }
 
 void StepScene::EnableTouch() {
-  if (touchListener_) touchListener_->setEnabled(true);
+  if (touchListener_ && !leaving_) touchListener_->setEnabled(true);
+}
+
+void StepScene::leave() {
+  leaving_ = true;
+  unschedule("EnableTouch");
+  DisableTouch();
 }
 
 // [SECTION] Touches -----------------------------------------------------------------------------
 
 bool StepScene::onTouchBegan(eng::Touch* touch) {
   touchPoint = convertToNodeSpace(touch->location);
-  if (settingsHit(touchPoint) && frame_.settingsHitEnds) return true;
+  if (settingsHit(touchPoint) && (frame_.settingsHitEnds || leaving_)) return true;
   touchBegan(touchPoint);
   return true;
 }
@@ -92,6 +98,7 @@ void StepScene::onTouchEnded(eng::Touch* touch) {
 bool StepScene::settingsHit(eng::Vec2 p) {
   if (menuButton && menuButton->boundingBox().containsPoint(p)) {
     TapButton();
+    leave();
     menuButton->runAction(
         eng::Sequence::create(eng::ScaleTo::create(0.2, 0.9f), eng::ScaleTo::create(0.2, 1.0f),
                               eng::CallFunc::create([this] { goToLevelScreen(1.0); })));
@@ -107,6 +114,7 @@ bool StepScene::settingsHit(eng::Vec2 p) {
   if (frame_.replay && nextButton && nextButton->scale() > 0 &&
       nextButton->boundingBox().containsPoint(p)) {
     TapButton();
+    leave();
     BridgeClass::ShowFullScreenAd();
     replayTapped();
     return true;
@@ -144,7 +152,7 @@ void StepScene::onExit() {
 // [SECTION] Back key, screen capture, moving on -------------------------------------------------
 
 void StepScene::onKeyReleased(int code) {
-  if (code != eng::kKeyBack) return;
+  if (code != eng::kKeyBack || leaving_) return;
   // The 2 s delay on the background is the guard against a second back press.
   if (background->numberOfRunningActions() > 0) return;
   background->runAction(eng::DelayTime::create(2.0));

@@ -75,6 +75,10 @@ class StepScene : public eng::Layer {
   virtual void replayTapped() {}
   // Back to the dish menu, through a fade (the level screen). The scene's loops stop at once.
   void goToLevelScreen(double fade);
+  // The scene is on its way out (menu or replay pressed): it takes no further touch or key, and
+  // no pending hold-off turns touch back on.
+  void leave();
+  bool leaving() const { return leaving_; }
   // Leaving the screen ends every loop it started.
   void onExit() override;
 
@@ -98,4 +102,5 @@ class StepScene : public eng::Layer {
   eng::KeyListener* keyListener_ = nullptr;
   int touchEnds_ = 0;
   std::vector<unsigned> loops_;
+  bool leaving_ = false;
 };

@@ -103,8 +103,7 @@ void EatingView::mealOver() {
 }
 
 void EatingView::replayTapped() {
-  // One replay only: a second tap during the pulse would start a second fresh meal.
-  DisableTouch();
+  // The frame has stopped listening: one replay only.
   nextButton->runAction(
       Sequence::create(ScaleTo::create(0.2, 0.9f), ScaleTo::create(0.2, 1.0f), CallFunc::create([] {
                          Director::instance()->replaceScene(EatingView::createScene().get(), 1.0);

@@ -305,6 +305,20 @@ TEST_F(BhelV1Test, TheChoppingLoopStopsExactlyWhenTheTenChopsEnd) {
   EXPECT_POINT_NEAR(at("knife"), kKnifeRest);
 }
 
+TEST_F(BhelV1Test, LeavingWhileTheKnifeChopsStopsTheChoppingLoop) {
+  // Touch is held off while the knife chops, but the back key still leads out.
+  openListening();
+  cutNow();
+  const unsigned loop = lastPlay(kLoop)->id;
+  seconds(1);
+  back();
+  frames(1);
+  EXPECT_FALSE(audio().isPlaying(loop));
+  seconds(5);
+  EXPECT_EQ(sceneName(), "LevelScreen");
+  EXPECT_FALSE(audio().isPlaying(loop));
+}
+
 TEST_F(BhelV1Test, TheKnifeIsIgnoredWhileItChopsAndUntilTheHeapIsPlated) {
   openListening();
   cutNow();

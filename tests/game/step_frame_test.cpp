@@ -1,6 +1,7 @@
 // The frame every step scene stands on: start delay, settings row, touch gating, back key,
 // the debug line and the screen capture.
 #include <algorithm>
+#include <cmath>
 
 #include "app/globals.h"
 #include "common/StepScene.h"
@@ -26,6 +27,8 @@ class FrameProbe : public StepScene {
   }
   void touchBegan(eng::Vec2 p) override { began.push_back(p); }
   using StepScene::HoldTouchOFF;
+  using StepScene::playLoop;
+  using StepScene::stopLoop;
   std::vector<eng::Vec2> began;
 };
 bool FrameProbe::capture = false;
@@ -98,16 +101,103 @@ TEST_F(StepFrameTest, WhileTouchIsHeldOffButtonsAreDeadButBackWorks) {
   EXPECT_EQ(sceneName(), "LevelScreen");
 }
 
-TEST_F(StepFrameTest, BackTwiceWithinTwoSecondsChangesTheSceneOnce) {
+TEST_F(StepFrameTest, BackTwiceWhileTheSceneStillListensBuildsOneLevelScreen) {
+  // Both presses reach the scene before the frame's end starts the fade (which turns input off),
+  // so only the 2 s guard on the background keeps the second from building a second screen.
   open();
   int entered = 0;
   director.onSceneEntered = [&](eng::Scene*) { ++entered; };
   back();
-  seconds(0.2);
   back();
   seconds(0.6);
   EXPECT_EQ(entered, 1);
+  EXPECT_EQ(count("ShowFullScreenAd"), 1);  // each level screen asks for one as it is built
   EXPECT_EQ(sceneName(), "LevelScreen");
+}
+
+TEST_F(StepFrameTest, BackWaitsWhileTheBackgroundRunsAnyOtherAction) {
+  open();
+  find("background")->runAction(eng::DelayTime::create(1.0));
+  back();
+  frames(1);
+  EXPECT_EQ(sceneName(), "FrameProbe");
+  seconds(1);
+  back();
+  frames(1);
+  EXPECT_EQ(sceneName(), "LevelScreen");
+}
+
+TEST_F(StepFrameTest, BackFadesToTheLevelScreenInHalfASecondAndMenuInOne) {
+  struct Case {
+    const char* how;
+    double fade;
+  };
+  for (const Case& c : {Case{"back", 0.5}, Case{"menu", 1.0}}) {
+    SCOPED_TRACE(c.how);
+    open();
+    if (std::string(c.how) == "back") {
+      back();
+      frames(1);  // the fade starts as the frame ends
+    } else {
+      tap(at("menu"));
+      seconds(0.4);  // the button's pulse comes first; the fade starts as it ends
+    }
+    ASSERT_EQ(sceneName(), "LevelScreen");
+    int fadeFrames = 0;
+    while (director.inTransition() && fadeFrames < 600) {
+      frames(1);
+      ++fadeFrames;
+    }
+    EXPECT_EQ(fadeFrames, std::lround(c.fade * 60));
+  }
+}
+
+TEST_F(StepFrameTest, AfterMenuTheSceneTakesNoFurtherTouchOrKey) {
+  // A second menu tap, the replay-like buttons, a prop and the back key: none may start another
+  // scene change or another advert while the menu button pulses.
+  open();
+  int entered = 0;
+  director.onSceneEntered = [&](eng::Scene*) { ++entered; };
+  tap(at("menu"));
+  seconds(0.15);
+  tap(at("menu"));
+  tap(at("video"));
+  tap({500, 300});
+  EXPECT_TRUE(probe()->began.empty());
+  back();
+  probe()->HoldTouchOFF(0.05f);  // a hold-off running out must not turn touch back on
+  seconds(0.1);
+  tap({500, 300});
+  EXPECT_TRUE(probe()->began.empty());
+  seconds(2);
+  EXPECT_EQ(entered, 1);
+  EXPECT_EQ(count("ShowFullScreenAd"), 1);
+  EXPECT_EQ(count("ShowRewardedVideo"), 0);
+  EXPECT_EQ(sceneName(), "LevelScreen");
+}
+
+TEST_F(StepFrameTest, LoopsStopWhenTheSceneLeavesByAnyWay) {
+  struct Case {
+    const char* how;
+    double stoppedWithin;  // seconds after the press
+  };
+  for (const Case& c : {Case{"back", 0}, Case{"menu", 0.4}, Case{"moving on", 1.0}}) {
+    SCOPED_TRACE(c.how);
+    open();
+    const unsigned kept = probe()->playLoop("artificial flavouring.mp3");
+    const unsigned ended = probe()->playLoop("Stir.mp3");
+    probe()->stopLoop(ended);
+    EXPECT_FALSE(audio().isPlaying(ended));
+    EXPECT_EQ(probe()->loops(), std::vector<unsigned>{kept});
+    const std::string how = c.how;
+    if (how == "back") back();
+    if (how == "menu") tap(at("menu"));
+    if (how == "moving on") director.replaceScene(eng::Scene::create().get(), 1.0);
+    frames(1);
+    ASSERT_TRUE(audio().isPlaying(kept) == (c.stoppedWithin > 0));
+    seconds(c.stoppedWithin + kFrame);
+    EXPECT_FALSE(audio().isPlaying(kept));
+  }
 }
 
 TEST_F(StepFrameTest, MenuPulsesThenFadesToTheLevelScreen) {
