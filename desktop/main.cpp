@@ -130,6 +130,8 @@ int main(int argc, char** argv) {
     }
   }
   if (banner.joinable()) banner.join();
+  // What the activity posted in the last frames (the banner of a short run) still lands.
+  director.mainQueue().drain();
   director.store().flush();
   trace.write("end");
   appShutdown();

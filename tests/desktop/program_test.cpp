@@ -85,6 +85,19 @@ TEST_F(ProgramTest, AScriptedRunGoesFromTheMainScreenToTheLevelScreen) {
   EXPECT_FLOAT_EQ(store.getFloat("AdScaleRatio"), 0.9f);
 }
 
+TEST_F(ProgramTest, ABannerReportedAsARunEndsStillReachesTheStore) {
+  // Two frames: the activity's thread reports after the last frame has run, if at all before.
+  for (int run = 0; run < 5; ++run) {
+    std::filesystem::remove(home + "UserDefault.kv");
+    ASSERT_EQ(runProgram({"--headless", "--mute", "--home", home, "--until", "0.03", "--banner",
+                          "0.75"}),
+              0);
+    eng::KvStore store(home + "UserDefault.kv");
+    EXPECT_TRUE(store.getBool("isAdLoaded")) << "run " << run;
+    EXPECT_FLOAT_EQ(store.getFloat("AdScaleRatio"), 0.75f) << "run " << run;
+  }
+}
+
 TEST_F(ProgramTest, TheBackKeyOnTheMainScreenEndsTheProgramWithStatusZero) {
   std::ofstream(home + "back.jsonl") << "{\"t\":3,\"key\":\"back\"}\n";
   ASSERT_EQ(runProgram({"--headless", "--mute", "--home", home, "--script", home + "back.jsonl",
