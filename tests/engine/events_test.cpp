@@ -39,6 +39,20 @@ TEST_F(EventsTest, OnlyTheClaimingListenerHearsMovesAndEnd) {
   EXPECT_EQ(log, "Fb Bb Bm Be ");  // topmost asked first; it declines
 }
 
+TEST_F(EventsTest, ASecondFingerIsIgnoredUntilTheFirstLifts) {
+  auto n = Node::create();
+  scene->addChild(n.get());
+  std::string log;
+  listen(n.get(), true, log, "");
+  director.touchBegan({10, 10});
+  director.touchBegan({500, 500});  // a second finger comes down
+  director.touchMoved({20, 20});
+  director.touchEnded({30, 30});
+  EXPECT_EQ(log, "b m e ");
+  director.touchBegan({40, 40});  // once the first has lifted, a new touch is heard
+  EXPECT_EQ(log, "b m e b ");
+}
+
 TEST_F(EventsTest, ADisabledListenerLosesTheMovesAndEndOfItsTouch) {
   auto n = Node::create();
   scene->addChild(n.get());

@@ -101,5 +101,21 @@ TEST_F(KvStoreTest, AFlushThatCannotFinishLeavesTheOldFileWhole) {
   EXPECT_EQ(KvStore(path).getInt("v"), 1);
 }
 
+TEST_F(KvStoreTest, AFlushReplacesTheFileInsteadOfWritingOverIt) {
+  // A reader that opened the old file (the activity, another copy of the game) keeps seeing it
+  // whole: the new contents arrive as a new file under the old name.
+  KvStore s(path);
+  s.setInt("v", 1);
+  ASSERT_TRUE(s.flush());
+  const std::string old = read(path);
+  const fs::path link = dir / "reader";
+  fs::create_hard_link(path, link);
+  s.setString("grown", std::string(4096, 'x'));
+  ASSERT_TRUE(s.flush());
+  EXPECT_EQ(read(link.string()), old);
+  EXPECT_NE(read(path), old);
+  EXPECT_EQ(KvStore(path).getString("grown"), std::string(4096, 'x'));
+}
+
 }  // namespace
 }  // namespace eng::testing

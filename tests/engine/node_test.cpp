@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/render_queue.h"
+#include "engine/texture.h"
 #include "engine_fixture.h"
 
 namespace eng::testing {
@@ -119,6 +125,22 @@ TEST_F(NodeTest, EqualDepthsDrawInTheOrderAddedAndOnlyARealDepthChangeGoesLast) 
   made[0]->setLocalZOrder(5);  // away and back: now drawn after its equal
   made[0]->setLocalZOrder(2);
   EXPECT_EQ(order(), (std::vector<int>{3, 1, 2, 0}));
+}
+
+TEST_F(NodeTest, ChildrenAtDepthZeroAndAboveDrawInFrontOfTheirParentNegativeOnesBehind) {
+  auto parent = Sprite::create("parent.png");
+  scene->addChild(parent.get());
+  for (auto [name, depth] : {std::pair{"front2.png", 2}, std::pair{"front0.png", 0},
+                             std::pair{"behind.png", -1}, std::pair{"far.png", -5}}) {
+    auto child = Sprite::create(name);
+    parent->addChild(child.get(), depth);
+  }
+  RenderQueue q;
+  director.buildQueue(q);
+  std::vector<std::string> drawn;
+  for (const DrawCommand& c : q.commands) drawn.push_back(c.texture->name());
+  EXPECT_EQ(drawn, (std::vector<std::string>{"far.png", "behind.png", "parent.png", "front0.png",
+                                             "front2.png"}));
 }
 
 TEST_F(NodeTest, OpacityArithmeticWrapsAsAByte) {

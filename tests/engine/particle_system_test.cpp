@@ -335,6 +335,17 @@ TEST_F(ParticleSystemTest, TotalParticlesCapsHowManyLiveAtOnce) {
   EXPECT_EQ(big->particlePosition(0), oldest);
 }
 
+TEST_F(ParticleSystemTest, TheTotalCapsEvenWhatOneFrameWouldEmit) {
+  // 6000 a second is 100 a frame: a cap of 7 must hold from the very first frame on.
+  auto ps = makeSystem(6000, 1);
+  ps->setTotalParticles(7);
+  scene->addChild(ps.get());
+  for (int f = 1; f <= 5; ++f) {
+    frames(1);
+    EXPECT_EQ(ps->particleCount(), 7) << "frame " << f;
+  }
+}
+
 // --- movement -----------------------------------------------------------------------------------
 
 TEST_F(ParticleSystemTest, GravityPullsEveryParticleAlongIt) {

@@ -26,6 +26,18 @@ TEST_F(SchedulerTest, OnceRepeatAndUnscheduleFireOnExactFrames) {
   EXPECT_TRUE(n->isScheduled("every"));
 }
 
+TEST_F(SchedulerTest, ARepeatingTimerCarriesWhatIsLeftOfAFrameIntoTheNextInterval) {
+  // Every two and a half frames: the half frame left over after each firing counts towards the
+  // next one, so the timer fires on frames 3, 5, 8, 10, ... and not every third frame.
+  auto n = Node::create();
+  scene->addChild(n.get());
+  std::vector<int> fired;
+  int frame = 0;
+  n->schedule([&](float) { fired.push_back(frame); }, static_cast<float>(2.5 * kFrame), "half");
+  for (frame = 1; frame <= 20; ++frame) director.step(kFrame);
+  EXPECT_EQ(fired, (std::vector<int>{3, 5, 8, 10, 13, 15, 18, 20}));
+}
+
 TEST_F(SchedulerTest, SchedulingAKeyAgainKeepsOnlyTheLaterRequest) {
   auto n = Node::create();
   scene->addChild(n.get());
