@@ -56,7 +56,8 @@ void MainScreen::createProps() {
   rightTyre->setName("rightTyre");
   moreApps = createSprite(this, "more-appss.png", {1932, 219}, 5);
   moreApps->setName("moreApps");
-  share = createSprite(this, "share.png", {2487, 220}, 5);
+  // In portrait the share button comes to rest at the right edge (x 718) rather than beyond it.
+  share = createSprite(this, "share.png", lp(Vec2{2487, 220}, Vec2{2418, 220}), 5);
   share->setName("share");
   sound = createSprite(this, Music == 1 ? "Sound-On.png" : "Sound-OFF.png", {2202, 217}, 5);
   sound->setName("sound");

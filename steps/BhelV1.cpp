@@ -16,8 +16,7 @@ namespace {
 
 // Everything that slides in or out moves by this much.
 constexpr float kSlide = 1000;
-// Where the knife rests, right of the board, and where the plate waits for the heap.
-const Vec2 kKnifeRest{849, 250};
+// Where the plate waits for the heap.
 const Vec2 kPlateIn{141, 239};
 // A heap counts as on the plate as soon as its box touches this square; it then sits here.
 const Rect kPlateTarget{131, 237, 50, 50};
@@ -31,6 +30,9 @@ constexpr uint8_t kBusy = 254;
 constexpr int kDone = 2;
 
 float cx() { return designCentre().x; }
+// Where the knife rests, right of the board; in portrait at the screen's right edge, where the
+// whole blade is in reach.
+Vec2 knifeRest() { return lp(Vec2{849, 250}, Vec2{638, 250}); }
 // The vegetable sits on the board; its chopped heap lies just under it.
 Vec2 vegetableSpot() { return {cx(), 300}; }
 Vec2 heapSpot() { return {cx(), 280}; }
@@ -58,7 +60,7 @@ bool BhelV1::init() {
 void BhelV1::createAll() {
   board = createSprite(this, "BV1_ChoppingPlate.png", {cx(), -750}, 1);
   board->setName("board");
-  knife = createSprite(this, "BV1_knife.png", kKnifeRest + Vec2{kSlide, 0}, 3);
+  knife = createSprite(this, "BV1_knife.png", knifeRest() + Vec2{kSlide, 0}, 3);
   knife->setName("knife");
   knife->setOpacity(kReady);
   plate = createSprite(this, "BV1_plate.png", kPlateIn - Vec2{kSlide, 0}, 3);
@@ -149,7 +151,7 @@ void BhelV1::touchEnded(Vec2 /*p*/) {
     // Let go away from the vegetable: back beside the board.
     knife->setLocalZOrder(3);
     knifeHeld = false;
-    knife->runAction(MoveTo::create(0.2, kKnifeRest));
+    knife->runAction(MoveTo::create(0.2, knifeRest()));
   } else if (piecesHeld) {
     // Let go away from the plate: the heap goes back onto the board.
     plate->stopAllActions();
@@ -183,7 +185,7 @@ void BhelV1::cut(Sprite* vegetable) {
   const Vec2 down{downX, 200 + 200 * random01()};
   knife->runAction(Sequence::create(
       Repeat::create(Sequence::create(MoveTo::create(0.2, up), MoveTo::create(0.2, down)), 10),
-      CallFunc::create([this] { choppingDone(); }), MoveTo::create(0.2, kKnifeRest)));
+      CallFunc::create([this] { choppingDone(); }), MoveTo::create(0.2, knifeRest())));
 }
 
 void BhelV1::choppingDone() {

@@ -14,7 +14,6 @@
 namespace game::testing {
 namespace {
 
-const eng::Vec2 kKnifeRest{849, 250};
 const eng::Vec2 kPlateIn{141, 239};
 const eng::Vec2 kPlateOut{-859, 239};
 // The knife is gripped left of its centre, which in portrait lies beyond the window's edge.
@@ -26,8 +25,9 @@ const char* const kLoop = "artificial flavouring.mp3";
 struct Orientation {
   int w, h;
   float cx;
+  float knifeX;  // where the knife rests: in portrait at the right edge, in full view
 };
-const Orientation kOrientations[] = {{1024, 768, 512}, {768, 1024, 384}};
+const Orientation kOrientations[] = {{1024, 768, 512, 849}, {768, 1024, 384, 638}};
 
 class BhelV1Test : public GameTest {
  protected:
@@ -42,6 +42,7 @@ class BhelV1Test : public GameTest {
     newEffects();
   }
   float cx() const { return w_ > h_ ? 512.0f : 384.0f; }
+  eng::Vec2 knifeRest() const { return {w_ > h_ ? 849.0f : 638.0f, 250}; }
   void openIn(const Orientation& o, int level = 1) { openListening(level, o.w, o.h); }
 
   // The knife is taken and brought straight onto the vegetable (its centre under the blade).
@@ -106,7 +107,7 @@ TEST_F(BhelV1Test, PropsStartInTheirPlacesWithTheirFlagsInBothOrientations) {
     open(1, o.w, o.h);
     std::vector<PropAt> props = {
         {"board", "BV1_ChoppingPlate.png", {o.cx, -750}, 1, 1, 255},
-        {"knife", "BV1_knife.png", {1849, 250}, 3, 1, 255},
+        {"knife", "BV1_knife.png", {o.knifeX + 1000, 250}, 3, 1, 255},
         {"plate", "BV1_plate.png", {-859, 239}, 3, 1, 255},
     };
     for (int i = 1; i <= 5; ++i) {
@@ -116,6 +117,11 @@ TEST_F(BhelV1Test, PropsStartInTheirPlacesWithTheirFlagsInBothOrientations) {
     }
     expectProps(props);
     for (const PropAt& p : props) EXPECT_EQ(find(p.name)->tag(), -1) << p.name;
+    // Once in, the whole knife is on screen.
+    seconds(1);
+    const eng::Rect blade = find("knife")->boundingBox();
+    EXPECT_GE(blade.origin.x, 0);
+    EXPECT_LE(blade.origin.x + blade.size.width, static_cast<float>(o.w));
 
     eng::ParticleSystem* bits = particles();
     ASSERT_NE(bits, nullptr);
@@ -133,10 +139,10 @@ TEST_F(BhelV1Test, TheBoardAndKnifeSlideInAndTheOnionPopsUpAfterOneSecond) {
     open(1, o.w, o.h);
     frames(30);
     EXPECT_POINT_NEAR(at("board"), eng::Vec2(o.cx, -250));
-    EXPECT_POINT_NEAR(at("knife"), eng::Vec2(1349, 250));
+    EXPECT_POINT_NEAR(at("knife"), eng::Vec2(o.knifeX + 500, 250));
     frames(30);  // 1 s
     EXPECT_POINT_NEAR(at("board"), eng::Vec2(o.cx, 250));
-    EXPECT_POINT_NEAR(at("knife"), kKnifeRest);
+    EXPECT_POINT_NEAR(at("knife"), knifeRest());
     EXPECT_NEAR(vegetable(1)->scale(), 0, 1e-4);
     frames(6);
     EXPECT_NEAR(vegetable(1)->scale(), 0.5f, 1e-4);
@@ -162,7 +168,7 @@ TEST_F(BhelV1Test, TheOnionPromptAndTouchComeTwoSecondsInAndEarlierTouchesAreLos
   touchMove({512, 200});
   touchUp({512, 200});
   EXPECT_EQ(vegetable(1)->tag(), -1);
-  EXPECT_POINT_NEAR(at("knife"), kKnifeRest);
+  EXPECT_POINT_NEAR(at("knife"), knifeRest());
   EXPECT_EQ(newEffects(), std::vector<std::string>{});
 }
 
@@ -180,9 +186,9 @@ TEST_F(BhelV1Test, TheKnifeRidesAboveTheFingerAndGoesBackIn02sWhenLetGoAwayFromT
     touchUp({700, 500});
     EXPECT_EQ(find("knife")->localZOrder(), 3);
     frames(6);
-    EXPECT_POINT_NEAR(at("knife"), eng::Vec2(774.5f, 425));
+    EXPECT_POINT_NEAR(at("knife"), (eng::Vec2(700, 600) + knifeRest()) * 0.5f);
     frames(6);  // 0.2 s
-    EXPECT_POINT_NEAR(at("knife"), kKnifeRest);
+    EXPECT_POINT_NEAR(at("knife"), knifeRest());
 
     // Nothing was cut and the knife is still ready.
     EXPECT_EQ(vegetable(1)->tag(), -1);
@@ -191,7 +197,7 @@ TEST_F(BhelV1Test, TheKnifeRidesAboveTheFingerAndGoesBackIn02sWhenLetGoAwayFromT
     EXPECT_TRUE(listening());
     // A later move of the lifted finger does not carry the knife.
     touchMove({600, 600});
-    EXPECT_POINT_NEAR(at("knife"), kKnifeRest);
+    EXPECT_POINT_NEAR(at("knife"), knifeRest());
   }
 }
 
@@ -271,7 +277,7 @@ TEST_F(BhelV1Test, TheKnifeChopsTenTimesBetweenTwoPointsDrawnOnce) {
   }
   // Then back beside the board in 0.2 s.
   frames(12);
-  EXPECT_POINT_NEAR(at("knife"), kKnifeRest);
+  EXPECT_POINT_NEAR(at("knife"), knifeRest());
   EXPECT_EQ(find("knife")->numberOfRunningActions(), 0);
   EXPECT_EQ(find("knife")->opacity(), 254);
 }
@@ -302,7 +308,7 @@ TEST_F(BhelV1Test, TheChoppingLoopStopsExactlyWhenTheTenChopsEnd) {
 
   frames(60);  // 5 s: the plate is in
   EXPECT_POINT_NEAR(at("plate"), kPlateIn);
-  EXPECT_POINT_NEAR(at("knife"), kKnifeRest);
+  EXPECT_POINT_NEAR(at("knife"), knifeRest());
 }
 
 TEST_F(BhelV1Test, LeavingWhileTheKnifeChopsStopsTheChoppingLoop) {
@@ -337,7 +343,7 @@ TEST_F(BhelV1Test, TheKnifeIsIgnoredWhileItChopsAndUntilTheHeapIsPlated) {
   touchMove({700, 500});
   touchUp({700, 500});
   EXPECT_EQ(newEffects(), std::vector<std::string>{});
-  EXPECT_POINT_NEAR(at("knife"), kKnifeRest);
+  EXPECT_POINT_NEAR(at("knife"), knifeRest());
   EXPECT_EQ(find("knife")->numberOfRunningActions(), 0);
   EXPECT_EQ(countEffect(kLoop), 1);
 }

@@ -115,6 +115,24 @@ TEST_F(LevelScreenTest, OnTheFirstVisitBhelPuriIsCentredAtFullSize) {
   EXPECT_EQ(count("ShowFullScreenAd"), 1);
 }
 
+TEST_F(LevelScreenTest, ASecondQuickTapOnHomeOrTheDishChangesTheSceneOnce) {
+  for (bool home : {true, false}) {
+    SCOPED_TRACE(home ? "home" : "dish");
+    whichLevel = 0;
+    open();
+    int entered = 0;
+    director.onSceneEntered = [&](eng::Scene*) { ++entered; };
+    const eng::Vec2 at = home ? layerPosition(find("home")) : insideTapArea(0);
+    tap(at);
+    seconds(0.15);
+    tap(at);
+    seconds(2);
+    EXPECT_EQ(entered, 1);
+    EXPECT_EQ(sceneName(), home ? "MainScreen" : "BhelV1");
+    director.onSceneEntered = nullptr;
+  }
+}
+
 TEST_F(LevelScreenTest, HomeAndBackReturnToTheMainScreen) {
   struct Case {
     bool useHome;

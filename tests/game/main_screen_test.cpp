@@ -31,7 +31,8 @@ TEST_F(MainScreenTest, PropsEndTheirEntranceWhereTheyBelongInBothOrientations) {
     EXPECT_NEAR(at("title").y, c.title.y, 0.5);
     EXPECT_POINT_NEAR(at("play"), (eng::Vec2{509, 355}));
     EXPECT_POINT_NEAR(at("moreApps"), (eng::Vec2{232, 219}));
-    EXPECT_POINT_NEAR(at("share"), (eng::Vec2{787, 220}));
+    // In portrait the share button stops at the right edge, in full view.
+    EXPECT_POINT_NEAR(at("share"), (c.w > c.h ? eng::Vec2{787, 220} : eng::Vec2{718, 220}));
     EXPECT_POINT_NEAR(at("sound"), (eng::Vec2{502, 217}));
     // The tall-screen squeeze: 0.8 along the longer axis.
     EXPECT_FLOAT_EQ(c.w > c.h ? screen()->scaleX() : screen()->scaleY(), 0.8f);
@@ -104,6 +105,19 @@ TEST_F(MainScreenTest, PlaySwitchesInputOffUntilTheFadeToTheLevelScreenEnds) {
   seconds(0.2);
   EXPECT_FALSE(director.inTransition());
   EXPECT_TRUE(director.events().isEnabled());
+}
+
+TEST_F(MainScreenTest, ASecondQuickTapOnPlayOpensOneLevelScreen) {
+  open();
+  int entered = 0;
+  director.onSceneEntered = [&](eng::Scene*) { ++entered; };
+  tap(at("play"));
+  seconds(0.15);
+  tap(at("play"));
+  seconds(2);
+  EXPECT_EQ(entered, 1);
+  EXPECT_EQ(count("ShowFullScreenAd"), 1);
+  EXPECT_EQ(sceneName(), "LevelScreen");
 }
 
 TEST_F(MainScreenTest, MoreAppsAndShareReachTheActivityAndHoldInputBriefly) {
