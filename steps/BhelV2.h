@@ -11,54 +11,15 @@
 // - plate tag: -1 until the first ingredient is back on it, then 0 (the chickpea prompt once).
 #pragma once
 
-#include "common/StepScene.h"
-#include "engine/particle_system.h"
+#include "common/StoveScene.h"
 #include "engine/ref.h"
-#include "engine/sprite.h"
 
-class BhelV2 : public StepScene {
+class BhelV2 : public StoveScene {
  public:
   BhelV2();
   static eng::RefPtr<eng::Scene> createScene();
-  bool init() override;
-
-  void setTouchRegister() override;
-  // The voice prompts: 0 gas, 1 potato, 2 stir, 3 chickpeas; other indices play nothing.
-  void SoundPlay(int index);
 
  private:
-  void createAll();
-
-  void touchBegan(eng::Vec2 p) override;
-  void touchMoved(eng::Vec2 p) override;
-  void touchEnded(eng::Vec2 p) override;
-
-  void gasOn();
-  void dropIngredient(eng::Sprite* item);
-  void dropSpoon();
-  void serve(eng::Sprite* cooked);
-  void backOnPlate(eng::Sprite* cooked);
-  void nextIngredient();
-  // Where ingredient i rests on the plate (pani puri's potato sits 20 higher).
-  eng::Vec2 itemHome(int i) const;
   // The scene after the stove for the dish being made; null where that scene is not in the game.
-  static eng::RefPtr<eng::Scene> nextScene();
-
-  eng::Sprite* stove = nullptr;
-  eng::Sprite* gasOnMarker = nullptr;
-  eng::Sprite* knobOff = nullptr;
-  eng::Sprite* knobOn = nullptr;
-  eng::Sprite* panBack = nullptr;
-  eng::Sprite* panFront = nullptr;
-  eng::Sprite* water1 = nullptr;
-  eng::Sprite* water2 = nullptr;
-  eng::ParticleSystem* bubbles = nullptr;
-  eng::Sprite* plate = nullptr;
-  eng::Sprite* spoon = nullptr;
-  eng::Sprite* scoop = nullptr;
-  eng::RefVector<eng::Sprite> items;  // the potato, then the chickpeas
-
-  int selectedItem = -1;
-  int itemsDone = 0;
-  bool spoonHeld = false;
+  eng::RefPtr<eng::Scene> nextScene() override;
 };

@@ -449,15 +449,47 @@ void flatPuri(Pic& p) {
   drawFlatPuri(p, p.w / 2, p.h / 2, p.w * 0.46, p.h * 0.42, p.c(0, "#d99a36"));
 }
 
+// A samosa standing on its base: pale, floury dough when raw; deep golden with crisp blisters
+// when fried. The samosa fills the top of the picture; a picture taller than that leaves clear
+// room under it, so that the samosa stands up out of the frying pan's oil and sits in the ladle.
 void samosa(Pic& p) {
-  const Col base = p.c(0, p.variant == "fried" ? "#d98e32" : "#f3dfae");
-  shadow(p.cr, p.w / 2, p.h * 0.92, p.w * 0.4, 6);
-  drawSamosa(p, p.w / 2, p.h * 0.56, std::min(p.w, p.h * 1.1) * 0.92, base);
-  if (p.variant == "fried") {
-    for (int i = 0; i < 10; ++i) {
-      ellipsePath(p.cr, p.w / 2 + p.rng.range(-p.w * 0.25, p.w * 0.25),
-                  p.h * p.rng.range(0.35, 0.85), 2.4, 1.6);
-      fillOnly(p.cr, dark(base, 0.35));
+  cairo_t* cr = p.cr;
+  const bool fried = p.variant == "fried";
+  const Col base = p.c(0, fried ? "#cf7f24" : "#f3dfae");
+  const double body = std::min(p.h, p.w * 0.885);
+  const double size = std::min(p.w, body * 1.1) * 0.92;
+  const double cx = p.w / 2, cy = body * 0.5;
+  shadow(cr, cx, body * 0.93, p.w * 0.4, 6);
+  drawSamosa(p, cx, cy, size, base);
+  const double hw = size * 0.5, hh = size * 0.42;
+  // Spots inside the body: the samosa is wider towards its base.
+  auto spot = [&](double* x, double* y) {
+    const double t = p.rng.range(0.3, 0.95);
+    *y = cy - hh + t * hh * 1.75;
+    *x = cx + p.rng.range(-0.8, 0.8) * hw * t;
+  };
+  if (fried) {
+    // Blisters of the hot oil: light bubbles with a dark rim, and brown specks.
+    for (int i = 0; i < 9; ++i) {
+      double x, y;
+      spot(&x, &y);
+      const double r = p.rng.range(2.2, 3.6);
+      ellipsePath(cr, x, y, r, r * 0.75);
+      paintFlat(cr, light(base, 0.35), 0.9, dark(base, 0.35));
+    }
+    for (int i = 0; i < 12; ++i) {
+      double x, y;
+      spot(&x, &y);
+      ellipsePath(cr, x, y, 1.6, 1.1);
+      fillOnly(cr, dark(base, 0.45));
+    }
+  } else {
+    // A dusting of flour on the raw dough.
+    for (int i = 0; i < 14; ++i) {
+      double x, y;
+      spot(&x, &y);
+      ellipsePath(cr, x, y, 1.5, 1.5);
+      fillOnly(cr, alpha(hex("#ffffff"), 0.8));
     }
   }
 }
