@@ -6,6 +6,7 @@ void registerBhelV1Player();
 void registerBhelV2Player();
 void registerBhelV3Player();
 void registerSamosaV4Player();
+void registerPuriMakingPart6Player();
 void registerEatingViewPlayer();
 
 void registerScenePlayers() {
@@ -14,5 +15,6 @@ void registerScenePlayers() {
   registerBhelV2Player();
   registerBhelV3Player();
   registerSamosaV4Player();
+  registerPuriMakingPart6Player();
   registerEatingViewPlayer();
 }

@@ -281,12 +281,21 @@ void topping(Pic& p) {
     return;
   }
   if (v == "mash") {
-    blobPath(cr, p.rng, cx, cy + 1, p.w * 0.4, p.h * 0.34, 8, 0.15);
-    paintShape(cr, a, 1.2, 0, p.h);
+    // A heaped spoonful of potato masala. Colours after the second are flecks in it (chickpeas,
+    // onion, coriander), so that a filled puri stands out from a plain golden one.
+    blobPath(cr, p.rng, cx, cy + 1, p.w * 0.42, p.h * 0.38, 8, 0.15);
+    paintShape(cr, a, 1.4, 0, p.h);
     for (int i = 0; i < 4; ++i) {
       ellipsePath(cr, cx + p.rng.range(-p.w * 0.25, p.w * 0.25),
                   cy + p.rng.range(-p.h * 0.15, p.h * 0.15), 2.5, 1.6);
       fillOnly(cr, light(a, 0.5));
+    }
+    for (size_t k = 2; k < p.cols.size(); ++k) {
+      for (int i = 0; i < 2; ++i) {
+        ellipsePath(cr, cx + p.rng.range(-p.w * 0.28, p.w * 0.28),
+                    cy + p.rng.range(-p.h * 0.2, p.h * 0.2), 2.6, 2.0);
+        paintFlat(cr, p.cols[k], 0.6, dark(p.cols[k], 0.4));
+      }
     }
     return;
   }
