@@ -9,6 +9,7 @@
 #include "engine/action.h"
 #include "engine/director.h"
 #include "steps/BhelV2.h"
+#include "steps/SevPuriPart5.h"
 
 using namespace eng;
 
@@ -237,7 +238,8 @@ RefPtr<Scene> BhelV1::nextScene() {
   switch (whichLevel) {
     case 1:
       return BhelV2::createScene();
-    // Sev puri (4) goes on to the toppings once that scene is in the game.
+    case 4:
+      return SevPuriPart5::createScene();
     default:
       return nullptr;
   }

@@ -7,6 +7,7 @@ void registerBhelV2Player();
 void registerBhelV3Player();
 void registerSamosaV4Player();
 void registerPuriMakingPart6Player();
+void registerSevPuriPart5Player();
 void registerEatingViewPlayer();
 
 void registerScenePlayers() {
@@ -16,5 +17,6 @@ void registerScenePlayers() {
   registerBhelV3Player();
   registerSamosaV4Player();
   registerPuriMakingPart6Player();
+  registerSevPuriPart5Player();
   registerEatingViewPlayer();
 }

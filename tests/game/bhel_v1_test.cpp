@@ -525,9 +525,9 @@ TEST_F(BhelV1Test, TheFiveVegetablesComeInOrderEachWithItsPromptAndPraise) {
 TEST_F(BhelV1Test, TheFifthHeapEndsTheStepAndTheDishPicksTheNextScene) {
   struct Case {
     int level;
-    const char* next;  // sev puri's toppings and the other dishes are not in the game here
+    const char* next;  // the other dishes do not come to the cutting board: it stays
   };
-  for (const Case& c : {Case{1, "BhelV2"}, Case{4, "BhelV1"}, Case{2, "BhelV1"}}) {
+  for (const Case& c : {Case{1, "BhelV2"}, Case{4, "SevPuriPart5"}, Case{2, "BhelV1"}}) {
     SCOPED_TRACE(c.level);
     openListening(c.level);
     const int tomatoBefore = countEffect("Cut The Tomato.mp3");
@@ -539,10 +539,13 @@ TEST_F(BhelV1Test, TheFifthHeapEndsTheStepAndTheDishPicksTheNextScene) {
     EXPECT_EQ(countEffect("Cut The Tomato.mp3") - tomatoBefore, 1);
     frames(1);
     EXPECT_EQ(sceneName(), c.next);
-    if (std::string(c.next) == "BhelV2") {
+    if (std::string(c.next) != "BhelV1") {
+      // A 1 s fade, starting at once.
       EXPECT_TRUE(director.inTransition());
-      frames(60);
-      EXPECT_EQ(sceneName(), "BhelV2");
+      frames(59);
+      EXPECT_TRUE(director.inTransition());
+      frames(1);
+      EXPECT_EQ(sceneName(), c.next);
       EXPECT_FALSE(director.inTransition());
       continue;
     }

@@ -269,7 +269,34 @@ void pool(Pic& p) {
   drawPool(p, p.w / 2, p.h / 2, p.w * 0.46, p.h * 0.38, base, hi);
 }
 
-// A small topping on a puri: a few pieces, a dab of sauce or a sprinkle of powder.
+// A ribbon of sauce waving from x0 to x1 about cy (amplitude amp, 1.75 waves), with a darker
+// rim and a light streak along it.
+void drawDrizzle(Pic& p, double x0, double x1, double cy, double amp, double width, double phase,
+                 Col base, Col hi) {
+  cairo_t* cr = p.cr;
+  auto ribbon = [&](double dx, double dy) {
+    cairo_new_path(cr);
+    for (int i = 0; i <= 32; ++i) {
+      const double u = i / 32.0;
+      const double x = x0 + (x1 - x0) * u + dx;
+      const double y = cy + amp * std::sin(phase + u * 1.75 * 2 * M_PI) + dy;
+      if (i == 0) {
+        cairo_move_to(cr, x, y);
+      } else {
+        cairo_line_to(cr, x, y);
+      }
+    }
+  };
+  ribbon(0, 0);
+  strokeOnly(cr, dark(base, 0.45), width + std::max(1.0, width * 0.5));
+  ribbon(0, 0);
+  strokeOnly(cr, base, width);
+  ribbon(-width * 0.12, -width * 0.2);
+  strokeOnly(cr, alpha(hi, 0.8), width * 0.3);
+}
+
+// A small topping on a puri: a few pieces, a dab or a drizzle of sauce, or a sprinkle of
+// powder. Toppings pile up on one puri, so all but the dab leave gaps for what lies under them.
 void topping(Pic& p) {
   cairo_t* cr = p.cr;
   const Col a = p.c(0, "#f2b02c");
@@ -278,6 +305,26 @@ void topping(Pic& p) {
   const std::string& v = p.variant;
   if (v == "pool") {
     drawPool(p, cx, cy, p.w * 0.42, p.h * 0.36, a, b);
+    return;
+  }
+  if (v == "drizzle") {
+    // Where it starts in its wave differs by file, so two drizzles on one puri cross.
+    drawDrizzle(p, p.w * 0.1, p.w * 0.9, cy, p.h * 0.28, p.h * 0.12, p.rng.range(0, 2 * M_PI), a,
+                b);
+    return;
+  }
+  if (v == "powder" || v == "grains") {
+    // Grains sized to the picture (the salt is drawn large and shown small), each with a dark
+    // edge so that it shows on a topping of its own colour.
+    const int count = v == "powder" ? 18 : 26;
+    const double r = std::max(1.4, p.w * (v == "powder" ? 0.036 : 0.03));
+    const Col edge = p.c(2, "#7f1d1d");
+    for (int i = 0; i < count; ++i) {
+      const double x = cx + p.rng.range(-p.w * 0.38, p.w * 0.38);
+      const double y = cy + p.rng.range(-p.h * 0.3, p.h * 0.3);
+      ellipsePath(cr, x, y, r, r);
+      paintFlat(cr, i % 3 == 0 ? b : a, std::max(0.6, r * 0.35), edge);
+    }
     return;
   }
   if (v == "mash") {
@@ -299,17 +346,12 @@ void topping(Pic& p) {
     }
     return;
   }
-  const int count = v == "powder" ? 40 : (v == "strands" ? 12 : 9);
+  const int count = v == "strands" ? 12 : (v == "chunks" ? 7 : 9);
   for (int i = 0; i < count; ++i) {
     double x = cx + p.rng.range(-p.w * 0.38, p.w * 0.38);
     double y = cy + p.rng.range(-p.h * 0.3, p.h * 0.3);
     Col c = (i % 3 == 0) ? b : a;
-    if (v == "powder") {
-      ellipsePath(cr, x, y, 1.6, 1.6);
-      fillOnly(cr, c);
-    } else {
-      drawBit(p, v, x, y, p.h * 0.36, c, light(c, 0.4), dark(c, 0.45));
-    }
+    drawBit(p, v, x, y, p.h * 0.36, c, light(c, 0.4), dark(c, 0.45));
   }
 }
 
@@ -540,6 +582,8 @@ void dish(Pic& p) {
       }
     }
   } else if (v == "sevpuri") {
+    // Six papdi topped as on the plate of the topping step: potato, onion, coriander, the green
+    // and the tamarind chutney, tomato, sev, chilli powder and salt.
     const double r = w * 0.11;
     for (int row = 0; row < 2; ++row) {
       for (int i = 0; i < 3; ++i) {
@@ -547,13 +591,26 @@ void dish(Pic& p) {
         double y = h * (row ? 0.66 : 0.36);
         drawFlatPuri(p, x, y, r, r * 0.62, p.c(0, "#d99a36"));
         drawHeap(p, "mash", x, y + r * 0.2, r * 0.7, r * 0.5, {hex("#f2d27a")});
-        for (int k = 0; k < 14; ++k) {
-          drawBit(p, k % 3 ? "strands" : "leaves", x + p.rng.range(-r * 0.6, r * 0.6),
-                  y + p.rng.range(-r * 0.35, r * 0.1), r * 0.32,
-                  k % 3 ? hex("#f2b02c") : hex("#2e8b3a"), hex("#f8cf5a"), hex("#8a5a14"));
+        auto scatter = [&](const char* bits, int n, double size, const char* c, const char* hi) {
+          for (int k = 0; k < n; ++k) {
+            drawBit(p, bits, x + p.rng.range(-r * 0.6, r * 0.6), y + p.rng.range(-r * 0.3, r * 0.1),
+                    size, hex(c), hex(hi), dark(hex(c), 0.45));
+          }
+        };
+        scatter("petals", 3, r * 0.3, "#a34ea4", "#e9c6ea");
+        scatter("leaves", 3, r * 0.3, "#2e8b3a", "#5cbf4a");
+        drawDrizzle(p, x - r * 0.65, x + r * 0.65, y - r * 0.05, r * 0.18, r * 0.1,
+                    p.rng.range(0, 2 * M_PI), hex("#3f9b35"), hex("#9be07f"));
+        drawDrizzle(p, x - r * 0.65, x + r * 0.65, y - r * 0.1, r * 0.18, r * 0.1,
+                    p.rng.range(0, 2 * M_PI), hex("#8c2f1c"), hex("#d0785c"));
+        scatter("chunks", 3, r * 0.3, "#e53935", "#ff8a80");
+        scatter("strands", 8, r * 0.34, "#f2b02c", "#f8cf5a");
+        for (int k = 0; k < 10; ++k) {
+          ellipsePath(cr, x + p.rng.range(-r * 0.55, r * 0.55), y + p.rng.range(-r * 0.3, r * 0.1),
+                      r * 0.045, r * 0.045);
+          paintFlat(cr, k % 2 ? hex("#c62828") : hex("#ffffff"), 0.6,
+                    k % 2 ? hex("#4a0d0d") : hex("#8a949c"));
         }
-        ellipsePath(cr, x + r * 0.3, y - r * 0.05, r * 0.18, r * 0.1);
-        fillOnly(cr, hex("#a8322a"));
       }
     }
   } else if (v == "samosa") {
