@@ -2,7 +2,7 @@
 // drags the knife onto the vegetable on the board; the knife chops by itself for 4 s while bits
 // fly and the chopping loop plays; the plate slides in, the player carries the chopped heap onto
 // it, and plate and heap slide out. After the fifth heap the dish goes on (bhel puri to the
-// stove; sev puri to its toppings once that scene is in the game).
+// stove, sev puri to its toppings).
 //
 // Flags kept on the props:
 // - knife opacity: 255 ready to be picked up, 254 chopping or waiting for the heap to be plated;
