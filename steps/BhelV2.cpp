@@ -7,6 +7,7 @@
 #include "engine/director.h"
 #include "engine/log.h"
 #include "steps/BhelV3.h"
+#include "steps/DabeliV3.h"
 
 using namespace eng;
 
@@ -284,7 +285,8 @@ RefPtr<Scene> BhelV2::nextScene() {
   switch (whichLevel) {
     case 1:
       return BhelV3::createScene();
-    // Pani puri (2) goes on to potato mashing once that scene is in the game.
+    case 2:  // pani puri mashes the boiled potato
+      return DabeliV3::createScene();
     default:
       return nullptr;
   }
