@@ -2,6 +2,7 @@
 
 #include "app/globals.h"
 #include "common/helpers.h"
+#include "common/layout.h"
 #include "common/scene_factory.h"
 #include "engine/action.h"
 #include "engine/director.h"
@@ -15,9 +16,9 @@ namespace {
 
 // Everything that slides in or out moves by this much along x.
 constexpr float kSlide = 1000;
-// Where the plate and the spoon wait beside the stove, and off-screen right of it.
-const Vec2 kRest{692, 239};
-const Vec2 kAway{1692, 239};
+// Where the spoon waits beside the stove, and off-screen right of it.
+const Vec2 kSpoonRest{692, 239};
+const Vec2 kSpoonAway{1692, 239};
 // An ingredient counts as in the pan as soon as it touches this square; the spoon likewise.
 const Rect kPanTarget{247, 407, 50, 50};
 const Rect kStirTarget{249, 411, 50, 50};
@@ -29,6 +30,11 @@ bool isPaniPuri() { return whichLevel == 2; }
 const char* firstIngredientPicture() {
   return isPaniPuri() ? "DabeliV1_Potato.png" : "BV2_PanelItem1.png";
 }
+// The plate waits beside the stove with the ingredient on it. A portrait window is only 768
+// wide: there the plate (260 wide) comes in as far as it must to show whole, and the ingredient
+// lying on it with it.
+Vec2 plateRest() { return lp(Vec2{692, 239}, Vec2{638, 239}); }
+Vec2 plateAway() { return plateRest() + Vec2{kSlide, 0}; }
 
 }  // namespace
 
@@ -82,17 +88,18 @@ void BhelV2::createAll() {
   bubbling->stopSystem();
   bubbles = bubbling.get();
 
-  plate = createSprite(this, "BV1_plate.png", kAway, 2);
+  plate = createSprite(this, "BV1_plate.png", plateAway(), 2);
   plate->setName("plate");
   Sprite* potato =
       createSprite(this, firstIngredientPicture(), itemHome(0) + Vec2{kSlide, 0}, 2, 0.8f, 0.8f);
   potato->setName("item1");
-  Sprite* chickpeas = createSprite(this, "BV2_PanelItem2.png", kAway, 2, 0, 0);
+  Sprite* chickpeas =
+      createSprite(this, "BV2_PanelItem2.png", itemHome(1) + Vec2{kSlide, 0}, 2, 0, 0);
   chickpeas->setName("item2");
   items.pushBack(potato);
   items.pushBack(chickpeas);
 
-  spoon = createSprite(this, "BV2_Spoon.png", kAway, 2);
+  spoon = createSprite(this, "BV2_Spoon.png", kSpoonAway, 2);
   spoon->setName("spoon");
   // What the spoon lifts out of the pan: it shows only while serving.
   scoop = createSprite(spoon, firstIngredientPicture(), {44, 50}, 2);
@@ -100,7 +107,9 @@ void BhelV2::createAll() {
   scoop->setOpacity(0);
 }
 
-Vec2 BhelV2::itemHome(int i) const { return i == 0 && isPaniPuri() ? Vec2{692, 259} : kRest; }
+Vec2 BhelV2::itemHome(int i) const {
+  return plateRest() + Vec2{0, i == 0 && isPaniPuri() ? 20.0f : 0.0f};
+}
 
 void BhelV2::setTouchRegister() {
   playSFX("Switch On The Gas.mp3");
@@ -170,14 +179,14 @@ void BhelV2::touchEnded(Vec2 /*p*/) {
   if (selectedItem != -1) {
     // Not dropped in the pan: plate and ingredient go home.
     Sprite* item = items.at(static_cast<size_t>(selectedItem));
-    plate->runAction(MoveTo::create(0.2, kRest));
+    plate->runAction(MoveTo::create(0.2, plateRest()));
     item->runAction(MoveTo::create(0.2, itemHome(selectedItem)));
     plate->setLocalZOrder(2);
     item->setLocalZOrder(2);
     selectedItem = -1;
   } else if (spoonHeld) {
     spoon->setLocalZOrder(2);
-    spoon->runAction(MoveTo::create(0.2, kRest));
+    spoon->runAction(MoveTo::create(0.2, kSpoonRest));
     spoonHeld = false;
   }
 }
@@ -209,7 +218,7 @@ void BhelV2::dropIngredient(Sprite* item) {
   item->setPosition({300, 507});
   item->runAction(Spawn::create(MoveTo::create(0.8, {267, 330}), ScaleTo::create(0.8, 0.8f)));
   plate->runAction(Sequence::create(DelayTime::create(0.5), MoveBy::create(0.2, {kSlide, 0}),
-                                    Place::create(kAway)));
+                                    Place::create(plateAway())));
   spoon->runAction(Sequence::create(DelayTime::create(0.5), MoveBy::create(0.2, {-kSlide, 0}),
                                     CallFunc::create([] { playSFX("Stir It properly.mp3"); })));
   if (itemsDone == 2) {
@@ -240,7 +249,7 @@ void BhelV2::dropSpoon() {
                                       spoon->setLocalZOrder(3);
                                       scoop->setOpacity(255);
                                       cooked->setOpacity(0);
-                                      cooked->setPosition(kRest);
+                                      cooked->setPosition(plateRest());
                                       plate->runAction(MoveBy::create(0.2, {-kSlide, 0}));
                                     }),
                                     MoveTo::create(0.2, {750, 379}), DelayTime::create(0.7),
@@ -249,7 +258,7 @@ void BhelV2::dropSpoon() {
 
 void BhelV2::serve(Sprite* cooked) {
   scoop->runAction(Sequence::create(MoveBy::create(0.5, {0, -100}), FadeOut::create(0.2)));
-  spoon->runAction(Sequence::create(DelayTime::create(0.5), MoveTo::create(0.1, kAway)));
+  spoon->runAction(Sequence::create(DelayTime::create(0.5), MoveTo::create(0.1, kSpoonAway)));
   cooked->runAction(Sequence::create(DelayTime::create(0.5), FadeIn::create(0.2),
                                      CallFunc::create([this, cooked] { backOnPlate(cooked); }),
                                      DelayTime::create(1),

@@ -88,15 +88,20 @@ TEST_F(BhelV2Test, PropsStartInTheirPlacesWithTheirFlagsInBothOrientations) {
       {"knobOn", "BV2_Switches2.png", {255, 130}, 1, 1, 0},
       {"panFront", "BV3_Pan2.png", {-742, 287}, 3, 1, 255},
       {"water2", "BV2_Water2.png", {-740, 364}, 3, 1, 255},
-      {"plate", "BV1_plate.png", {1692, 239}, 2, 1, 255},
-      {"item1", "BV2_PanelItem1.png", {1692, 239}, 2, 0.8f, 255},
-      {"item2", "BV2_PanelItem2.png", {1692, 239}, 2, 0, 255},
       {"spoon", "BV2_Spoon.png", {1692, 239}, 2, 1, 255},
   };
   for (auto [w, h] : {std::pair{1024, 768}, std::pair{768, 1024}}) {
     SCOPED_TRACE(w > h ? "landscape" : "portrait");
     open(1, w, h);
     expectProps(props);
+    // The plate and what lies on it wait 1000 right of their rest, which a portrait window
+    // (768 wide) moves 54 in.
+    const float away = w > h ? 1692 : 1638;
+    expectProps({
+        {"plate", "BV1_plate.png", {away, 239}, 2, 1, 255},
+        {"item1", "BV2_PanelItem1.png", {away, 239}, 2, 0.8f, 255},
+        {"item2", "BV2_PanelItem2.png", {away, 239}, 2, 0, 255},
+    });
     EXPECT_EQ(find("knobOff")->tag(), 1);
     for (const char* untagged : {"knobOn", "item1", "item2", "spoon", "plate"}) {
       EXPECT_EQ(find(untagged)->tag(), -1) << untagged;
@@ -596,9 +601,10 @@ TEST_F(BhelV2Test, PaniPuriSetsOutThePeeledPotatoAndRestsIt20HigherInBothOrienta
   for (auto [w, h] : {std::pair{1024, 768}, std::pair{768, 1024}}) {
     SCOPED_TRACE(w > h ? "landscape" : "portrait");
     open(2, w, h);
+    const float x = w > h ? 692 : 638;  // the rest, moved in for a portrait window
     expectProps({
-        {"item1", "DabeliV1_Potato.png", {1692, 259}, 2, 0.8f, 255},
-        {"item2", "BV2_PanelItem2.png", {1692, 239}, 2, 0, 255},
+        {"item1", "DabeliV1_Potato.png", {x + 1000, 259}, 2, 0.8f, 255},
+        {"item2", "BV2_PanelItem2.png", {x + 1000, 239}, 2, 0, 255},
     });
     EXPECT_EQ(sprite("scoop")->picture(), "DabeliV1_Potato.png");
     EXPECT_POINT_NEAR(sprite("scoop")->position(), eng::Vec2(44, 50));
@@ -606,9 +612,11 @@ TEST_F(BhelV2Test, PaniPuriSetsOutThePeeledPotatoAndRestsIt20HigherInBothOrienta
     seconds(2);
     tap(kKnob);
     frames(30);  // the potato and the plate slide in together, by 1000 in 1 s
-    EXPECT_POINT_NEAR(at("item1"), eng::Vec2(1192, 259));
+    EXPECT_POINT_NEAR(at("item1"), eng::Vec2(x + 500, 259));
+    EXPECT_POINT_NEAR(at("plate"), eng::Vec2(x + 500, 239));
     frames(30);
-    EXPECT_POINT_NEAR(at("item1"), eng::Vec2(692, 259));
+    EXPECT_POINT_NEAR(at("item1"), eng::Vec2(x, 259));
+    EXPECT_POINT_NEAR(at("plate"), eng::Vec2(x, 239));
     EXPECT_EQ(item(1)->numberOfRunningActions(), 0);
     // The potato lies on the plate, and touching either takes it.
     EXPECT_TRUE(sprite("plate")->boundingBox().containsPoint(at("item1")));
@@ -673,6 +681,41 @@ TEST_F(BhelV2Test, TheBotPlaysPaniPurisStoveThroughToTheMashingInBothOrientation
     }
     ASSERT_EQ(sceneName(), "DabeliV3") << "after " << frame << " frames";
     EXPECT_LT(frame, 60 * 30);
+  }
+}
+
+// [SECTION] Portrait ----------------------------------------------------------------------------
+
+TEST_F(BhelV2Test, InPortraitThePlateAndWhatItCarriesComeInFarEnoughToShowWhole) {
+  const eng::Rect area{0, 0, 768, 1024};
+  auto inside = [&](const eng::Rect& r) {
+    return r.minX() >= area.minX() && r.maxX() <= area.maxX() && r.minY() >= area.minY() &&
+           r.maxY() <= area.maxY();
+  };
+  for (int level : {1, 2}) {
+    SCOPED_TRACE(level);
+    openWithGasOn(level, 768, 1024);
+    const eng::Vec2 rest{638, 239};
+    EXPECT_POINT_NEAR(at("plate"), rest);
+    EXPECT_POINT_NEAR(at("item1"), rest + eng::Vec2(0, level == 2 ? 20 : 0));
+    for (const char* prop : {"knobOn", "plate", "item1"}) {
+      const eng::Rect box = sprite(prop)->boundingBox();
+      EXPECT_TRUE(inside(box)) << prop << " spans x " << box.minX() << ".." << box.maxX();
+    }
+    EXPECT_EQ(sprite("plate")->boundingBox().maxX(), 768);  // moved in by the least amount
+    // Cooked and served, it comes back to the same rest; the spoon rests where it always does.
+    dropIngredient();
+    seconds(2);
+    EXPECT_POINT_NEAR(at("spoon"), kRest);
+    EXPECT_TRUE(inside(sprite("spoon")->boundingBox()));
+    dropSpoon();
+    seconds(5.0);
+    EXPECT_POINT_NEAR(at("plate"), rest);
+    EXPECT_POINT_NEAR(at("item1"), rest);
+    seconds(3.4);  // the chickpeas are on offer on the plate
+    EXPECT_POINT_NEAR(at("plate"), rest);
+    EXPECT_POINT_NEAR(at("item2"), rest);
+    EXPECT_TRUE(inside(sprite("item2")->boundingBox()));
   }
 }
 
