@@ -130,8 +130,9 @@ void DabeliV1::peel() {
 void DabeliV1::peeled() {
   unpeeled->setOpacity(0);
   setParticle(this, unpeeled->position(), false);
-  // The peeler is still on its last stroke back: the move to the right finds it there already
-  // and adds nothing, so it ends that stroke over the potato and leaves upwards from there.
+  // The peeler is just setting off on its last stroke back. The two moves add up: the move to
+  // the right finds it a frame's few units short of the right end and makes up only those, so
+  // the peeler ends that stroke over the potato and leaves upwards from there.
   peeler->runAction(
       Sequence::create(MoveTo::create(0.5, kStrokeRight), MoveBy::create(1, {0, kSlide})));
   plate->runAction(
