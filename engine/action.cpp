@@ -128,7 +128,8 @@ void Animate::start(Node* target) {
 void Animate::update(double t) {
   if (pictures_.empty()) return;
   const int n = static_cast<int>(pictures_.size());
-  const int i = std::min(n - 1, static_cast<int>(std::floor(t * n)));
+  // Steps add up with rounding: a picture due at the end of this step shows on it, not one late.
+  const int i = std::min(n - 1, static_cast<int>(std::floor(t * n + kTimeEpsilon)));
   if (i == shown_) return;
   shown_ = i;
   if (auto* sprite = dynamic_cast<Sprite*>(target_)) sprite->setPicture(pictures_[i]);

@@ -1,10 +1,12 @@
 #include "steps/BhelV2.h"
 
 #include "app/globals.h"
+#include "common/layout.h"
 #include "common/scene_factory.h"
 #include "engine/director.h"
 #include "engine/log.h"
 #include "steps/BhelV3.h"
+#include "steps/DabeliV3.h"
 
 using namespace eng;
 
@@ -18,8 +20,11 @@ const char* firstIngredientPicture() {
 
 // The pot of water, the potato (pani puri's sits 20 higher on the plate) and the chickpeas.
 StoveScene::Recipe boiling() {
-  const Vec2 rest{692, 239};
-  const Vec2 potatoRest = isPaniPuri() ? Vec2{692, 259} : rest;
+  // The plate waits beside the stove with the ingredient on it. A portrait window is only 768
+  // wide: there the plate (260 wide) comes in as far as it must to show whole, and the
+  // ingredient lying on it with it.
+  const Vec2 rest = lp(Vec2{692, 239}, Vec2{638, 239});
+  const Vec2 potatoRest = isPaniPuri() ? rest + Vec2{0, 20} : rest;
   return {
       .panBack = {"panBack", "BV3_Pan1.png", {-797, 301}},
       .panFront = {"panFront", "BV3_Pan2.png", {-742, 287}},
@@ -61,7 +66,8 @@ RefPtr<Scene> BhelV2::nextScene() {
   switch (whichLevel) {
     case 1:
       return BhelV3::createScene();
-    // Pani puri (2) goes on to potato mashing once that scene is in the game.
+    case 2:  // pani puri mashes the boiled potato
+      return DabeliV3::createScene();
     default:
       return nullptr;
   }

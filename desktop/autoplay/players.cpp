@@ -8,6 +8,8 @@ void registerBhelV3Player();
 void registerSamosaV4Player();
 void registerPuriMakingPart6Player();
 void registerSevPuriPart5Player();
+void registerDabeliV1Player();
+void registerDabeliV3Player();
 void registerEatingViewPlayer();
 
 void registerScenePlayers() {
@@ -18,5 +20,7 @@ void registerScenePlayers() {
   registerSamosaV4Player();
   registerPuriMakingPart6Player();
   registerSevPuriPart5Player();
+  registerDabeliV1Player();
+  registerDabeliV3Player();
   registerEatingViewPlayer();
 }

@@ -195,6 +195,26 @@ TEST_F(ActionTest, FadesRotationsAndFramesReachTheirTargets) {
   EXPECT_EQ(n->picture(), "d.png");
 }
 
+TEST_F(ActionTest, EachPictureOfAnAnimationShowsOnTheFrameItIsDue) {
+  // Four pictures a second each, after half a second: the steps of 1/60 s add up with
+  // rounding, yet every picture comes on its own frame (30, 90, 150, 210), not one late.
+  auto n = Sprite::create("x.png");
+  scene->addChild(n.get());
+  n->runAction(Sequence::create(DelayTime::create(0.5),
+                                Animate::create({"a.png", "b.png", "c.png", "d.png"}, 1.0)));
+  const struct {
+    int frame;
+    const char* picture;
+  } due[] = {{29, "x.png"},  {30, "a.png"},  {89, "a.png"},  {90, "b.png"},
+             {149, "b.png"}, {150, "c.png"}, {209, "c.png"}, {210, "d.png"}};
+  int done = 0;
+  for (const auto& d : due) {
+    frames(d.frame - done);
+    done = d.frame;
+    EXPECT_EQ(n->picture(), d.picture) << "frame " << d.frame;
+  }
+}
+
 TEST_F(ActionTest, AMoveCarriesAPositionSetWhileItRuns) {
   auto n = Sprite::create("x.png");
   scene->addChild(n.get());

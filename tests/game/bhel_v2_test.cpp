@@ -88,15 +88,20 @@ TEST_F(BhelV2Test, PropsStartInTheirPlacesWithTheirFlagsInBothOrientations) {
       {"knobOn", "BV2_Switches2.png", {255, 130}, 1, 1, 0},
       {"panFront", "BV3_Pan2.png", {-742, 287}, 3, 1, 255},
       {"water2", "BV2_Water2.png", {-740, 364}, 3, 1, 255},
-      {"plate", "BV1_plate.png", {1692, 239}, 2, 1, 255},
-      {"item1", "BV2_PanelItem1.png", {1692, 239}, 2, 0.8f, 255},
-      {"item2", "BV2_PanelItem2.png", {1692, 239}, 2, 0, 255},
       {"spoon", "BV2_Spoon.png", {1692, 239}, 2, 1, 255},
   };
   for (auto [w, h] : {std::pair{1024, 768}, std::pair{768, 1024}}) {
     SCOPED_TRACE(w > h ? "landscape" : "portrait");
     open(1, w, h);
     expectProps(props);
+    // The plate and what lies on it wait 1000 right of their rest, which a portrait window
+    // (768 wide) moves 54 in.
+    const float away = w > h ? 1692 : 1638;
+    expectProps({
+        {"plate", "BV1_plate.png", {away, 239}, 2, 1, 255},
+        {"item1", "BV2_PanelItem1.png", {away, 239}, 2, 0.8f, 255},
+        {"item2", "BV2_PanelItem2.png", {away, 239}, 2, 0, 255},
+    });
     EXPECT_EQ(find("knobOff")->tag(), 1);
     for (const char* untagged : {"knobOn", "item1", "item2", "spoon", "plate"}) {
       EXPECT_EQ(find(untagged)->tag(), -1) << untagged;
@@ -530,7 +535,7 @@ TEST_F(BhelV2Test, TheSecondRoundBoilsTheChickpeasAndTheSpoonLiftsThem) {
 }
 
 TEST_F(BhelV2Test, TheChickpeaPromptPlaysOnlyOnceAfterTheFirstIngredient) {
-  openWithGasOn(2);  // pani puri stays on the stove at the end, so everything can be counted
+  openWithGasOn(3);  // samosa never comes here and stays on the stove, so all can be counted
   dropIngredient();
   seconds(2);
   dropSpoon();
@@ -550,9 +555,10 @@ TEST_F(BhelV2Test, TheChickpeaPromptPlaysOnlyOnceAfterTheFirstIngredient) {
 TEST_F(BhelV2Test, WhenBothAreServedTheStepEndsAndTheDishPicksTheNextScene) {
   struct Case {
     int level;
-    const char* next;  // pani puri's potato mashing and the others are not in the game yet
+    const char* next;  // the dishes that never come here stay on the stove
   };
-  for (const Case& c : {Case{1, "BhelV3"}, Case{2, "BhelV2"}, Case{3, "BhelV2"}}) {
+  for (const Case& c :
+       {Case{1, "BhelV3"}, Case{2, "DabeliV3"}, Case{3, "BhelV2"}, Case{0, "BhelV2"}}) {
     SCOPED_TRACE(c.level);
     openWithGasOn(c.level);
     cookOne();
@@ -570,8 +576,13 @@ TEST_F(BhelV2Test, WhenBothAreServedTheStepEndsAndTheDishPicksTheNextScene) {
     EXPECT_EQ(done.front(), "ViewDone.mp3");
     EXPECT_EQ(std::count(done.begin(), done.end(), "ViewDone.mp3"), 1);
     EXPECT_EQ(sceneName(), c.next);
-    if (std::string(c.next) == "BhelV3") {
+    if (std::string(c.next) != "BhelV2") {
       EXPECT_TRUE(director.inTransition());
+      frames(59);
+      EXPECT_TRUE(director.inTransition());
+      frames(1);  // a 1 s fade
+      EXPECT_FALSE(director.inTransition());
+      EXPECT_EQ(sceneName(), c.next);
       continue;
     }
     eng::Node* burst = find("PhaseCompleteParticle");
@@ -581,6 +592,130 @@ TEST_F(BhelV2Test, WhenBothAreServedTheStepEndsAndTheDishPicksTheNextScene) {
     seconds(3);
     EXPECT_EQ(sceneName(), "BhelV2");
     EXPECT_FALSE(director.inTransition());
+  }
+}
+
+// [SECTION] Pani puri ---------------------------------------------------------------------------
+
+TEST_F(BhelV2Test, PaniPuriSetsOutThePeeledPotatoAndRestsIt20HigherInBothOrientations) {
+  for (auto [w, h] : {std::pair{1024, 768}, std::pair{768, 1024}}) {
+    SCOPED_TRACE(w > h ? "landscape" : "portrait");
+    open(2, w, h);
+    const float x = w > h ? 692 : 638;  // the rest, moved in for a portrait window
+    expectProps({
+        {"item1", "DabeliV1_Potato.png", {x + 1000, 259}, 2, 0.8f, 255},
+        {"item2", "BV2_PanelItem2.png", {x + 1000, 239}, 2, 0, 255},
+    });
+    EXPECT_EQ(sprite("scoop")->picture(), "DabeliV1_Potato.png");
+    EXPECT_POINT_NEAR(sprite("scoop")->position(), eng::Vec2(44, 50));
+    EXPECT_EQ(sprite("scoop")->opacity(), 0);
+    seconds(2);
+    tap(kKnob);
+    frames(30);  // the potato and the plate slide in together, by 1000 in 1 s
+    EXPECT_POINT_NEAR(at("item1"), eng::Vec2(x + 500, 259));
+    EXPECT_POINT_NEAR(at("plate"), eng::Vec2(x + 500, 239));
+    frames(30);
+    EXPECT_POINT_NEAR(at("item1"), eng::Vec2(x, 259));
+    EXPECT_POINT_NEAR(at("plate"), eng::Vec2(x, 239));
+    EXPECT_EQ(item(1)->numberOfRunningActions(), 0);
+    // The potato lies on the plate, and touching either takes it.
+    EXPECT_TRUE(sprite("plate")->boundingBox().containsPoint(at("item1")));
+  }
+}
+
+TEST_F(BhelV2Test, PaniPurisPotatoIsBoiledStirredAndLiftedOutWithTheSpoon) {
+  openWithGasOn(2);
+  // Taken by the potato itself (20 above the plate's middle) and dropped into the pan.
+  touchDown({692, 259});
+  EXPECT_EQ(newEffects(), std::vector<std::string>{"TapItem.mp3"});
+  touchMove(kIngredientInPan);
+  EXPECT_EQ(item(1)->tag(), 2);
+  touchUp(kIngredientInPan);
+  frames(48);  // 0.8 s: it sinks into the water at 0.8 of its size
+  EXPECT_POINT_NEAR(at("item1"), eng::Vec2(267, 330));
+  EXPECT_FLOAT_EQ(item(1)->scale(), 0.8f);
+  seconds(1.2);
+  dropSpoon();
+  seconds(4.8);  // stirred: the spoon holds the potato, the one in the pan is gone
+  EXPECT_EQ(sprite("scoop")->picture(), "DabeliV1_Potato.png");
+  EXPECT_EQ(sprite("scoop")->opacity(), 255);
+  EXPECT_EQ(item(1)->opacity(), 0);
+  EXPECT_POINT_NEAR(at("item1"), kRest);  // served at the plate's middle
+  seconds(1.6);                           // 6.4 s: back on the plate, with the chickpeas asked for
+  EXPECT_EQ(item(1)->opacity(), 255);
+  EXPECT_EQ(sprite("scoop")->opacity(), 0);
+  EXPECT_EQ(countEffect("chickpea into Bowl.mp3"), 1);
+  seconds(2);  // the chickpeas are on offer, and the spoon lifts them next
+  EXPECT_POINT_NEAR(at("item2"), kRest);
+  EXPECT_FLOAT_EQ(item(2)->scale(), 1);
+  EXPECT_POINT_NEAR(at("item1"), kAway);
+}
+
+TEST_F(BhelV2Test, PaniPuriGoesOnToThePotatoMashing) {
+  openWithGasOn(2);
+  cookOne();
+  dropIngredient();
+  seconds(2);
+  dropSpoon();
+  seconds(7.4);
+  EXPECT_EQ(sceneName(), "DabeliV3");
+  EXPECT_TRUE(director.inTransition());
+  EXPECT_EQ(newEffects().back(), "ViewDone.mp3");
+  // The mashing asks for the masher after its own start delay of 1 s, as the fade ends.
+  frames(59);
+  EXPECT_TRUE(newEffects().empty());
+  frames(1);
+  EXPECT_FALSE(director.inTransition());
+  EXPECT_EQ(newEffects(), std::vector<std::string>{"Mash The Potato.mp3"});
+}
+
+TEST_F(BhelV2Test, TheBotPlaysPaniPurisStoveThroughToTheMashingInBothOrientations) {
+  for (auto [w, h] : {std::pair{1024, 768}, std::pair{768, 1024}}) {
+    SCOPED_TRACE(w > h ? "landscape" : "portrait");
+    open(2, w, h);
+    Autoplay bot("pani");
+    int frame = 0;
+    for (; frame < 60 * 60 && sceneName() != "DabeliV3"; ++frame) {
+      bot.tick(director, nullptr);
+      director.step(kFrame);
+    }
+    ASSERT_EQ(sceneName(), "DabeliV3") << "after " << frame << " frames";
+    EXPECT_LT(frame, 60 * 30);
+  }
+}
+
+// [SECTION] Portrait ----------------------------------------------------------------------------
+
+TEST_F(BhelV2Test, InPortraitThePlateAndWhatItCarriesComeInFarEnoughToShowWhole) {
+  const eng::Rect area{0, 0, 768, 1024};
+  auto inside = [&](const eng::Rect& r) {
+    return r.minX() >= area.minX() && r.maxX() <= area.maxX() && r.minY() >= area.minY() &&
+           r.maxY() <= area.maxY();
+  };
+  for (int level : {1, 2}) {
+    SCOPED_TRACE(level);
+    openWithGasOn(level, 768, 1024);
+    const eng::Vec2 rest{638, 239};
+    EXPECT_POINT_NEAR(at("plate"), rest);
+    EXPECT_POINT_NEAR(at("item1"), rest + eng::Vec2(0, level == 2 ? 20 : 0));
+    for (const char* prop : {"knobOn", "plate", "item1"}) {
+      const eng::Rect box = sprite(prop)->boundingBox();
+      EXPECT_TRUE(inside(box)) << prop << " spans x " << box.minX() << ".." << box.maxX();
+    }
+    EXPECT_EQ(sprite("plate")->boundingBox().maxX(), 768);  // moved in by the least amount
+    // Cooked and served, it comes back to the same rest; the spoon rests where it always does.
+    dropIngredient();
+    seconds(2);
+    EXPECT_POINT_NEAR(at("spoon"), kRest);
+    EXPECT_TRUE(inside(sprite("spoon")->boundingBox()));
+    dropSpoon();
+    seconds(5.0);
+    EXPECT_POINT_NEAR(at("plate"), rest);
+    EXPECT_POINT_NEAR(at("item1"), rest);
+    seconds(3.4);  // the chickpeas are on offer on the plate
+    EXPECT_POINT_NEAR(at("plate"), rest);
+    EXPECT_POINT_NEAR(at("item2"), rest);
+    EXPECT_TRUE(inside(sprite("item2")->boundingBox()));
   }
 }
 

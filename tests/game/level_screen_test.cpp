@@ -156,6 +156,38 @@ TEST_F(LevelScreenTest, HomeAndBackReturnToTheMainScreen) {
   }
 }
 
+TEST_F(LevelScreenTest, RedirectOpensTheFirstStepOfEachDishInTheGame) {
+  struct Case {
+    int level;
+    const char* first;  // samosa and sev puri start with the dough, not in the game here
+  };
+  for (const Case& c :
+       {Case{1, "BhelV1"}, Case{2, "DabeliV1"}, Case{3, "LevelScreen"}, Case{4, "LevelScreen"}}) {
+    SCOPED_TRACE(c.level);
+    open();
+    whichLevel = c.level;
+    screenAs<LevelScreen>()->LevelRedirect();
+    EXPECT_EQ(audio().calls.back().what, "stopAllEffects");
+    frames(1);
+    EXPECT_EQ(sceneName(), c.first);
+    EXPECT_EQ(director.inTransition(), std::string(c.first) != "LevelScreen");
+    seconds(1);
+    EXPECT_EQ(sceneName(), c.first);
+    EXPECT_FALSE(director.inTransition());
+  }
+}
+
+TEST_F(LevelScreenTest, ATapOnTheCentredPaniPuriOpensThePotatoPeeling) {
+  open();
+  drag({600, 400}, {150, 400});  // pani puri, one dish along, is nearest the centre
+  seconds(0.6);
+  ASSERT_EQ(LevelMaintain, 1);
+  tap(insideTapArea(1));
+  EXPECT_EQ(whichLevel, 2);
+  seconds(0.5);
+  EXPECT_EQ(sceneName(), "DabeliV1");
+}
+
 TEST_F(LevelScreenTest, RedirectWithAnUnknownDishStopsTheSoundsAndStays) {
   open();
   for (int level : {0, 5, -1}) {

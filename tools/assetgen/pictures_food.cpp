@@ -1,5 +1,6 @@
 // Food: vegetables whole and cut, heaps of ingredients, sauces, dough, puris, samosas and the
 // finished dishes of the eating view.
+#include <algorithm>
 #include <cmath>
 
 #include "pictures.h"
@@ -166,7 +167,7 @@ void potato(Pic& p) {
   const bool raw = v == "raw";
   const bool peeled = v == "peeled";
   potatoBody(p, cx, cy, rx, ry);
-  paintShape(cr, raw ? skin : flesh, p.lw * 1.3, cy - ry, cy + ry);
+  paintShape(cr, raw || v == "peel0" ? skin : flesh, p.lw * 1.3, cy - ry, cy + ry);
   if (peeled) {
     // Boiled and peeled: a few cut facets and a shine.
     for (int i = 0; i < 3; ++i) {
@@ -176,13 +177,12 @@ void potato(Pic& p) {
       strokeOnly(cr, alpha(dark(flesh, 0.25), 0.6), p.lw);
     }
   }
-  // Skin: the whole potato when raw, else the part right of the peeling edge.
-  double edge = -1;
-  if (v.rfind("peel", 0) == 0 && !peeled) {
-    const int stage = std::atoi(v.c_str() + 4);  // 0 full skin .. 4 one strip left
-    edge = cx - rx + (2 * rx) * (stage / 4.6);
-  }
-  if (raw || edge >= 0) {
+  // Skin: the whole potato when raw or not yet peeled, else the part right of the peeling
+  // edge, which moves a fifth of the way across with each stage.
+  const int stage = v.rfind("peel", 0) == 0 && !peeled ? std::atoi(v.c_str() + 4) : -1;
+  const bool fullSkin = raw || stage == 0;  // stage 0 full skin .. 4 one strip left
+  const double edge = stage > 0 ? cx - rx + (2 * rx) * (stage / 4.8) : -1;
+  if (fullSkin || edge >= 0) {
     cairo_save(cr);
     potatoBody(p, cx, cy, rx, ry);
     cairo_clip(cr);
@@ -215,39 +215,87 @@ void potato(Pic& p) {
     }
     cairo_restore(cr);
     potatoBody(p, cx, cy, rx, ry);
-    strokeOnly(cr, dark(raw ? skin : flesh, 0.5), p.lw * 1.3);
+    strokeOnly(cr, dark(fullSkin ? skin : flesh, 0.5), p.lw * 1.3);
   }
   gloss(cr, cx - rx * 0.45, cy - ry * 0.45, rx * 0.2, ry * 0.16, 0.45);
 }
 
-// Potato being mashed on the plate: flatter and wider with each hop, with the masher's grid
-// pressed in.
+// Potato being mashed on the plate, one picture per hop of the masher, each plainly flatter
+// than the last: 1 the potato squashed once and split by deep cracks, 2 a lumpy heap of broken
+// pieces, 3 a low smooth mash dimpled by the masher's grid.
 void mashed(Pic& p) {
   cairo_t* cr = p.cr;
   const Col flesh = p.c(0, "#f2d27a");
   const Col edge = p.c(1, "#e0b95a");
-  const int stage = p.num(1);  // 1..3
-  const double cx = p.w / 2, base = p.h * 0.86;
-  const double halfW = p.w * (0.33 + 0.05 * stage);
-  const double height = p.h * (0.72 - 0.13 * stage);
+  const int stage = std::clamp(p.num(1), 1, 3);
+  const double cx = p.w / 2, base = p.h * 0.88;
+  const double halfW = p.w * (0.36 + 0.04 * stage);
+  const double height = p.h * (0.72 - 0.11 * stage);  // 0.61, 0.5, 0.39 of the picture
   shadow(cr, cx, base, halfW, 7);
-  moundPath(cr, p.rng, cx, base, halfW, height, 0.05 + 0.05 * stage);
-  paintShape(cr, flesh, p.lw * 1.3, base - height, base);
-  // Cracks and grid marks.
+
+  if (stage == 1) {
+    // Still a potato, pressed flat on top and cracked where the grid came down.
+    const double ry = height / 2, cy = base - ry;
+    potatoBody(p, cx, cy, halfW, ry);
+    paintShape(cr, flesh, p.lw * 1.3, cy - ry, cy + ry);
+    cairo_save(cr);
+    potatoBody(p, cx, cy, halfW, ry);
+    cairo_clip(cr);
+    for (int i = -1; i <= 1; ++i) {
+      double x = cx + i * halfW * 0.45, y = cy - ry - 2;
+      cairo_move_to(cr, x, y);
+      for (int k = 1; k <= 4; ++k) {
+        x += (k % 2 ? 7 : -6) + i * 3;
+        y += ry * 0.55;
+        cairo_line_to(cr, x, y);
+      }
+      strokeOnly(cr, dark(edge, 0.45), p.lw * 1.3);
+    }
+    for (int i = -3; i <= 3; ++i) {
+      ellipsePath(cr, cx + i * halfW * 0.22, cy - ry * 0.55, 3.5, 2.2);
+      fillOnly(cr, alpha(dark(edge, 0.3), 0.7));
+    }
+    cairo_restore(cr);
+    // Two crumbs broken off at the sides.
+    for (int side : {-1, 1}) {
+      blobPath(cr, p.rng, cx + side * (halfW + 5), base - 6, 7, 5, 7, 0.2);
+      paintShape(cr, flesh, p.lw, base - 11, base - 1);
+    }
+    gloss(cr, cx - halfW * 0.45, cy - ry * 0.3, halfW * 0.16, ry * 0.18, 0.4);
+    return;
+  }
+
+  moundPath(cr, p.rng, cx, base, halfW, height, stage == 2 ? 0.18 : 0.03);
+  paintShape(cr, stage == 2 ? dark(flesh, 0.08) : flesh, p.lw * 1.3, base - height, base);
   cairo_save(cr);
   moundPath(cr, p.rng, cx, base, halfW * 0.98, height * 0.98, 0.0);
   cairo_clip(cr);
-  for (int i = -3; i <= 3; ++i) {
-    double x = cx + i * halfW * 0.26;
-    cairo_move_to(cr, x - 6, base - height);
-    cairo_line_to(cr, x + 6, base);
-    strokeOnly(cr, alpha(dark(edge, 0.2), 0.35 + 0.12 * stage), p.lw);
-  }
-  for (int k = 0; k < 10 * stage; ++k) {
-    double x = cx + p.rng.range(-halfW * 0.8, halfW * 0.8);
-    double y = base - p.rng.range(0.1, 0.8) * height;
-    ellipsePath(cr, x, y, 5, 3);
-    fillOnly(cr, alpha(light(flesh, 0.4), 0.8));
+  if (stage == 2) {
+    // Broken pieces, each with its own outline, heaped up.
+    for (int k = 0; k < 16; ++k) {
+      const double t = p.rng.uni();
+      const double y = base - height * (0.15 + 0.75 * t);
+      const double span = halfW * std::sqrt(std::max(0.0, 1 - t * t)) * 0.85;
+      const double x = cx + p.rng.range(-span, span);
+      const double r = p.rng.range(7, 11);
+      blobPath(cr, p.rng, x, y, r, r * 0.75, 7, 0.2);
+      paintShape(cr, k % 3 ? flesh : light(flesh, 0.15), p.lw * 0.8, y - r, y + r);
+    }
+  } else {
+    // Smooth mash: soft swirls, and the grid's dimples in rows.
+    for (int i = 0; i < 3; ++i) {
+      const double y = base - height * (0.3 + 0.25 * i);
+      cairo_move_to(cr, cx - halfW * 0.7, y);
+      cairo_curve_to(cr, cx - halfW * 0.3, y - 6, cx + halfW * 0.2, y + 6, cx + halfW * 0.7, y);
+      strokeOnly(cr, alpha(light(flesh, 0.5), 0.8), p.lw);
+    }
+    for (int row = 0; row < 2; ++row) {
+      for (int i = -4; i <= 4; ++i) {
+        ellipsePath(cr, cx + i * halfW * 0.2 + row * 6, base - height * (0.35 + 0.3 * row), 2.6,
+                    1.6);
+        fillOnly(cr, alpha(dark(edge, 0.25), 0.6));
+      }
+    }
   }
   cairo_restore(cr);
   gloss(cr, cx - halfW * 0.35, base - height * 0.7, halfW * 0.18, height * 0.1, 0.4);

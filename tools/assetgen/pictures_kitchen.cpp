@@ -525,40 +525,58 @@ void ladle(Pic& p) {
   gloss(cr, bx - br * 0.4, by - br * 0.35, br * 0.2, br * 0.1, 0.6);
 }
 
-// A peeler standing upright: a steel head with a slot on top of an orange handle.
+// A Y-shaped peeler standing upright: an orange handle on top, two steel arms and the blade
+// across between them at the middle of the picture, which is where the game lays it on the
+// potato. Below the blade the picture is empty, and between the arms the potato shows through,
+// so the skin coming off stays in sight while the peeler works.
 void peeler(Pic& p) {
   cairo_t* cr = p.cr;
   const Col grip = p.c(0, "#ff8a1f");
   const Col steel = p.c(1, "#dfe4ea");
   const double w = p.w, h = p.h;
-  roundRectPath(cr, w * 0.15, h * 0.04, w * 0.7, h * 0.38, 14);
-  paintShape(cr, steel, p.lw * 1.2, 0, h * 0.42);
-  roundRectPath(cr, w * 0.4, h * 0.1, w * 0.2, h * 0.26, 6);
-  paintFlat(cr, dark(steel, 0.4), p.lw * 0.6);
-  roundRectPath(cr, w * 0.22, h * 0.4, w * 0.56, h * 0.56, w * 0.25);
-  paintShape(cr, grip, p.lw * 1.2, h * 0.4, h * 0.96);
-  ellipsePath(cr, w * 0.5, h * 0.86, w * 0.1, w * 0.1);
+  const double bladeY = h * 0.5, forkY = h * 0.34;
+  // The arms, outlined: from the handle's foot out to both ends of the blade.
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int side : {-1, 1}) {
+      cairo_move_to(cr, w / 2 + side * 4, forkY);
+      cairo_curve_to(cr, w / 2 + side * w * 0.3, forkY + 4, w / 2 + side * w * 0.42, bladeY - 14,
+                     w / 2 + side * w * 0.42, bladeY);
+      strokeOnly(cr, pass == 0 ? dark(steel, 0.45) : steel, pass == 0 ? 7 : 4);
+    }
+  }
+  // The blade with its cutting slit.
+  roundRectPath(cr, w * 0.06, bladeY - 4, w * 0.88, 9, 3);
+  paintShape(cr, steel, p.lw, bladeY - 4, bladeY + 5);
+  cairo_move_to(cr, w * 0.14, bladeY + 0.5);
+  cairo_line_to(cr, w * 0.86, bladeY + 0.5);
+  strokeOnly(cr, kSteelDark, 1.5);
+  // The handle.
+  roundRectPath(cr, w * 0.32, h * 0.02, w * 0.36, forkY - h * 0.02 + 2, w * 0.18);
+  paintShape(cr, grip, p.lw * 1.2, 0, forkY);
+  ellipsePath(cr, w * 0.5, h * 0.08, w * 0.07, w * 0.07);
   paintFlat(cr, dark(grip, 0.3), p.lw * 0.6);
 }
 
-// A potato masher: handle on top, a rod, and a flat grid plate at the bottom.
+// A potato masher: handle on top, a rod, and a flat grid plate at the very bottom, so that
+// where the game hops it the grid comes down on the potato.
 void masher(Pic& p) {
   cairo_t* cr = p.cr;
   const Col steel = p.c(0, "#dfe4ea");
   const Col grip = p.c(1, "#c0392b");
   const double w = p.w, h = p.h;
+  const double gridY = h - 13, gridRy = 10;
   cairo_move_to(cr, w / 2, h * 0.3);
-  cairo_line_to(cr, w / 2, h * 0.84);
+  cairo_line_to(cr, w / 2, gridY);
   strokeOnly(cr, dark(steel, 0.4), 13);
   cairo_move_to(cr, w / 2, h * 0.3);
-  cairo_line_to(cr, w / 2, h * 0.84);
+  cairo_line_to(cr, w / 2, gridY);
   strokeOnly(cr, steel, 8);
-  roundRectPath(cr, w * 0.3, h * 0.02, w * 0.4, h * 0.32, w * 0.2);
-  paintShape(cr, grip, p.lw * 1.2, 0, h * 0.34);
-  ellipsePath(cr, w / 2, h * 0.9, w * 0.46, h * 0.07);
-  paintShape(cr, steel, p.lw * 1.2, h * 0.83, h * 0.97);
+  roundRectPath(cr, w * 0.3, h * 0.02, w * 0.4, h * 0.3, w * 0.2);
+  paintShape(cr, grip, p.lw * 1.2, 0, h * 0.32);
+  ellipsePath(cr, w / 2, gridY, w * 0.46, gridRy);
+  paintShape(cr, steel, p.lw * 1.2, gridY - gridRy, gridY + gridRy);
   for (int i = -3; i <= 3; ++i) {
-    ellipsePath(cr, w / 2 + i * w * 0.11, h * 0.9, 3.5, 2.6);
+    ellipsePath(cr, w / 2 + i * w * 0.11, gridY, 3.5, 2.6);
     fillOnly(cr, kSteelDark);
   }
 }
