@@ -40,32 +40,19 @@ bool BhelV2::init() {
   selectedItem = -1;
   itemsDone = 0;
   createAll();
-
-  knobOff->runAction(RepeatForever::create(
-      Sequence::create(ScaleTo::create(0.2, 1.3f), ScaleTo::create(0.2, 1.0f))));
-  knobOff->setTag(1);
   scheduleTouchRegister();
   addSettingsRow();
   return true;
 }
 
 void BhelV2::createAll() {
-  stove = createSprite(this, "BV2_stove.png", {261, 195}, 1);
-  stove->setName("stove");
-  // A second stove far off-screen: its opacity remembers that the gas is on.
-  gasOnMarker = createSprite(this, "BV2_stove.png", {100000, 100000}, 1);
-  gasOnMarker->setName("gasOn");
-  gasOnMarker->setOpacity(0);
-  knobOff = createSprite(this, "BV2_Switches1.png", {255, 130}, 1);
-  knobOff->setName("knobOff");
+  // The stove and its knob, which pulses until it is turned.
+  gas.create(this);
 
   panBack = createSprite(this, "BV3_Pan1.png", {-797, 301}, 1);
   panBack->setName("panBack");
   water1 = createSprite(this, "BV2_Water1.png", {-745, 334}, 3);
   water1->setName("water1");
-  knobOn = createSprite(this, "BV2_Switches2.png", {255, 130}, 1);
-  knobOn->setName("knobOn");
-  knobOn->setOpacity(0);
   panFront = createSprite(this, "BV3_Pan2.png", {-742, 287}, 1);
   panFront->setName("panFront");
   water2 = createSprite(this, "BV2_Water2.png", {-740, 364}, 3);
@@ -116,15 +103,7 @@ void BhelV2::SoundPlay(int index) {
 
 void BhelV2::touchBegan(Vec2 p) {
   // The knob: only the off-knob ever waits with tag 1, so it answers once.
-  for (Sprite* knob : {knobOff, knobOn}) {
-    if (knob->tag() != 1 || !knob->boundingBox().containsPoint(p)) continue;
-    knob->setTag(2);
-    HoldTouchOFF(1);
-    TapItem();
-    knob->stopAllActions();
-    knob->setScale(0);
-    if (knob == knobOff && gasOnMarker->opacity() == 0) gasOn();
-  }
+  if (gas.knobTouched(this, p)) gasOn();
 
   // The plate counts as the ingredient on offer.
   for (size_t i = 0; i < items.size(); ++i) {
@@ -184,8 +163,6 @@ void BhelV2::touchEnded(Vec2 /*p*/) {
 // [SECTION] The gas, the drops, stirring and serving --------------------------------------------
 
 void BhelV2::gasOn() {
-  knobOn->setOpacity(255);
-  gasOnMarker->setOpacity(255);
   // The pan and its water slide onto the burner; the plate brings the first ingredient.
   panBack->runAction(Sequence::create(MoveBy::create(1, {kSlide, 0}), CallFunc::create([this] {
                                         bubbles->resetSystem();

@@ -11,6 +11,7 @@
 // - plate tag: -1 until the first ingredient is back on it, then 0 (the chickpea prompt once).
 #pragma once
 
+#include "common/GasStove.h"
 #include "common/StepScene.h"
 #include "engine/particle_system.h"
 #include "engine/ref.h"
@@ -44,10 +45,7 @@ class BhelV2 : public StepScene {
   // The scene after the stove for the dish being made; null where that scene is not in the game.
   static eng::RefPtr<eng::Scene> nextScene();
 
-  eng::Sprite* stove = nullptr;
-  eng::Sprite* gasOnMarker = nullptr;
-  eng::Sprite* knobOff = nullptr;
-  eng::Sprite* knobOn = nullptr;
+  GasStove gas;
   eng::Sprite* panBack = nullptr;
   eng::Sprite* panFront = nullptr;
   eng::Sprite* water1 = nullptr;
