@@ -5,6 +5,8 @@ void registerMenuPlayers();
 void registerBhelV1Player();
 void registerBhelV2Player();
 void registerBhelV3Player();
+void registerPuriMakingPart3Player();
+void registerSevPuriPart3Player();
 void registerEatingViewPlayer();
 
 void registerScenePlayers() {
@@ -12,5 +14,7 @@ void registerScenePlayers() {
   registerBhelV1Player();
   registerBhelV2Player();
   registerBhelV3Player();
+  registerPuriMakingPart3Player();
+  registerSevPuriPart3Player();
   registerEatingViewPlayer();
 }
