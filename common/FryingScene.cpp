@@ -325,7 +325,7 @@ void FryingScene::liftPuri(Sprite* panPuri) {
 }
 
 void FryingScene::spoonArrived() {
-  recipe.spoonArrived();
+  recipe.spoonBackSound();
   // The scoop tips the puri down onto the plate.
   scoop->runAction(Sequence::create(MoveBy::create(0.5, {0, -100}), FadeOut::create(0),
                                     CallFunc::create([this] { puriOnPlate(); })));

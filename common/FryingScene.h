@@ -60,11 +60,11 @@ class FryingScene : public StepScene {
     // (cutting it off at once), if any.
     std::vector<const char*> prompts;
     std::array<const char*, 3> stagePrompt;
-    // A lift: touch off this long, the spoon's way back beside the plate, and what it says
+    // A lift: touch off this long, the spoon's way back beside the plate, and the sound
     // when it gets there.
     float liftHold;
     double spoonBack;
-    void (*spoonArrived)();
+    void (*spoonBackSound)();
   };
 
   explicit FryingScene(const Recipe& recipe);
@@ -75,11 +75,6 @@ class FryingScene : public StepScene {
   // The scene's prompt with that index; other indices play nothing.
   void SoundPlay(int index);
 
-  // Where plate puri i rests (its place on the plate in this orientation).
-  eng::Vec2 puriHome(int i) const;
-  // Where the spoon waits beside the plate.
-  static eng::Vec2 spoonRest();
-
  protected:
   // The scene after the frying for the dish being made; null where that scene is not in the game.
   virtual eng::RefPtr<eng::Scene> nextScene() const = 0;
@@ -87,6 +82,10 @@ class FryingScene : public StepScene {
  private:
   void createAll();
   void createPanel();
+  // Where plate puri i rests (its place on the plate in this orientation).
+  eng::Vec2 puriHome(int i) const;
+  // Where the spoon waits beside the plate.
+  static eng::Vec2 spoonRest();
 
   void touchBegan(eng::Vec2 p) override;
   void touchMoved(eng::Vec2 p) override;

@@ -32,7 +32,7 @@ const FryingScene::Recipe kPaniPuri{
     // Each lift: 0.8 s back beside the plate, praise, 0.5 s down onto it.
     .liftHold = 3,
     .spoonBack = 0.8,
-    .spoonArrived = Appreciation,
+    .spoonBackSound = Appreciation,
 };
 
 }  // namespace

@@ -33,7 +33,7 @@ const FryingScene::Recipe kSevPuri{
     // Each lift: 0.2 s back beside the plate, the plop, 0.5 s down onto it.
     .liftHold = 2.5f,
     .spoonBack = 0.2,
-    .spoonArrived = [] { playSFX("flour pour.mp3"); },
+    .spoonBackSound = [] { playSFX("flour pour.mp3"); },
 };
 
 }  // namespace
