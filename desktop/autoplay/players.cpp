@@ -10,6 +10,8 @@ void registerPuriMakingPart6Player();
 void registerSevPuriPart5Player();
 void registerDabeliV1Player();
 void registerDabeliV3Player();
+void registerPuriMakingPart3Player();
+void registerSevPuriPart3Player();
 void registerEatingViewPlayer();
 
 void registerScenePlayers() {
@@ -22,5 +24,7 @@ void registerScenePlayers() {
   registerSevPuriPart5Player();
   registerDabeliV1Player();
   registerDabeliV3Player();
+  registerPuriMakingPart3Player();
+  registerSevPuriPart3Player();
   registerEatingViewPlayer();
 }

@@ -65,10 +65,11 @@ Emitter stream(const std::string&) {
 }
 
 // Boiling bubbles over a pan. The game shows this emitter at scale 0.2, so its numbers are five
-// times the size seen on screen: the spread covers the pan's mouth.
+// times the size seen on screen: the spread covers the pan's mouth, sparse enough that what
+// cooks underneath (potatoes, puris, samosas) still shows.
 Emitter bubbles(const std::string&) {
   Emitter e;
-  e.maxParticles = 120;
+  e.maxParticles = 60;
   e.particleLifespan = 0.9;
   e.particleLifespanVariance = 0.35;
   e.angle = 90;

@@ -2,6 +2,7 @@
 // finished dishes of the eating view.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "pictures.h"
 
@@ -544,8 +545,25 @@ void puri(Pic& p) {
   }
 }
 
+// A flat puri (papdi) in the pan. The variant is how far it has fried, 1 raw to 4 done: from 2 on
+// toasted blisters spread over it, and from 3 on its edge browns, so that each stage reads
+// apart from the last even under the oil.
 void flatPuri(Pic& p) {
-  drawFlatPuri(p, p.w / 2, p.h / 2, p.w * 0.46, p.h * 0.42, p.c(0, "#d99a36"));
+  cairo_t* cr = p.cr;
+  const double cx = p.w / 2, cy = p.h / 2, rx = p.w * 0.46, ry = p.h * 0.42;
+  const Col base = p.c(0, "#d99a36");
+  drawFlatPuri(p, cx, cy, rx, ry, base);
+  const int stage = std::clamp(std::atoi(p.variant.c_str()), 1, 4);
+  const int blisters[] = {0, 0, 5, 9, 13};
+  for (int i = 0; i < blisters[stage]; ++i) {
+    const double a = p.rng.range(0, 2 * M_PI), r = std::sqrt(p.rng.range(0.05, 0.55));
+    ellipsePath(cr, cx + std::cos(a) * rx * r, cy + std::sin(a) * ry * r, rx * 0.09, ry * 0.08);
+    fillOnly(cr, alpha(dark(base, 0.12 + 0.08 * stage), 0.75));
+  }
+  if (stage >= 3) {
+    ellipsePath(cr, cx, cy, rx * 0.9, ry * 0.86);
+    strokeOnly(cr, alpha(dark(base, 0.2 + 0.1 * stage), 0.7), std::max(1.5, rx / 9));
+  }
 }
 
 // A samosa standing on its base: pale, floury dough when raw; deep golden with crisp blisters

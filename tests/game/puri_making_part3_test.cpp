@@ -1,0 +1,215 @@
+// Frying pani puri's puris: the props where this scene puts them (landscape as always, the plate
+// and the spoon moved in for portrait), its prompt table and the prompts that cut each other off,
+// the praise of each lift, no scene after it yet, and the bot frying all five. What it shares
+// with sev puri's frying is played through in frying_scene_test.cpp.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/globals.h"
+#include "desktop/autoplay.h"
+#include "engine/particle_system.h"
+#include "steps/PuriMakingPart3.h"
+#include "support/frying_fixture.h"
+
+namespace game::testing {
+namespace {
+
+class PuriMakingPart3Test : public FryingFixture {
+ protected:
+  PuriMakingPart3Test() : FryingFixture(paniPuriFrying()) {}
+  int times(const std::vector<std::string>& heard, const std::string& file) {
+    return static_cast<int>(std::count(heard.begin(), heard.end(), file));
+  }
+};
+
+TEST_F(PuriMakingPart3Test, PropsStartInTheirPlacesWithTheirFlagsInBothOrientations) {
+  for (auto [w, h] : {std::pair{1024, 768}, std::pair{768, 1024}}) {
+    const bool wide = w > h;
+    SCOPED_TRACE(wide ? "landscape" : "portrait");
+    open(2, w, h);
+    // Portrait: the plate and its puris 75 further left, the spoon waits at x 708.
+    const float dx = wide ? 0 : -75;
+    const float spoonX = wide ? 1850 : 1708;
+    std::vector<PropAt> props = {
+        {"stove", "BV2_stove.png", {261, 195}, 1, 1, 255},
+        {"gasOn", "BV2_stove.png", {100000, 100000}, 1, 1, 0},
+        {"knobOff", "BV2_Switches1.png", {255, 130}, 1, 1, 255},
+        {"knobOn", "BV2_Switches2.png", {255, 130}, 1, 1, 0},
+        {"panBack", "PP3_Pan1.png", {-730, 296}, 1, 1, 255},
+        {"oil", "CV3_Oil.png", {-728, 296}, 3, 0, 255},
+        {"panFront", "PP3_Pan2.png", {-730, 296}, 3, 1, 255},
+        {"spoon", "BV2_Spoon.png", {spoonX, 400}, 2, 1, 255},
+        {"scoop", "PP3_Puri3.png", {44, 50}, 2, 1, 0},
+        {"plate", "BV1_plate.png", {742 + dx, 253}, 2, 0, 255},
+        {"bottle", "DabeliV4_PanelItem1.png", {727, 288}, 3, 0, 255},
+        {"puri0", "PP3_Puri1.png", {678 + dx, 255}, 4, 0, 255},
+        {"puri1", "PP3_Puri1.png", {720 + dx, 271}, 4, 0, 255},
+        {"puri2", "PP3_Puri1.png", {760 + dx, 271}, 4, 0, 255},
+        {"puri3", "PP3_Puri1.png", {804 + dx, 263}, 4, 0, 255},
+        {"puri4", "PP3_Puri1.png", {742 + dx, 240}, 4, 0, 255},
+    };
+    for (int i = 0; i < 5; ++i) {
+      props.push_back({"panPuri" + std::to_string(i), "PP3_Puri1.png",
+                       kInPan[static_cast<size_t>(i)], 2, 0, 255});
+    }
+    expectProps(props);
+    EXPECT_EQ(find("scoop")->parent(), find("spoon"));
+    EXPECT_EQ(find("knobOff")->tag(), 1);
+    for (const char* untagged : {"knobOn", "bottle", "puri0", "puri4", "spoon"}) {
+      EXPECT_EQ(find(untagged)->tag(), -1) << untagged;
+    }
+    struct Particles {
+      const char* name;
+      const char* file;
+      eng::Vec2 at;
+      int depth;
+      float sx, sy;
+    };
+    for (const Particles& p :
+         {Particles{"bubbles", "FryPanBubble.plist", {258, 289}, 3, 0.2f, 0.2f},
+          Particles{"stream", "OilParticl.plist", {270, 410}, 2, 0.8f, 0.6f}}) {
+      SCOPED_TRACE(p.name);
+      auto* system = dynamic_cast<eng::ParticleSystem*>(find(p.name));
+      ASSERT_NE(system, nullptr);
+      EXPECT_EQ(system->file(), p.file);
+      EXPECT_POINT_NEAR(system->position(), p.at);
+      EXPECT_EQ(system->localZOrder(), p.depth);
+      EXPECT_FLOAT_EQ(system->scaleX(), p.sx);
+      EXPECT_FLOAT_EQ(system->scaleY(), p.sy);
+      EXPECT_FALSE(system->isActive());
+    }
+    EXPECT_EQ(find("next")->scale(), 0);
+  }
+}
+
+TEST_F(PuriMakingPart3Test, ThePanFrontIsDrawnOverTheOilAndTheBubblesOverThePan) {
+  open();
+  std::vector<std::string> depth3;
+  for (const auto& child : screen()->children()) {
+    if (child->localZOrder() == 3) depth3.push_back(child->name());
+  }
+  EXPECT_EQ(depth3, (std::vector<std::string>{"oil", "panFront", "bubbles", "bottle"}));
+}
+
+TEST_F(PuriMakingPart3Test, ThePromptTablePlaysItsFourEntriesAndNothingElse) {
+  openListening(2);
+  const std::vector<std::pair<int, std::vector<std::string>>> cases = {
+      {-1, {}},
+      {0, {"Add Some Oil.mp3"}},
+      {1, {"Potato In Bowl.mp3"}},
+      {2, {"Stir It properly.mp3"}},
+      {3, {"chickpea into Bowl.mp3"}},
+      {4, {}},
+  };
+  for (const auto& [index, heard] : cases) {
+    SCOPED_TRACE(index);
+    screenAs<PuriMakingPart3>()->SoundPlay(index);
+    EXPECT_EQ(newEffects(), heard);
+  }
+}
+
+TEST_F(PuriMakingPart3Test, TheOffersAskForThePurisAndTheSpoonCuttingTheTablesPromptAtOnce) {
+  // setPanel plays the table's entry for the stage, and on the same frame the words that ask
+  // for the puris (then for the spoon) cut it off: only those are heard.
+  auto idOf = [&](const std::string& file) {
+    for (const auto& c : audio().calls) {
+      if (c.what == "playEffect" && c.file == file) return c.id;
+    }
+    return 0u;
+  };
+  openWithPuris();
+  const unsigned potato = idOf("Potato In Bowl.mp3");
+  const unsigned puris = idOf("Put The Puri Into the frying Pan.mp3");
+  ASSERT_NE(potato, 0u);
+  ASSERT_NE(puris, 0u);
+  EXPECT_FALSE(audio().isPlaying(potato));
+  EXPECT_TRUE(audio().isPlaying(puris));
+  EXPECT_EQ(SFX, puris);
+
+  dropAll();
+  seconds(0.5);
+  const unsigned stir = idOf("Stir It properly.mp3");
+  const unsigned spoon = idOf("Put The Puri into Plate From Frying Pan.mp3");
+  ASSERT_NE(stir, 0u);
+  ASSERT_NE(spoon, 0u);
+  EXPECT_FALSE(audio().isPlaying(stir));
+  EXPECT_TRUE(audio().isPlaying(spoon));
+  EXPECT_EQ(SFX, spoon);
+}
+
+TEST_F(PuriMakingPart3Test, EachLiftEndsInPraise) {
+  openWithSpoon();
+  std::vector<std::string> heard;
+  for (int k : {3, 2, 4, 1, 0}) {
+    lift(k);
+    frames(180);
+    const auto now = newEffects();
+    heard.insert(heard.end(), now.begin(), now.end());
+  }
+  const int praise = static_cast<int>(std::count_if(
+      heard.begin(), heard.end(), [](auto& f) { return f.rfind("Appreciation", 0) == 0; }));
+  EXPECT_EQ(praise, 5);
+  EXPECT_EQ(times(heard, "flour pour.mp3"), 0);
+  EXPECT_EQ(times(heard, "ViewDone.mp3"), 1);
+}
+
+TEST_F(PuriMakingPart3Test, NoSceneFollowsYetSoTheFinishedStepStaysWithNothingLeftToTake) {
+  // The pani-puri filling is not in the game yet: whatever the dish, the scene stays.
+  for (int level : {0, 1, 2, 3, 4}) {
+    SCOPED_TRACE(level);
+    openWithSpoon(level);
+    for (int k : {3, 2, 4, 1, 0}) {
+      lift(k);
+      frames(180);
+    }
+    EXPECT_NE(find("PhaseCompleteParticle"), nullptr);
+    EXPECT_FALSE(director.inTransition());
+    EXPECT_EQ(sceneName(), "PuriMakingPart3");
+    newEffects();
+    // Every prop the child had: the knob, the bottle's place, the plate and its puris, the
+    // spoon's place. None answers any more.
+    for (eng::Vec2 p : {kKnob, kBottleHome, home(0), home(3), spoonRest()}) {
+      touchDown(p);
+      touchMove(kPuriFinger);
+      touchUp(kPuriFinger);
+    }
+    seconds(3);
+    EXPECT_TRUE(newEffects().empty());
+    EXPECT_EQ(sceneName(), "PuriMakingPart3");
+    for (int i = 0; i < 5; ++i) EXPECT_POINT_NEAR(at("puri" + std::to_string(i)), home(i));
+  }
+}
+
+TEST_F(PuriMakingPart3Test, TheBotFriesAllFivePurisInBothOrientations) {
+  for (auto [w, h] : {std::pair{1024, 768}, std::pair{768, 1024}}) {
+    SCOPED_TRACE(w > h ? "landscape" : "portrait");
+    open(2, w, h);
+    newEffects();
+    Autoplay bot("pani");
+    int frame = 0;
+    for (; frame < 60 * 60 && !bot.finished(); ++frame) {
+      bot.tick(director, nullptr);
+      director.step(kFrame);
+    }
+    ASSERT_TRUE(bot.finished()) << "after " << frame << " frames";
+    // Its work done and no scene after it, the bot stops here and says so.
+    EXPECT_EQ(bot.endedAt(), "PuriMakingPart3");
+    const auto heard = newEffects();
+    EXPECT_EQ(times(heard, "flour pour.mp3"), 5);
+    EXPECT_EQ(times(heard, "ViewDone.mp3"), 1);
+    for (int i = 0; i < 5; ++i) {
+      EXPECT_EQ(platePuri(i)->opacity(), 255) << i;
+      EXPECT_EQ(panPuri(i)->opacity(), 0) << i;
+    }
+    // Frying keeps no sound going: nothing was started looping.
+    for (const auto& c : audio().calls) {
+      EXPECT_FALSE(c.what == "playEffect" && c.value == 1) << c.file;
+    }
+    // The gas, the oil, five drops, five lifts of 3 s, and the bot's 5 s wait at the end.
+    EXPECT_LT(frame, 60 * 40);
+  }
+}
+
+}  // namespace
+}  // namespace game::testing
