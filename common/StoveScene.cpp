@@ -36,24 +36,13 @@ bool StoveScene::init() {
   selectedItem = -1;
   itemsDone = 0;
   createAll();
-
-  knobOff->runAction(RepeatForever::create(
-      Sequence::create(ScaleTo::create(0.2, 1.3f), ScaleTo::create(0.2, 1.0f))));
-  knobOff->setTag(1);
   scheduleTouchRegister();
   addSettingsRow();
   return true;
 }
 
 void StoveScene::createAll() {
-  stove = createSprite(this, "BV2_stove.png", {261, 195}, 1);
-  stove->setName("stove");
-  // A second stove far off-screen: its opacity remembers that the gas is on.
-  gasOnMarker = createSprite(this, "BV2_stove.png", {100000, 100000}, 1);
-  gasOnMarker->setName("gasOn");
-  gasOnMarker->setOpacity(0);
-  knobOff = createSprite(this, "BV2_Switches1.png", {255, 130}, 1);
-  knobOff->setName("knobOff");
+  gas.create(this);
 
   auto addLiquid = [this](const Prop& p) {
     Sprite* liquid = createSprite(this, p.picture, p.at, 3);
@@ -64,9 +53,6 @@ void StoveScene::createAll() {
   panBack = createSprite(this, back.picture, back.at, 1);
   panBack->setName(back.name);
   if (!recipe_.liquids.empty()) addLiquid(recipe_.liquids.front());
-  knobOn = createSprite(this, "BV2_Switches2.png", {255, 130}, 1);
-  knobOn->setName("knobOn");
-  knobOn->setOpacity(0);
   const Prop& front = recipe_.panFront;
   panFront = createSprite(this, front.picture, front.at, 1);
   panFront->setName(front.name);
@@ -116,16 +102,7 @@ void StoveScene::SoundPlay(int index) {
 // [SECTION] Touches -----------------------------------------------------------------------------
 
 void StoveScene::touchBegan(Vec2 p) {
-  // The knob: only the off-knob ever waits with tag 1, so it answers once.
-  for (Sprite* knob : {knobOff, knobOn}) {
-    if (knob->tag() != 1 || !knob->boundingBox().containsPoint(p)) continue;
-    knob->setTag(2);
-    HoldTouchOFF(1);
-    TapItem();
-    knob->stopAllActions();
-    knob->setScale(0);
-    if (knob == knobOff && gasOnMarker->opacity() == 0) gasOn();
-  }
+  if (gas.knobTouched(this, p)) gasOn();
 
   // The plate counts as the ingredient on offer.
   for (size_t i = 0; i < items.size(); ++i) {
@@ -185,8 +162,6 @@ void StoveScene::touchEnded(Vec2 /*p*/) {
 // [SECTION] The gas, the drops, stirring and serving --------------------------------------------
 
 void StoveScene::gasOn() {
-  knobOn->setOpacity(255);
-  gasOnMarker->setOpacity(255);
   // The pan and what is in it slide onto the burner; the plate brings the first ingredient.
   panBack->runAction(Sequence::create(MoveBy::create(1, {kSlide, 0}), CallFunc::create([this] {
                                         bubbles->resetSystem();

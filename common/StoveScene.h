@@ -23,6 +23,7 @@
 #include <optional>
 #include <vector>
 
+#include "common/GasStove.h"
 #include "common/StepScene.h"
 #include "engine/particle_system.h"
 #include "engine/ref.h"
@@ -93,10 +94,7 @@ class StoveScene : public StepScene {
 
   Recipe recipe_;
 
-  eng::Sprite* stove = nullptr;
-  eng::Sprite* gasOnMarker = nullptr;
-  eng::Sprite* knobOff = nullptr;
-  eng::Sprite* knobOn = nullptr;
+  GasStove gas;  // the stove, its knobs and the gas-on marker
   eng::Sprite* panBack = nullptr;
   eng::Sprite* panFront = nullptr;
   eng::RefVector<eng::Sprite> liquids;
