@@ -12,6 +12,8 @@ void registerDabeliV1Player();
 void registerDabeliV3Player();
 void registerPuriMakingPart3Player();
 void registerSevPuriPart3Player();
+void registerPuriMakingPart2Player();
+void registerSamosaV3Player();
 void registerEatingViewPlayer();
 
 void registerScenePlayers() {
@@ -26,5 +28,7 @@ void registerScenePlayers() {
   registerDabeliV3Player();
   registerPuriMakingPart3Player();
   registerSevPuriPart3Player();
+  registerPuriMakingPart2Player();
+  registerSamosaV3Player();
   registerEatingViewPlayer();
 }

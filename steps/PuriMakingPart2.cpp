@@ -1,0 +1,188 @@
+#include "steps/PuriMakingPart2.h"
+
+#include <string>
+
+#include "app/globals.h"
+#include "common/helpers.h"
+#include "common/layout.h"
+#include "common/scene_factory.h"
+#include "engine/action.h"
+#include "engine/director.h"
+
+using namespace eng;
+
+namespace {
+
+// Everything that slides in or out moves by this much; the rolling pin leaves by more.
+constexpr float kSlide = 1000;
+constexpr float kPinLeaves = 1500;
+
+// The pin works the ball where it lies, from a place a little above and right of it.
+const RollingTable kRolling{.rollingPlace = {512, 284},
+                            .reach = 100,
+                            .firstScale = 0.2f,
+                            .step = 0.01,
+                            .rolledAbove = 0.9f,
+                            .finalScale = 1};
+const Vec2 kDough{490, 264};
+
+// Both tools rest right of the board. In portrait that place lies beyond the window's right
+// edge, so each comes in just far enough to show whole (the pin is 80 wide, the shaper 90).
+Vec2 pinRest() { return lp(Vec2{934, 260}, Vec2{728, 260}); }
+Vec2 shaperRest() { return lp(Vec2{934, 260}, Vec2{723, 260}); }
+// The shaper is drawn this far above the finger.
+constexpr float kShaperLift = 100;
+
+// The cut marks in cutting order, 1 to 7, all on the rolled sheet.
+const Vec2 kCutMarkAt[PuriMakingPart2::kCutMarks + 1] = {
+    {}, {378, 324}, {504, 336}, {635, 306}, {610, 210}, {464, 196}, {349, 239}, {497, 264}};
+
+// The cutter comes down on a mark in this time; the ticks of the cutting come this often.
+constexpr double kCutMove = 0.5;
+constexpr float kCutTick = 1.5f;
+// Touch stays off through all seven cuts and the burst.
+constexpr float kCuttingHold = 12;
+
+}  // namespace
+
+PuriMakingPart2::PuriMakingPart2()
+    : StepScene(Frame{.name = "PuriMakingPart2", .startDelay = 2, .settingsHitEnds = true}),
+      rolling(kRolling) {}
+
+RefPtr<Scene> PuriMakingPart2::createScene() {
+  return makeScene<PuriMakingPart2>("PuriMakingPart2");
+}
+
+bool PuriMakingPart2::init() {
+  initFrame();
+  createAll();
+  scheduleTouchRegister();
+  // The pin rolls in from the right; the shaper waits out there until the sheet is rolled.
+  pin->runAction(MoveBy::create(1, {-kSlide, 0}));
+  addSettingsRow();
+  return true;
+}
+
+void PuriMakingPart2::createAll() {
+  board = createSprite(this, "PP2_board.png", {486, 234}, 1, 1.5f, 1.5f);
+  board->setName("board");
+  ball = createSprite(this, "PP2_Puri1.png", kDough, 1);
+  ball->setName("ball");
+  sheet = createSprite(this, "PP2_Puri2.png", kDough, 1, 0, 0);
+  sheet->setName("sheet");
+  pin = createSprite(this, "PP2_belan.png", pinRest() + Vec2{kSlide, 0}, 2);
+  pin->setName("pin");
+  shaper = createSprite(this, "PP2_puri-shaper.png", shaperRest() + Vec2{kSlide, 0}, 2);
+  shaper->setName("shaper");
+  // The marks come after the shaper at the same depth, so the cut puris lie over it.
+  for (int i = 1; i <= kCutMarks; ++i) {
+    Sprite* mark = createSprite(this, "PP2_puri-shape.png", {100000, 100000}, 2, 0, 0);
+    mark->setName("cutMark" + std::to_string(i));
+    mark->setPosition(kCutMarkAt[i]);
+    cutMarks[i] = mark;
+  }
+  rolling.attach(pin, ball, sheet);
+}
+
+void PuriMakingPart2::setTouchRegister() {
+  playSFX("Make A Chapati.mp3");
+  StepScene::setTouchRegister();
+}
+
+// [SECTION] Touches -----------------------------------------------------------------------------
+
+void PuriMakingPart2::touchBegan(Vec2 p) {
+  // Either tool can be taken whenever it is under the finger.
+  if (pin->boundingBox().containsPoint(p)) {
+    heldTool = 1;
+    TapItem();
+  } else if (shaper->boundingBox().containsPoint(p)) {
+    heldTool = 2;
+    TapItem();
+  }
+}
+
+void PuriMakingPart2::touchMoved(Vec2 p) {
+  if (heldTool == 1) {
+    pin->setPosition(p);
+    if (rolling.move(p) == RollingPin::Move::kRolledOut) rolledOut();
+  } else if (heldTool == 2) {
+    shaper->setPosition(p.x, p.y + kShaperLift);
+    for (int i = 1; i <= kCutMarks; ++i) {
+      if (shaper->boundingBox().containsPoint(cutMarks[i]->position())) {
+        startCutting();
+        return;
+      }
+    }
+  }
+}
+
+void PuriMakingPart2::touchEnded(Vec2 /*p*/) {
+  // Let go before its work is done, the tool goes back to rest. (Once a tool has done its work,
+  // touch is off and this end never comes.)
+  if (heldTool == 2) {
+    heldTool = 0;
+    shaper->runAction(MoveTo::create(0.2, shaperRest()));
+  } else if (heldTool == 1) {
+    heldTool = 0;
+    pin->setRotation(0);
+    pin->runAction(MoveTo::create(0.2, pinRest()));
+  }
+}
+
+// [SECTION] Rolling -----------------------------------------------------------------------------
+
+void PuriMakingPart2::rolledOut() {
+  playSFX("Give A small Round Shape Using Shaper.mp3");
+  HoldTouchOFF(1);
+  shaper->runAction(MoveBy::create(1, {-kSlide, 0}));
+  setParticle(this, designCentre(), false);
+  // The pin has done its work: it stops rolling, straightens and leaves for good.
+  heldTool = 0;
+  pin->stopAllActions();
+  pin->setRotation(0);
+  pin->runAction(MoveBy::create(1, {kPinLeaves, 0}));
+}
+
+// [SECTION] Cutting -----------------------------------------------------------------------------
+
+void PuriMakingPart2::startCutting() {
+  HoldTouchOFF(kCuttingHold);
+  shapeIndex = 1;
+  // The shaper works on by itself from here: it is no longer in the hand, so a touch after the
+  // cutting (in a dish with no next step yet) neither drags it back nor sends it home.
+  heldTool = 0;
+  // Whichever mark it touched, the cutting starts at mark 1.
+  shaper->runAction(Sequence::create(MoveTo::create(kCutMove, cutMarks[1]->position()),
+                                     CallFunc::create([this] { cutMark(); })));
+  schedule([this](float) { PuriShapeScale(); }, kCutTick, "PuriShapeScale");
+}
+
+void PuriMakingPart2::cutMark() {
+  if (shapeIndex < 1 || shapeIndex > kCutMarks) return;
+  playSFX("flour pour.mp3");
+  cutMarks[shapeIndex]->runAction(ScaleTo::create(1, 1.0f));
+  ++shapeIndex;
+}
+
+void PuriMakingPart2::PuriShapeScale() {
+  if (shapeIndex <= kCutMarks) {
+    shaper->runAction(Sequence::create(MoveTo::create(kCutMove, cutMarks[shapeIndex]->position()),
+                                       CallFunc::create([this] { cutMark(); })));
+    return;
+  }
+  // All seven are cut: the shaper goes, the stars rain down and the puris go to the frying.
+  shaper->runAction(MoveBy::create(1, {kSlide, 0}));
+  setParticle(this, designCentre(), true);
+  if (RefPtr<Scene> next = nextScene()) Director::instance()->replaceScene(next.get(), 1.0);
+  unschedule("PuriShapeScale");
+}
+
+RefPtr<Scene> PuriMakingPart2::nextScene() {
+  switch (whichLevel) {
+    // Pani puri (2) goes on to frying the puris, and sev puri (4) to frying them for sev puri,
+    // once those scenes are in the game.
+    default:
+      return nullptr;
+  }
+}

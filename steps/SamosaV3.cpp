@@ -1,0 +1,316 @@
+#include "steps/SamosaV3.h"
+
+#include <string>
+
+#include "common/helpers.h"
+#include "common/layout.h"
+#include "common/scene_factory.h"
+#include "engine/action.h"
+#include "engine/director.h"
+
+using namespace eng;
+
+namespace {
+
+// The pin rolls the ball where it lies, from a place a little above and right of it.
+const RollingTable kRolling{.rollingPlace = {512, 284},
+                            .reach = 100,
+                            .firstScale = 0.2f,
+                            .step = 0.01,
+                            .rolledAbove = 0.9f,
+                            .finalScale = 1};
+const Vec2 kDough{490, 264};
+
+// The tools rest right of the board, the bowl of masala on its plate. In portrait those places
+// lie beyond the window's right edge: each tool comes in just far enough to show whole (the pin
+// and the brush are 80 wide, the knife 260), and the plate likewise (260 wide), the bowl keeping
+// its place on it.
+struct ToolPicture {
+  const char* picture;
+  const char* name;
+  Vec2 home, portraitHome;
+};
+const ToolPicture kToolPictures[SamosaV3::kTools] = {
+    {"PP2_belan.png", "pin", {934, 260}, {728, 260}},
+    {"BV1_knife.png", "knife", {849, 250}, {638, 250}},
+    {"SV3_OilApplier.png", "oil", {849, 250}, {728, 250}},
+    {"SV3_PanelMasala.png", "shaker", {859, 230}, {648, 230}},
+};
+Vec2 plateHome() { return lp(Vec2{849, 230}, Vec2{638, 230}); }
+// The bowl sits small on its plate while it is offered.
+constexpr float kShakerOnPlate = 0.6f;
+// The bowl and its plate ride this far above the finger.
+constexpr float kLift = 100;
+
+// The knife cuts once its box covers this point, then strokes straight down through the sheet.
+const Vec2 kCutPoint{492, 314};
+const Vec2 kStrokeFrom{506, 372};
+const Vec2 kStrokeTo{506, 52};
+// Where the right half settles once the left one has gone, and the working half lies.
+const Vec2 kHalfSettled{538, 265};
+
+// Each stroke of the brush over the right half oils it a step; this many do it.
+constexpr int kRubsToOil = 231;
+// The rub sound plays at most once in this long (a delay on the background marks it).
+constexpr double kRubSoundGap = 0.68;
+
+// The bowl pours once its box touches this square over the right half.
+const Rect kMasalaTarget{522, 266, 50, 50};
+const Vec2 kTipAt{673, 314};
+const Vec2 kPourAt{545, 251};
+
+const char* const kPrompts[SamosaV3::kTools] = {"Make A Chapati.mp3", "Cut It.mp3",
+                                                "Apply Some Oil.mp3", "Add Some Samosa Masala.mp3"};
+
+}  // namespace
+
+SamosaV3::SamosaV3() : StepScene(Frame{.name = "SamosaV3", .startDelay = 2}), rolling(kRolling) {}
+
+RefPtr<Scene> SamosaV3::createScene() { return makeScene<SamosaV3>("SamosaV3"); }
+
+bool SamosaV3::init() {
+  initFrame();
+  createAll();
+  selectedItem = -1;
+  itemsDone = 0;
+  // The pin pops up and asks for the rolling at once, while touches are still off.
+  setPanel();
+  scheduleTouchRegister();
+  addSettingsRow();
+  return true;
+}
+
+void SamosaV3::createAll() {
+  board = createSprite(this, "PP2_board.png", {486, 244}, 1);
+  board->setName("board");
+  ball = createSprite(this, "SV3_Lot1.png", kDough, 1);
+  ball->setName("ball");
+  sheet = createSprite(this, "SV3_LotSpreaded.png", kDough, 1, 0, 0);
+  sheet->setName("sheet");
+
+  // The arrow points up at the half to tap; unseen until the masala is on.
+  arrow = createSprite(this, "next.png", {576, 168}, 4);
+  arrow->setName("arrow");
+  arrow->setOpacity(0);
+  arrow->setRotation(-90);
+  arrow->runAction(RepeatForever::create(
+      Sequence::create(ScaleTo::create(0.2, 1.1f), ScaleTo::create(0.2, 1.0f))));
+
+  const Vec2 halfAt[] = {{417, 265}, {568, 265}};
+  Sprite* halves[2];
+  for (int i = 0; i < 2; ++i) {
+    halves[i] = createSprite(this, "SV3_LotPart" + std::to_string(i + 1) + ".png", halfAt[i], 1);
+    halves[i]->setOpacity(0);
+  }
+  leftHalf = halves[0];
+  leftHalf->setName("leftHalf");
+  rightHalf = halves[1];
+  rightHalf->setName("rightHalf");
+  // The oiled half waits unseen over the right half's settled place; the oil fades it in.
+  workingHalf = createSprite(this, "SV3_Part2Yellow.png", kHalfSettled, 1);
+  workingHalf->setName("workingHalf");
+  workingHalf->setOpacity(0);
+  masala = createSprite(this, "SV3_Part3_Part2.png", {529, 253}, 3, 0.9f, 0.9f);
+  masala->setName("masala");
+  masala->setOpacity(0);
+  plate = createSprite(this, "BV1_plate.png", plateHome(), 1, 0, 0);
+  plate->setName("plate");
+
+  for (int i = 0; i < kTools; ++i) {
+    const ToolPicture& t = kToolPictures[i];
+    itemHome[i] = lp(t.home, t.portraitHome);
+    Sprite* tool = createSprite(this, t.picture, itemHome[i], 2);
+    tool->setName(t.name);
+    panelItems.pushBack(tool);
+  }
+  rolling.attach(panelItems.at(kPin), ball, sheet);
+}
+
+void SamosaV3::SoundPlay(int index) {
+  if (index >= 0 && index < kTools) playSFX(kPrompts[index]);
+}
+
+void SamosaV3::setPanel() {
+  for (size_t i = 0; i < panelItems.size(); ++i) {
+    panelItems.at(i)->stopAllActions();
+    panelItems.at(i)->setScale(0);
+  }
+  panelItems.at(static_cast<size_t>(itemsDone))->runAction(ScaleTo::create(0.2, 1.0f));
+  if (itemsDone == kShaker) {
+    Sprite* shaker = panelItems.at(kShaker);
+    shaker->stopAllActions();
+    shaker->setScale(kShakerOnPlate);
+    plate->runAction(ScaleTo::create(0.2, 1.0f));
+  }
+  SoundPlay(itemsDone);
+}
+
+// [SECTION] Touches -----------------------------------------------------------------------------
+
+void SamosaV3::touchBegan(Vec2 p) {
+  // Only the tool on offer is shown; a used knife or bowl cannot be taken again.
+  for (size_t i = 0; i < panelItems.size(); ++i) {
+    Sprite* tool = panelItems.at(i);
+    if (tool->scaleX() > 0 && tool->boundingBox().containsPoint(p) && tool->tag() != 1) {
+      TapItem();
+      selectedItem = static_cast<int>(i);
+    }
+  }
+  const int folds = workingHalf->tag();
+  if (workingHalf->boundingBox().containsPoint(p) && folds >= 0 && folds <= 3) fold();
+}
+
+void SamosaV3::touchMoved(Vec2 p) {
+  if (selectedItem == -1) return;
+  Sprite* tool = panelItems.at(static_cast<size_t>(selectedItem));
+  // The bowl rides on its plate above the finger; the other tools sit under it.
+  if (selectedItem == kShaker) {
+    tool->setPosition(p.x, p.y + kLift);
+    plate->setPosition(p.x, p.y + kLift);
+  } else {
+    tool->setPosition(p);
+  }
+
+  switch (selectedItem) {
+    case kPin:
+      if (tool->tag() != 1 && rolling.move(p) == RollingPin::Move::kRolledOut) rolledOut();
+      break;
+    case kKnife:
+      if (tool->boundingBox().containsPoint(kCutPoint) && tool->tag() != 1) cut();
+      break;
+    case kOil:
+      if (tool->boundingBox().intersectsRect(rightHalf->boundingBox()) &&
+          workingHalf->opacity() != 255) {
+        rub();
+      }
+      break;
+    case kShaker:
+      if (tool->boundingBox().intersectsRect(kMasalaTarget) && tool->tag() == -1) pourMasala();
+      break;
+    default:
+      break;
+  }
+}
+
+void SamosaV3::touchEnded(Vec2 /*p*/) { toolTouchEnd(); }
+
+void SamosaV3::toolTouchEnd() {
+  StopSFX();
+  if (selectedItem == -1) return;
+  HoldTouchOFF(0.5);
+  Sprite* tool = panelItems.at(static_cast<size_t>(selectedItem));
+  tool->stopAllActions();
+  tool->setRotation(0);
+  tool->runAction(MoveTo::create(0.2, itemHome[selectedItem]));
+  plate->runAction(MoveTo::create(0.2, plateHome()));
+  selectedItem = -1;
+}
+
+// [SECTION] Rolling and cutting -----------------------------------------------------------------
+
+void SamosaV3::rolledOut() {
+  HoldTouchOFF(1.0);
+  setParticle(this, designCentre(), false);
+  Appreciation();
+  itemsDone = kKnife;
+  // NOTE: the knife's prompt cuts the praise off at once.
+  setPanel();
+}
+
+void SamosaV3::cut() {
+  Sprite* knife = panelItems.at(kKnife);
+  playSFX("effect_camo.mp3");
+  knife->setTag(1);
+  // The stroke always finishes: the finger's lift is not heard until it has.
+  HoldTouchOFF(3.0);
+  knife->setPosition(kStrokeFrom);
+  knife->runAction(
+      Sequence::create(MoveTo::create(1.0, kStrokeTo), CallFunc::create([this] { sheetCut(); })));
+}
+
+void SamosaV3::sheetCut() {
+  setParticle(this, sheet->position(), false);
+  sheet->setOpacity(0);
+  leftHalf->setOpacity(255);
+  rightHalf->setOpacity(255);
+  // The left half is put away; the right one moves to the middle to be worked on.
+  leftHalf->runAction(Sequence::create(DelayTime::create(1.0), FadeOut::create(0.2)));
+  rightHalf->runAction(Sequence::create(DelayTime::create(1.0), MoveTo::create(0.5, kHalfSettled)));
+  itemsDone = kOil;
+  setPanel();
+}
+
+// [SECTION] Oil and masala ----------------------------------------------------------------------
+
+void SamosaV3::rub() {
+  if (background->numberOfRunningActions() == 0) {
+    background->runAction(DelayTime::create(kRubSoundGap));
+    playSFX("Rub Sound2.mp3");
+  }
+  // The plain half gives way to the oiled one a step per stroke (8-bit opacities).
+  rightHalf->setOpacity(static_cast<uint8_t>(rightHalf->opacity() - 1));
+  workingHalf->setOpacity(static_cast<uint8_t>(workingHalf->opacity() + 1));
+  if (workingHalf->opacity() < kRubsToOil) return;
+
+  workingHalf->setOpacity(255);
+  setParticle(this, {533, 273}, false);
+  Sprite* oil = panelItems.at(kOil);
+  oil->stopAllActions();
+  oil->setScale(0);
+  itemsDone = kShaker;
+  setPanel();
+}
+
+void SamosaV3::pourMasala() {
+  Sprite* shaker = panelItems.at(kShaker);
+  shaker->setLocalZOrder(2);
+  shaker->setTag(1);
+  shaker->setPosition(kTipAt);
+  plate->setPosition(kTipAt);
+  // The plate tips away and leaves; the bowl tips, goes over the half, pours and stands up.
+  plate->runAction(Sequence::create(RotateTo::create(0.5, -45), DelayTime::create(0.5),
+                                    MoveBy::create(1.0, {1500, 0})));
+  shaker->runAction(Sequence::create(RotateTo::create(0.5, -45), MoveTo::create(0.5, kPourAt),
+                                     RotateTo::create(0.5, 0),
+                                     CallFunc::create([this] { masalaPoured(); })));
+  // The bowl no longer follows the finger.
+  selectedItem = -1;
+}
+
+void SamosaV3::masalaPoured() {
+  setParticle(this, kPourAt, false);
+  arrow->setOpacity(255);
+  playSFX("Roll The Chapati.mp3");
+  workingHalf->setTag(0);
+}
+
+// [SECTION] Folding and moving on ---------------------------------------------------------------
+
+void SamosaV3::fold() {
+  TapItem();
+  HoldTouchOFF(0.7f);
+  const int n = workingHalf->tag() + 1;
+  workingHalf->setTag(n);
+  workingHalf->runAction(Animate::create({"SV3_Part3_Part" + std::to_string(n) + ".png"}, 0.1));
+  switch (n) {
+    case 1:
+      masala->setOpacity(255);
+      break;
+    case 2:
+      panelItems.at(kShaker)->setOpacity(0);
+      masala->setOpacity(0);
+      break;
+    case 4:
+      arrow->setPosition(100000, 100000);
+      setParticle(this, {}, true);
+      if (RefPtr<Scene> next = nextScene()) Director::instance()->replaceScene(next.get(), 1.0);
+      break;
+    default:
+      break;
+  }
+}
+
+RefPtr<Scene> SamosaV3::nextScene() {
+  // The samosa goes on to the frying once that scene is in the game.
+  return nullptr;
+}
