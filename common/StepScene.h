@@ -28,9 +28,10 @@ class StepScene : public eng::Layer {
     bool cameraInRow = true;       // the camera is tested right after the other buttons
     bool settingsHitEnds = false;  // a settings-button hit ends the touch's handling
     bool cameraCaptures = false;   // the camera also saves a picture of the screen
+    int firstTouchEnd = 0;         // the number the debug line gives the first touch end
   };
 
-  explicit StepScene(Frame frame) : frame_(frame) {}
+  explicit StepScene(Frame frame) : frame_(frame), touchEnds_(frame.firstTouchEnd) {}
 
   virtual bool init() = 0;
 

@@ -8,6 +8,8 @@
 #include "common/scene_factory.h"
 #include "engine/action.h"
 #include "engine/director.h"
+#include "steps/PuriMakingPart3.h"
+#include "steps/SevPuriPart3.h"
 
 using namespace eng;
 
@@ -46,7 +48,8 @@ constexpr float kCuttingHold = 12;
 }  // namespace
 
 PuriMakingPart2::PuriMakingPart2()
-    : StepScene(Frame{.name = "PuriMakingPart2", .startDelay = 2, .settingsHitEnds = true}),
+    : StepScene(Frame{
+          .name = "PuriMakingPart2", .startDelay = 2, .settingsHitEnds = true, .firstTouchEnd = 1}),
       rolling(kRolling) {}
 
 RefPtr<Scene> PuriMakingPart2::createScene() {
@@ -180,8 +183,10 @@ void PuriMakingPart2::PuriShapeScale() {
 
 RefPtr<Scene> PuriMakingPart2::nextScene() {
   switch (whichLevel) {
-    // Pani puri (2) goes on to frying the puris, and sev puri (4) to frying them for sev puri,
-    // once those scenes are in the game.
+    case 2:  // pani puri fries its puris
+      return PuriMakingPart3::createScene();
+    case 4:  // sev puri fries them its own way
+      return SevPuriPart3::createScene();
     default:
       return nullptr;
   }

@@ -7,6 +7,7 @@
 #include "common/scene_factory.h"
 #include "engine/action.h"
 #include "engine/director.h"
+#include "steps/SamosaV4.h"
 
 using namespace eng;
 
@@ -310,7 +311,4 @@ void SamosaV3::fold() {
   }
 }
 
-RefPtr<Scene> SamosaV3::nextScene() {
-  // The samosa goes on to the frying once that scene is in the game.
-  return nullptr;
-}
+RefPtr<Scene> SamosaV3::nextScene() { return SamosaV4::createScene(); }

@@ -43,7 +43,8 @@ class PuriMakingPart2Test : public GameTest {
     effectsBefore_ = audio().effectsPlayed().size();
   }
   // Open, past the start delay, with the first prompt heard.
-  void ready(int level = 2, const Orientation& o = kLandscape) {
+  // Dish 0 names no next step: the board stays on after the cutting.
+  void ready(int level = 0, const Orientation& o = kLandscape) {
     open(level, o);
     seconds(2);
     newEffects();
@@ -156,7 +157,7 @@ TEST_F(PuriMakingPart2Test, ThePinRollsInAndTouchesWaitForThePromptAtTwoSeconds)
 }
 
 TEST_F(PuriMakingPart2Test, InPortraitEveryToolAndTheSheetLieInsideTheDesignArea) {
-  ready(2, kPortrait);
+  ready(0, kPortrait);
   for (const char* name : {"board", "ball", "pin"})
     EXPECT_TRUE(inside(find(name)->boundingBox(), 768, 1024)) << name;
   // Each tool comes in no further than it needs: its right edge on the window's edge.
@@ -208,7 +209,8 @@ TEST_F(PuriMakingPart2Test, ALetGoToolGoesHomeInAFifthOfASecondAndTheSheetKeepsI
   EXPECT_NE(pin()->rotation(), 0);
   touchUp({540, 264});
   EXPECT_FLOAT_EQ(pin()->rotation(), 0);
-  EXPECT_EQ(logLines.back(), "pos[0]=Vec2(540.00,264.00);");
+  // This scene numbers its first touch end 1.
+  EXPECT_EQ(logLines.back(), "pos[1]=Vec2(540.00,264.00);");
   frames(11);
   EXPECT_GT(at(pin()).distance(kLandscape.pinRest), 1);
   frames(1);
@@ -448,10 +450,29 @@ TEST_F(PuriMakingPart2Test, TouchingAnyMarkStartsTheCuttingAtMarkOneOnce) {
 
 // [SECTION] Moving on ---------------------------------------------------------------------------
 
-TEST_F(PuriMakingPart2Test, WithNoNextStepInTheGameTheBoardStaysAndTheShaperStaysAway) {
-  // Pani puri (2) and sev puri (4) go on to their frying once those scenes are in the game; no
-  // other dish names a next step here.
-  for (int level : {2, 4, 0, 1, 3}) {
+TEST_F(PuriMakingPart2Test, PaniPuriAndSevPuriGoOnToTheirFryingOnTheCompletionTick) {
+  struct Case {
+    int level;
+    const char* next;
+  };
+  for (const Case& c : {Case{2, "PuriMakingPart3"}, Case{4, "SevPuriPart3"}}) {
+    SCOPED_TRACE(c.level);
+    ready(c.level);
+    rollOut();
+    shaperOnto(kCutMarkAt[4]);
+    frames(629);
+    EXPECT_EQ(sceneName(), "PuriMakingPart2");
+    frames(1);  // 10.5 s: the completion tick asks for the next scene, which comes in a 1 s fade
+    EXPECT_EQ(sceneName(), c.next);
+    EXPECT_TRUE(director.inTransition());
+    seconds(1);
+    EXPECT_FALSE(director.inTransition());
+  }
+}
+
+TEST_F(PuriMakingPart2Test, WithNoNextStepTheBoardStaysAndTheShaperStaysAway) {
+  // Only pani puri (2) and sev puri (4) name a next step here.
+  for (int level : {0, 1, 3}) {
     SCOPED_TRACE(level);
     ready(level);
     rollOut();
@@ -492,19 +513,16 @@ TEST_F(PuriMakingPart2Test, TheBotRollsTheSheetAndCutsEveryPuriInBothOrientation
     open(2, o);
     Autoplay bot("pani");
     int frame = 0;
-    for (; frame < 60 * 60 && !bot.finished(); ++frame) {
+    eng::Sprite* rolled = sheet();
+    for (; frame < 60 * 60 && sceneName() == "PuriMakingPart2"; ++frame) {
       bot.tick(director, nullptr);
       director.step(kFrame);
     }
-    ASSERT_EQ(sceneName(), "PuriMakingPart2");
-    EXPECT_TRUE(bot.finished());
-    // Its next scene is not in the game yet: the bot stops here, saying so.
-    EXPECT_EQ(bot.endedAt(), "PuriMakingPart2");
-    EXPECT_EQ(sheet()->scaleX(), 1.0f);
-    for (int i = 1; i <= 7; ++i) EXPECT_FLOAT_EQ(mark(i)->scaleX(), 1) << i;
+    EXPECT_EQ(sceneName(), "PuriMakingPart3");
+    EXPECT_EQ(rolled->scaleX(), 1.0f);
     EXPECT_EQ(played("ViewDone.mp3"), 1);
-    // Two seconds of start, a few of rolling, 10.5 of cutting and the bot's 5 s of waiting.
-    EXPECT_LT(frame, 60 * 30);
+    // Two seconds of start, a few of rolling and 10.5 of cutting.
+    EXPECT_LT(frame, 60 * 25);
   }
 }
 

@@ -603,48 +603,48 @@ TEST_F(SamosaV3Test, TapsOnTheHalfBeforeTheMasalaIsOnDoNothing) {
   EXPECT_TRUE(newEffects().empty());
 }
 
-TEST_F(SamosaV3Test, FourTapsFoldTheSamosaAndTheStarsRain) {
+TEST_F(SamosaV3Test, FourTapsFoldTheSamosaThenTheStarsRainOverTheFadeToTheFrying) {
   ready();
   advanceTo(4);
   struct Fold {
     int masala, shaker;  // opacities after the tap
   };
   const Fold folds[] = {{255, 255}, {0, 0}, {0, 0}, {0, 0}};
+  eng::Sprite* folded = half();
   for (int n = 1; n <= 4; ++n) {
     SCOPED_TRACE(n);
     tap(kHalfSettled);
-    EXPECT_EQ(half()->tag(), n);
+    EXPECT_EQ(folded->tag(), n);
     EXPECT_FALSE(listening());
     const auto effects = newEffects();
     ASSERT_FALSE(effects.empty());
     EXPECT_EQ(effects[0], "TapItem.mp3");
     EXPECT_EQ(sprite("masala")->opacity(), folds[n - 1].masala);
     EXPECT_EQ(tool(3)->opacity(), folds[n - 1].shaker);
-    frames(1);
-    EXPECT_EQ(half()->picture(), "SV3_Part3_Part" + std::to_string(n) + ".png");
     if (n == 4) {
       EXPECT_EQ(effects.back(), "ViewDone.mp3");
       EXPECT_NE(find("PhaseCompleteParticle"), nullptr);
       EXPECT_POINT_NEAR(at("arrow"), Vec2(100000, 100000));
-    } else {
-      EXPECT_EQ(effects.size(), 1u);
-      // A tap during the 0.7 s rest is lost.
-      tap(kHalfSettled);
-      EXPECT_EQ(half()->tag(), n);
+      // At once, whatever the dish: the samosa goes on to be fried, through a 1 s fade.
+      frames(1);
+      EXPECT_EQ(folded->picture(), "SV3_Part3_Part4.png");
+      EXPECT_EQ(sceneName(), "SamosaV4");
+      EXPECT_TRUE(director.inTransition());
+      seconds(1);
+      EXPECT_FALSE(director.inTransition());
+      break;
     }
+    frames(1);
+    EXPECT_EQ(folded->picture(), "SV3_Part3_Part" + std::to_string(n) + ".png");
+    EXPECT_EQ(effects.size(), 1u);
+    // A tap during the 0.7 s rest is lost.
+    tap(kHalfSettled);
+    EXPECT_EQ(folded->tag(), n);
     frames(40);
     EXPECT_FALSE(listening());
     frames(1);
     EXPECT_TRUE(listening());
   }
-  // The samosa goes on to the frying once that scene is in the game: until then it stays, and
-  // more taps fold nothing.
-  EXPECT_FALSE(director.inTransition());
-  seconds(3);
-  EXPECT_EQ(sceneName(), "SamosaV3");
-  tap(kHalfSettled);
-  EXPECT_EQ(half()->tag(), 4);
-  EXPECT_TRUE(newEffects().empty());
 }
 
 TEST_F(SamosaV3Test, FoldingTapsBeginAnywhereOnTheHalfsBoxAndNowhereElse) {
@@ -671,19 +671,11 @@ TEST_F(SamosaV3Test, TheBotShapesTheSamosaInBothOrientations) {
     open(o);
     Autoplay bot("samosa");
     int frame = 0;
-    for (; frame < 60 * 90 && !bot.finished(); ++frame) {
+    for (; frame < 60 * 90 && sceneName() == "SamosaV3"; ++frame) {
       bot.tick(director, nullptr);
       director.step(kFrame);
     }
-    ASSERT_EQ(sceneName(), "SamosaV3");
-    EXPECT_TRUE(bot.finished());
-    // Its next scene is not in the game yet: the bot stops here, saying so.
-    EXPECT_EQ(bot.endedAt(), "SamosaV3");
-    EXPECT_EQ(sprite("sheet")->opacity(), 0);
-    EXPECT_EQ(tool(1)->tag(), 1);
-    EXPECT_EQ(tool(3)->tag(), 1);
-    EXPECT_EQ(half()->tag(), 4);
-    EXPECT_EQ(half()->picture(), "SV3_Part3_Part4.png");
+    EXPECT_EQ(sceneName(), "SamosaV4");
     EXPECT_LT(frame, 60 * 45);
   }
 }
