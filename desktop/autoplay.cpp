@@ -52,8 +52,20 @@ std::map<std::string, ScenePlayer>& scenePlayers() {
   return players;
 }
 
-Autoplay::Autoplay(std::string dish) : dish_(std::move(dish)) {
+Autoplay::Autoplay(const std::string& dish) {
   if (scenePlayers().empty()) registerScenePlayers();
+  dishes_ = dish == "all" ? std::vector<std::string>{"bhel", "pani", "samosa", "sev"}
+                          : std::vector<std::string>{dish};
+  dish_ = dishes_.front();
+}
+
+bool Autoplay::tapMenu(eng::Director& director, eng::Node* layer, Trace* trace) {
+  eng::Node* menu = layer->findByName("menu");
+  if (!menu || !listening(layer)) return false;
+  const eng::Vec2 at = inLayer(layer, menu);
+  injectEvent(director, {ScriptEvent::kDown, director.time(), at}, trace);
+  injectEvent(director, {ScriptEvent::kUp, director.time(), at}, trace);
+  return true;
 }
 
 void Autoplay::tick(eng::Director& director, Trace* trace) {
@@ -64,10 +76,19 @@ void Autoplay::tick(eng::Director& director, Trace* trace) {
     scenes_.push_back(scene->name());
     ++visits_[scene->name()];
     if (trace) trace->write("autoplay", {{"scene", scene->name()}});
-    // Two eating views in a row: the replay served the dish again. The bot is done.
+    // Two eating views in a row: the replay served the dish again. The dish is done; the next
+    // one, if any, starts from the dish menu.
     if (scenes_.size() >= 2 && scenes_[scenes_.size() - 1] == "EatingView" &&
         scenes_[scenes_.size() - 2] == "EatingView") {
-      finished_ = true;
+      served_.push_back(dish_);
+      if (served_.size() == dishes_.size()) {
+        finished_ = true;
+      } else {
+        dish_ = dishes_[served_.size()];
+        visits_.clear();
+        ++visits_[scene->name()];
+        menuDue_ = true;
+      }
     }
     stroke_.reset();
     settle_ = 30;
@@ -75,6 +96,14 @@ void Autoplay::tick(eng::Director& director, Trace* trace) {
   }
   if (finished_ || director.inTransition() || scene->children().empty()) return;
   eng::Node* layer = scene->children().front().get();
+  if (menuDue_) {
+    if (settle_ > 0) {
+      --settle_;
+    } else if (tapMenu(director, layer, trace)) {
+      menuDue_ = false;
+    }
+    return;
+  }
 
   if (stroke_) {
     if (wait_ > 0) {

@@ -63,18 +63,28 @@ void registerScenePlayers();
 
 class Autoplay {
  public:
-  explicit Autoplay(std::string dish);
+  // One dish ("bhel", "pani", "samosa", "sev"), or "all": the four one after another, each
+  // meal left through the menu button for the dish menu and the next dish.
+  explicit Autoplay(const std::string& dish);
   // Call once per frame, before the director's frame.
   void tick(eng::Director& director, Trace* trace);
-  // The meal was eaten, replay pressed, and the new eating view is on screen.
+  // Every dish's meal was eaten, replay pressed, and the new eating view is on screen (or the
+  // run ended where a dish goes no further, see endedAt()).
   bool finished() const { return finished_; }
+  // The dishes whose replay button served them again, in order.
+  const std::vector<std::string>& served() const { return served_; }
   // The run ended on a screen whose work was done and that no next scene replaced: that
   // scene's successor is not in the game yet. The screen's class name, or empty.
   const std::string& endedAt() const { return endedAt_; }
   const std::vector<std::string>& scenesSeen() const { return scenes_; }
 
  private:
-  std::string dish_;
+  bool tapMenu(eng::Director& director, eng::Node* layer, Trace* trace);
+
+  std::vector<std::string> dishes_;
+  std::string dish_;  // the dish being played
+  std::vector<std::string> served_;
+  bool menuDue_ = false;  // a meal is over and another dish follows: back to the dish menu
   std::vector<std::string> scenes_;
   std::map<std::string, int> visits_;
   eng::Scene* lastScene_ = nullptr;

@@ -139,6 +139,12 @@ int main(int argc, char** argv) {
     std::printf("chaatcart: autoplay %s stopped at %s, whose next scene is not in the game yet\n",
                 opts.autoplay.c_str(), bot->endedAt().c_str());
   }
+  // All four dishes are played to their replay button, or the run has failed.
+  if (bot && opts.autoplay == "all" && bot->served().size() < 4) {
+    std::fprintf(stderr, "chaatcart: autoplay all served %zu of the four dishes\n",
+                 bot->served().size());
+    return 1;
+  }
   if (bot && !bot->finished()) {
     std::string seen;
     for (const auto& name : bot->scenesSeen()) seen += " " + name;

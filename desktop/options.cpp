@@ -36,7 +36,7 @@ const char* usage() {
          "                        ~/.local/share/chaatcart)\n"
          "  --script FILE         replay timed touches and keys (JSON lines)\n"
          "  --autoplay DISH       the game plays a dish by itself to the replay button:\n"
-         "                        bhel, pani, samosa or sev\n"
+         "                        bhel, pani, samosa, sev, or all (the four in turn)\n"
          "  --until SECONDS       stop after this much game time\n"
          "  --trace FILE          write what happened (JSON lines)\n"
          "  --screenshot-at T     save a PNG of the window at game time T (repeatable)\n"
@@ -96,8 +96,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
     } else if (a == "--autoplay") {
       if (!value(&o.autoplay)) return std::nullopt;
       if (o.autoplay != "bhel" && o.autoplay != "pani" && o.autoplay != "samosa" &&
-          o.autoplay != "sev") {
-        *error = "--autoplay plays: bhel, pani, samosa, sev";
+          o.autoplay != "sev" && o.autoplay != "all") {
+        *error = "--autoplay plays: bhel, pani, samosa, sev or all";
         return std::nullopt;
       }
     } else if (a == "--until") {
