@@ -5,6 +5,7 @@ void registerMenuPlayers();
 void registerBhelV1Player();
 void registerBhelV2Player();
 void registerBhelV3Player();
+void registerPuriMakingPart1Player();
 void registerEatingViewPlayer();
 
 void registerScenePlayers() {
@@ -12,5 +13,6 @@ void registerScenePlayers() {
   registerBhelV1Player();
   registerBhelV2Player();
   registerBhelV3Player();
+  registerPuriMakingPart1Player();
   registerEatingViewPlayer();
 }
