@@ -6,6 +6,7 @@ void registerBhelV1Player();
 void registerBhelV2Player();
 void registerBhelV3Player();
 void registerPuriMakingPart1Player();
+void registerPuriMakingPart4Player();
 void registerEatingViewPlayer();
 
 void registerScenePlayers() {
@@ -14,5 +15,6 @@ void registerScenePlayers() {
   registerBhelV2Player();
   registerBhelV3Player();
   registerPuriMakingPart1Player();
+  registerPuriMakingPart4Player();
   registerEatingViewPlayer();
 }
