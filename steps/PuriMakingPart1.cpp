@@ -9,6 +9,7 @@
 #include "engine/action.h"
 #include "engine/director.h"
 #include "engine/log.h"
+#include "steps/SamosaV2.h"
 
 using namespace eng;
 
@@ -223,8 +224,9 @@ void PuriMakingPart1::mixingDone() {
 
 RefPtr<Scene> PuriMakingPart1::nextScene() {
   switch (whichLevel) {
-    // Pani puri (2) and sev puri (4) go on to rolling the puris, and samosa (3) to its filling,
-    // once those scenes are in the game.
+    case 3:
+      return SamosaV2::createScene();
+    // Pani puri (2) and sev puri (4) go on to rolling the puris once that scene is in the game.
     default:
       return nullptr;
   }

@@ -1,8 +1,8 @@
 // Making the dough: the flour packet, the salt shaker and the water jug are offered one after
 // another on the right. The player drags each over the steel bowl on the left, where it tips
 // and pours in; last comes the hand mixer, carried below the finger, which stirs the lot into a
-// ball of dough. Then the stars rain down and the dish goes on (puri rolling for pani puri and
-// sev puri, the samosa filling for samosa, once those scenes are in the game).
+// ball of dough. Then the stars rain down and the dish goes on: samosa to its filling (puri
+// rolling for pani puri and sev puri, once that scene is in the game).
 //
 // Flags kept on the props:
 // - panel item tag: 1 once it has been dropped on the bowl (it cannot pour twice);

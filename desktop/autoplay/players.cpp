@@ -7,6 +7,7 @@ void registerBhelV2Player();
 void registerBhelV3Player();
 void registerPuriMakingPart1Player();
 void registerPuriMakingPart4Player();
+void registerSamosaV2Player();
 void registerEatingViewPlayer();
 
 void registerScenePlayers() {
@@ -16,5 +17,6 @@ void registerScenePlayers() {
   registerBhelV3Player();
   registerPuriMakingPart1Player();
   registerPuriMakingPart4Player();
+  registerSamosaV2Player();
   registerEatingViewPlayer();
 }

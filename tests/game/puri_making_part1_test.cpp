@@ -3,6 +3,7 @@
 // hold-offs, the prompts in order, each item pouring once, releases away from the bowl, the tap
 // pulse that keeps a second touch off, the end with its burst and the dish's successor, the
 // portrait layout, and the bot making the dough.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -366,15 +367,20 @@ TEST_F(PuriMakingPart1Test, TheLongerHoldReplacesTheShorterOne) {
 }
 
 TEST_F(PuriMakingPart1Test, ThePromptsComeInOrderEachOnce) {
-  open();
+  open(4);
   seconds(1);
   for (int i = 0; i < 3; ++i) pourStep(i);
   dropNow(PuriMakingPart1::kMixer);
-  seconds(6);
-  EXPECT_EQ(newEffects(), (std::vector<std::string>{
-                              kPrompts[0], "TapItem.mp3", "Flouer.mp3", kPrompts[1], "TapItem.mp3",
-                              "Flouer.mp3", kPrompts[2], "TapItem.mp3", "water pour.mp3",
-                              kPrompts[3], "TapItem.mp3", "Stir.mp3", "ViewDone.mp3"}));
+  seconds(5.5);
+  // Everything this step says, to the burst at its end.
+  std::vector<std::string> heard = newEffects();
+  heard.resize(std::min<size_t>(heard.size(), 12));
+  EXPECT_EQ(heard,
+            (std::vector<std::string>{kPrompts[0], "TapItem.mp3", "Flouer.mp3", kPrompts[1],
+                                      "TapItem.mp3", "Flouer.mp3", kPrompts[2], "TapItem.mp3",
+                                      "water pour.mp3", kPrompts[3], "TapItem.mp3", "Stir.mp3"}));
+  const std::vector<std::string> all = audio().effectsPlayed();
+  EXPECT_EQ(std::count(all.begin(), all.end(), "ViewDone.mp3"), 1);
 }
 
 TEST_F(PuriMakingPart1Test, AnItemThatPouredCannotPourAgain) {
@@ -401,7 +407,10 @@ TEST_F(PuriMakingPart1Test, AnItemThatPouredCannotPourAgain) {
 TEST_F(PuriMakingPart1Test, TheMixerStirsTheLayersIntoDough) {
   ready();
   advanceTo(3);
+  // Read through the scene itself: at the end it may be fading out for the next one.
+  PuriMakingPart1* step = scene();
   eng::Sprite* mixer = item(3);
+  auto layer = [&](const char* name) { return static_cast<eng::Sprite*>(step->childByName(name)); };
   touchDown(kHome);
   newEffects();
   touchMove(kMixerOverBowl);
@@ -421,8 +430,8 @@ TEST_F(PuriMakingPart1Test, TheMixerStirsTheLayersIntoDough) {
     EXPECT_POINT_NEAR(layerPosition(mixer), legs[k % 4]);
     if (k == 2) {
       // 1.2 s: the dough has come through and the ingredients have gone.
-      EXPECT_EQ(sprite("dough")->opacity(), 255);
-      for (const char* l : kLayers) EXPECT_EQ(sprite(l)->opacity(), 0) << l;
+      EXPECT_EQ(layer("dough")->opacity(), 255);
+      for (const char* l : kLayers) EXPECT_EQ(layer(l)->opacity(), 0) << l;
     }
   }
   // 4.8 s: away to the right in 0.2 s; the end comes half a second later.
@@ -430,10 +439,10 @@ TEST_F(PuriMakingPart1Test, TheMixerStirsTheLayersIntoDough) {
   EXPECT_POINT_NEAR(layerPosition(mixer), Vec2(1450, 327));
   frames(29);
   EXPECT_TRUE(newEffects().empty());
-  EXPECT_EQ(find("PhaseCompleteParticle"), nullptr);
+  EXPECT_EQ(step->childByName("PhaseCompleteParticle"), nullptr);
   frames(1);
-  EXPECT_EQ(newEffects(), std::vector<std::string>{"ViewDone.mp3"});
-  EXPECT_NE(find("PhaseCompleteParticle"), nullptr);
+  EXPECT_TRUE(played(newEffects(), "ViewDone.mp3"));
+  EXPECT_NE(step->childByName("PhaseCompleteParticle"), nullptr);
   EXPECT_EQ(logCount("view done"), 1);
   EXPECT_EQ(logCount("whichlevel 3"), 1);
 }
@@ -443,22 +452,21 @@ TEST_F(PuriMakingPart1Test, NoTouchReachesTheSceneWhileItStirs) {
   advanceTo(3);
   newEffects();
   dropNow(3);
-  // Until the hold of 7 s ends, past the end at 5.5 s.
-  for (int k = 0; k < 8; ++k) {
-    frames(50);
+  // Up to the end, 5.5 s after the drop.
+  for (int k = 0; k < 6; ++k) {
+    frames(54);
     tap(kHome);
     touchDown({397, 425});
     touchMove({200, 200});
     touchUp({200, 200});
     EXPECT_FALSE(listening());
   }
-  EXPECT_EQ(newEffects(), (std::vector<std::string>{"TapItem.mp3", "Stir.mp3", "ViewDone.mp3"}));
+  EXPECT_EQ(newEffects(), (std::vector<std::string>{"TapItem.mp3", "Stir.mp3"}));
 }
 
 TEST_F(PuriMakingPart1Test, ADishWithoutANextStepHereShowsTheBurstAndStays) {
-  // Puri rolling (2, 4) and the samosa filling (3) are not in the game here yet; 0, 1 and 5 have
-  // no successor at all.
-  for (int level : {0, 1, 2, 3, 4, 5}) {
+  // Puri rolling (2, 4) is not in the game here yet; 0, 1 and 5 have no successor at all.
+  for (int level : {0, 1, 2, 4, 5}) {
     SCOPED_TRACE(level);
     ready(level);
     advanceTo(3);
@@ -482,6 +490,26 @@ TEST_F(PuriMakingPart1Test, ADishWithoutANextStepHereShowsTheBurstAndStays) {
     EXPECT_EQ(sceneName(), "PuriMakingPart1");
     logLines.clear();
   }
+}
+
+TEST_F(PuriMakingPart1Test, TheSamosaGoesOnToItsFillingThroughAOneSecondFade) {
+  ready(3);
+  advanceTo(3);
+  PuriMakingPart1* step = scene();
+  dropNow(3);
+  seconds(5.5);
+  // The filling is asked for as it comes in, and the dough's burst rains over the fade.
+  EXPECT_EQ(sceneName(), "SamosaV2");
+  EXPECT_TRUE(director.inTransition());
+  EXPECT_NE(step->childByName("PhaseCompleteParticle"), nullptr);
+  const auto fresh = newEffects();
+  EXPECT_TRUE(played(fresh, "ViewDone.mp3"));
+  EXPECT_TRUE(played(fresh, "Potato In Bowl.mp3"));
+  frames(59);
+  EXPECT_TRUE(director.inTransition());
+  frames(1);
+  EXPECT_FALSE(director.inTransition());
+  EXPECT_EQ(sceneName(), "SamosaV2");
 }
 
 TEST_F(PuriMakingPart1Test, TheBackKeyLeavesForTheDishMenuEvenWhileStirring) {
@@ -514,7 +542,7 @@ TEST_F(PuriMakingPart1Test, InPortraitEveryItemAtRestAndTheBowlsSquareLieInsideT
     return r.minX() >= area.minX() && r.maxX() <= area.maxX() && r.minY() >= area.minY() &&
            r.maxY() <= area.maxY();
   };
-  ready(3, 768, 1024);
+  ready(4, 768, 1024);
   for (int i = 0; i < 4; ++i) {
     SCOPED_TRACE(i);
     item(i)->setScale(1);
@@ -537,23 +565,35 @@ TEST_F(PuriMakingPart1Test, InPortraitEveryItemAtRestAndTheBowlsSquareLieInsideT
 // [SECTION] The bot -----------------------------------------------------------------------------
 
 TEST_F(PuriMakingPart1Test, TheBotMakesTheDoughInBothOrientations) {
+  struct Case {
+    int level;
+    const char* endsIn;  // the scene the bot reaches
+  };
   for (auto [w, h] : {std::pair{1024, 768}, std::pair{768, 1024}}) {
-    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
-    open(3, w, h);
-    Autoplay bot("samosa");
-    int frame = 0;
-    for (; frame < 60 * 60 && !bot.finished(); ++frame) {
-      bot.tick(director, nullptr);
-      director.step(kFrame);
+    for (const Case c : {Case{3, "SamosaV2"}, Case{4, "PuriMakingPart1"}}) {
+      SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + " dish " +
+                   std::to_string(c.level));
+      open(c.level, w, h);
+      Autoplay bot(c.level == 3 ? "samosa" : "sev");
+      int frame = 0, used = 0, dough = 0;
+      for (; frame < 60 * 60 && !bot.finished() && sceneName() == "PuriMakingPart1"; ++frame) {
+        bot.tick(director, nullptr);
+        director.step(kFrame);
+        if (sceneName() != "PuriMakingPart1") break;
+        used = 0;
+        for (int i = 0; i < 4; ++i) used += item(i)->tag() == 1;
+        dough = sprite("dough")->opacity();
+      }
+      EXPECT_EQ(sceneName(), c.endsIn) << "after " << frame << " frames";
+      // Without a next scene the bot waits and then says where the dish stopped.
+      if (sceneName() == "PuriMakingPart1") {
+        EXPECT_EQ(bot.endedAt(), "PuriMakingPart1");
+      }
+      EXPECT_EQ(used, 4);
+      EXPECT_EQ(dough, 255);
+      // Four pours of 3 s and the 5.5 s stir after the 1 s start, and the bot's 5 s wait.
+      EXPECT_LT(frame, 60 * 30);
     }
-    ASSERT_TRUE(bot.finished()) << "after " << frame << " frames";
-    // The step stays (its next scene is not in the game here), and the bot says so.
-    EXPECT_EQ(bot.endedAt(), "PuriMakingPart1");
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(item(i)->tag(), 1) << i;
-    EXPECT_EQ(sprite("dough")->opacity(), 255);
-    EXPECT_NE(find("PhaseCompleteParticle"), nullptr);
-    // Four pours of 3 s and the 5.5 s stir after the 1 s start, then the bot's 5 s of waiting.
-    EXPECT_LT(frame, 60 * 30);
   }
 }
 
