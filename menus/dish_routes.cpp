@@ -2,6 +2,7 @@
 
 #include "steps/BhelV1.h"
 #include "steps/DabeliV1.h"
+#include "steps/PuriMakingPart1.h"
 
 eng::RefPtr<eng::Scene> firstSceneOfDish(int level) {
   switch (level) {
@@ -9,8 +10,9 @@ eng::RefPtr<eng::Scene> firstSceneOfDish(int level) {
       return BhelV1::createScene();
     case 2:  // pani puri with the potato peeling
       return DabeliV1::createScene();
-    // Samosa (3) and sev puri (4) start with the dough once that scene is in the game; until
-    // then their dishes stay on the carousel.
+    case 3:  // samosa and sev puri with the dough
+    case 4:
+      return PuriMakingPart1::createScene();
     default:
       return nullptr;
   }

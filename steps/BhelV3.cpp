@@ -67,7 +67,7 @@ const char* const kPrompts[BhelV3::kSteps] = {
 
 }  // namespace
 
-BhelV3::BhelV3() : StepScene(Frame{.name = "BhelV3", .startDelay = 2}) {}
+BhelV3::BhelV3() : PourStep(Frame{.name = "BhelV3", .startDelay = 2}) {}
 
 RefPtr<Scene> BhelV3::createScene() { return makeScene<BhelV3>("BhelV3"); }
 
@@ -106,12 +106,7 @@ void BhelV3::createAll() {
 }
 
 void BhelV3::createPanel() {
-  for (int i = 0; i < kSteps; ++i) {
-    itemHome[i] = kPanel[i].home;
-    Sprite* item = createSprite(this, kPanel[i].picture, itemHome[i], 3, 0, 0);
-    item->setName("item" + std::to_string(i));
-    panelItems.pushBack(item);
-  }
+  for (const PanelItem& item : kPanel) addPanelItem(item.picture, item.home, 3);
 
   // Every pour has its falling bits, ready and idle over the pan.
   auto emitter = [this](const char* file, Vec2 at) {
@@ -147,11 +142,7 @@ void BhelV3::SoundPlay(int step) {
 
 void BhelV3::setPanel() {
   const int s = itemsDone;
-  for (const RefPtr<Sprite>& item : panelItems) {
-    item->stopAllActions();
-    item->setScale(0);
-  }
-  panelItems.at(static_cast<size_t>(s))->setScale(s == 0 ? 0.8f : 1.0f);
+  offerOnly(s, s == 0 ? 0.8f : 1.0f);
   for (Sprite* c : {bowlBack, bowlFront, plate}) c->setScale(0);
   SoundPlay(s);
 
@@ -173,42 +164,30 @@ void BhelV3::setPanel() {
 void BhelV3::touchBegan(Vec2 p) {
   if (selectedItem != -1) return;
   // The ingredient on offer is the only one grown past half size; its bowl or plate counts too.
-  for (size_t i = 0; i < panelItems.size(); ++i) {
-    Sprite* item = panelItems.at(i);
-    const bool touched = item->boundingBox().containsPoint(p) ||
-                         (bowlBack->scaleX() > 0 && bowlBack->boundingBox().containsPoint(p)) ||
-                         (plate->scaleX() > 0 && plate->boundingBox().containsPoint(p));
-    if (touched && item->scaleX() > 0.5f) {
-      TapItem();
-      selectedItem = static_cast<int>(i);
-      return;
-    }
-  }
+  const int i = itemAt(p, {.minScale = 0.5f}, {bowlBack, plate});
+  if (i == -1) return;
+  TapItem();
+  selectedItem = i;
 }
 
 void BhelV3::touchMoved(Vec2 p) {
   if (selectedItem == -1) return;
   const int s = selectedItem;
-  Sprite* item = panelItems.at(static_cast<size_t>(s));
+  Sprite* item = panelItem(s);
 
   // The container rides 100 above the finger, the ingredient a little higher, in it.
   if (onPlate(s)) {
-    plate->setPosition(p.x, p.y + 100);
-    item->setPosition(p.x, p.y + 110);
-    plate->setLocalZOrder(10);
-    item->setLocalZOrder(10);
+    carry(plate, p, 100, 10);
+    carry(item, p, 110, 10);
   } else {
-    bowlBack->setPosition(p.x, p.y + 100);
-    bowlFront->setPosition(p.x, p.y + 100);
-    item->setPosition(p.x, p.y + (s == 6 || s == 7 ? 140 : 130));
-    bowlBack->setLocalZOrder(9);
-    item->setLocalZOrder(10);
-    bowlFront->setLocalZOrder(11);
+    carry(bowlBack, p, 100, 9);
+    carry(bowlFront, p, 100, 11);
+    carry(item, p, s == 6 || s == 7 ? 140 : 130, 10);
   }
 
   if (s == kSpoonStep) {
     if (item->boundingBox().containsPoint(kStirPoint) && mixedBhel->opacity() != 255) stir();
-  } else if (item->boundingBox().intersectsRect(kPanTarget) && item->tag() != 1) {
+  } else if (reaches(s, kPanTarget)) {
     pourIntoPan(s);
   }
 }
@@ -218,11 +197,11 @@ void BhelV3::touchEnded(Vec2 /*p*/) { toolTouchEnd(); }
 // [SECTION] Pouring -----------------------------------------------------------------------------
 
 void BhelV3::pourIntoPan(int s) {
-  Sprite* item = panelItems.at(static_cast<size_t>(s));
+  Sprite* item = panelItem(s);
   ++itemsDone;
   logDebug("Tooldne%d", itemsDone);
   HoldTouchOFF(2);
-  item->setTag(1);
+  markUsed(s);
 
   // Held up over the pan's rim, ready to tip; the salt is shaken upside down on its own.
   float angle = 45;
@@ -261,7 +240,7 @@ void BhelV3::pour(int s) {
   if (s == 6) asafetida->setPosition({211, 440});
   falling[s]->resetSystem();
 
-  Sprite* item = panelItems.at(static_cast<size_t>(s));
+  Sprite* item = panelItem(s);
   // The salt shaker stays in the hand while it shakes; everything else empties out.
   item->runAction(ScaleTo::create(0.5, s == 10 ? 1.0f : 0.0f));
   if (s == 0) inPan[0]->runAction(ScaleTo::create(0.5, 1));
@@ -292,7 +271,7 @@ void BhelV3::settle(int s) {
 
   if (s >= 1 && s <= 9) inPan[s]->runAction(ScaleTo::create(0.2, 1));
   if (s == 10) {
-    panelItems.at(10)->runAction(MoveBy::create(0.2, {1000, 0}));
+    panelItem(10)->runAction(MoveBy::create(0.2, {1000, 0}));
     inPan[10]->runAction(ScaleTo::create(0.2, 1));
   }
 
@@ -305,7 +284,7 @@ void BhelV3::settle(int s) {
 // [SECTION] Stirring and the end ----------------------------------------------------------------
 
 void BhelV3::stir() {
-  Sprite* spoon = panelItems.at(kSpoonStep);
+  Sprite* spoon = panelItem(kSpoonStep);
   HoldTouchOFF(4);
   spoon->stopAllActions();
   spoon->setLocalZOrder(2);
@@ -318,7 +297,7 @@ void BhelV3::stir() {
   playSFX("Stir.mp3");
   for (Sprite* heap : inPan) heap->runAction(FadeOut::create(3));
   mixedBhel->runAction(FadeIn::create(3));
-  spoon->setTag(1);
+  markUsed(kSpoonStep);
 
   background->runAction(
       Sequence::create(DelayTime::create(3), CallFunc::create([this] { mixingDone(); })));
@@ -337,9 +316,9 @@ void BhelV3::toolTouchEnd() {
   if (selectedItem == -1) return;
 
   HoldTouchOFF(0.5);
-  Sprite* item = panelItems.at(static_cast<size_t>(selectedItem));
+  Sprite* item = panelItem(selectedItem);
   item->stopAllActions();
-  item->runAction(MoveTo::create(0.2, itemHome[selectedItem]));
+  sendHome(selectedItem);
   plate->runAction(MoveTo::create(0.2, kPlateHome));
   bowlBack->runAction(MoveTo::create(0.2, kBowlHome));
   bowlFront->runAction(MoveTo::create(0.2, kBowlHome));

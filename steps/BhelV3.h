@@ -14,12 +14,12 @@
 // the particle systems by file stem ("Asafetida", "onion", ...).
 #pragma once
 
-#include "common/StepScene.h"
+#include "common/PourStep.h"
 #include "engine/particle_system.h"
 #include "engine/ref.h"
 #include "engine/sprite.h"
 
-class BhelV3 : public StepScene {
+class BhelV3 : public PourStep {
  public:
   // The steps: eleven ingredients, then the spoon.
   static constexpr int kSteps = 12;
@@ -76,9 +76,4 @@ class BhelV3 : public StepScene {
   eng::ParticleSystem* corianderPowder = nullptr;  // the green chutney
   eng::ParticleSystem* redChilli = nullptr;        // the red chutney
   eng::ParticleSystem* sugar = nullptr;            // the salt
-
-  eng::RefVector<eng::Sprite> panelItems;
-  eng::Vec2 itemHome[kSteps];
-  int itemsDone = 0;
-  int selectedItem = -1;
 };

@@ -14,6 +14,9 @@ void registerPuriMakingPart3Player();
 void registerSevPuriPart3Player();
 void registerPuriMakingPart2Player();
 void registerSamosaV3Player();
+void registerPuriMakingPart1Player();
+void registerPuriMakingPart4Player();
+void registerSamosaV2Player();
 void registerEatingViewPlayer();
 
 void registerScenePlayers() {
@@ -30,5 +33,8 @@ void registerScenePlayers() {
   registerSevPuriPart3Player();
   registerPuriMakingPart2Player();
   registerSamosaV3Player();
+  registerPuriMakingPart1Player();
+  registerPuriMakingPart4Player();
+  registerSamosaV2Player();
   registerEatingViewPlayer();
 }

@@ -765,6 +765,11 @@ void drawBit(Pic& p, const std::string& bits, double x, double y, double s, Col 
     cairo_move_to(cr, -s * 0.5, 0);
     cairo_curve_to(cr, -s * 0.2, -s * 0.25, s * 0.1, s * 0.25, s * 0.5, 0);
     strokeOnly(cr, c, s * 0.14);
+  } else if (bits == "crystals") {  // a grain of salt: a small glinting cube
+    roundRectPath(cr, -s * 0.24, -s * 0.24, s * 0.48, s * 0.48, s * 0.06);
+    paintFlat(cr, c, lw * 0.6, edge);
+    ellipsePath(cr, -s * 0.09, -s * 0.09, s * 0.08, s * 0.08);
+    fillOnly(cr, hi);
   } else {  // a crumb
     blobPath(cr, p.rng, 0, 0, s * 0.35, s * 0.28, 6, 0.25);
     paintFlat(cr, c, lw * 0.7, edge);
@@ -803,6 +808,7 @@ void drawHeap(Pic& p, const std::string& bits, double cx, double baseY, double h
   // Pieces, back to front, more of them near the foot.
   double s = std::max(7.0, std::min(halfW, height) * (bits == "strands" ? 0.45 : 0.3));
   if (mixed) s *= 0.75;
+  if (bits == "crystals") s = 8;  // salt: many small grains
   const int n = static_cast<int>((halfW * height) / (s * s) * 1.6) + 8;
   std::vector<std::string> kinds = {bits};
   if (mixed) kinds = {"grains", "grains", "grains", "cubes", "petals", "leaves", "chunks"};

@@ -1,0 +1,315 @@
+#include "steps/SamosaV2.h"
+
+#include <string>
+
+#include "common/helpers.h"
+#include "common/layout.h"
+#include "common/scene_factory.h"
+#include "engine/action.h"
+#include "engine/director.h"
+#include "engine/log.h"
+
+using namespace eng;
+
+namespace {
+
+const Vec2 kPanCentre{292, 251};
+// An ingredient pours as soon as it touches this square over the pan.
+const Rect kPanTarget{257, 274, 50, 50};
+// The spoon stirs once it covers the middle of the pan, where the filling appears.
+const Vec2 kStirPoint{293, 258};
+// Plate and bowl are held here, over the pan's rim, to tip.
+const Vec2 kPourAt{348, 470};
+
+// The plate and the small bowl rest on the right. The design area is only 768 wide in portrait:
+// there each comes in just enough to show whole (the plate, 260 wide, by 100; the bowl, 200
+// wide, by 58), and what lies in it comes along; the spoon, on its own, comes in by 19.
+Vec2 plateHome() { return lp(Vec2{738, 211}, Vec2{638, 211}); }
+Vec2 bowlHome() { return lp(Vec2{726, 257}, Vec2{668, 257}); }
+
+struct PanelItem {
+  const char* picture;
+  Vec2 home;            // in landscape
+  float portraitShift;  // along x, in portrait
+  float bowlScale;      // the small bowl's scale under it, 0 when it comes without
+  float lift;           // how far above the finger it rides
+  const char* prompt;
+};
+const PanelItem kPanel[SamosaV2::kSteps] = {
+    {"BV2_PanelItem1.png", {737, 218}, -100, 0, 110, "Potato In Bowl.mp3"},
+    {"Samose_PanelItem1.png", {737, 218}, -100, 0, 110, "Add The Peas.mp3"},
+    {"BV1_CuttedFruit2.png", {737, 218}, -100, 0, 110, "Add the Chilli Into the bowl.mp3"},
+    {"BV1_CuttedFruit1.png", {737, 218}, -100, 0, 110, "Add The Onion into the bowl.mp3"},
+    {"BV1_CuttedFruit4.png", {737, 218}, -100, 0, 110, "Add The Coriander into the bowl.mp3"},
+    {"Samosa_panelItem2.png", {724, 298}, -58, 0.8f, 150, "Add Some Ginger Paste.mp3"},
+    {"Samosa_PanelItem3.png", {727, 292}, -58, 0.8f, 135, "Add Some Spices Masala.mp3"},
+    {"CV2_PanRedMasala.png", {727, 302}, -58, 1, 145, "Add Red Chilli Powder.mp3"},
+    {"Samosa_PanelItem4.png", {727, 298}, -58, 1, 145, "Add Some Flavoured Masala.mp3"},
+    // The spoon sits right under the finger.
+    {"BV2_Spoon.png", {727, 278}, -19, 0, 0, "Stir It properly.mp3"},
+};
+
+// What lands in the pan, by step.
+struct InPan {
+  const char* picture;
+  Vec2 position;
+};
+const InPan kInPan[9] = {
+    {"BV2_PanelItem1.png", {339, 291}},    {"Samose_PanelItem1.png", {260, 230}},
+    {"BV1_CuttedFruit2.png", {196, 283}},  {"BV1_CuttedFruit1.png", {322, 234}},
+    {"BV1_CuttedFruit4.png", {234, 241}},  {"Samosa_panelItem2.png", {339, 291}},
+    {"Samosa_PanelItem3.png", {198, 281}}, {"CV2_PanRedMasala.png", {343, 240}},
+    {"Samosa_PanelItem4.png", {270, 302}},
+};
+// The onion and the coriander stay in sight through the stirring, under the filling.
+constexpr int kOnion = 3, kCoriander = 4;
+
+}  // namespace
+
+SamosaV2::SamosaV2() : PourStep(Frame{.name = "SamosaV2", .startDelay = 2}) {}
+
+RefPtr<Scene> SamosaV2::createScene() { return makeScene<SamosaV2>("SamosaV2"); }
+
+bool SamosaV2::init() {
+  initFrame();
+  createAll();
+  createPanel();
+  itemsDone = 0;
+  selectedItem = -1;
+  // The first prompt plays at once, while touches are still off.
+  setPanel();
+  scheduleTouchRegister();
+  addSettingsRow();
+  return true;
+}
+
+void SamosaV2::createAll() {
+  pan = createSprite(this, "BV3_RedPan1.png", kPanCentre, 1, 1.2f, 1.2f);
+  pan->setName("pan");
+  bowlBack = createSprite(this, "BV3_Bowl2_Part1.png", bowlHome(), 1);
+  bowlBack->setName("bowlBack");
+  // The bowl's front wall goes over the ingredient in it.
+  bowlFront = createSprite(this, "BV3_Bowl2_Part2.png", bowlHome(), 3);
+  bowlFront->setName("bowlFront");
+  plate = createSprite(this, "BV1_plate.png", plateHome(), 1);
+  plate->setName("plate");
+
+  for (int s = 0; s < 9; ++s) {
+    inPan[s] = createSprite(this, kInPan[s].picture, kInPan[s].position, 2, 0, 0);
+    inPan[s]->setName("inPan" + std::to_string(s));
+  }
+  // The filling waits unseen in the middle of the pan, over the heaps, until it is stirred.
+  filling = createSprite(this, "Samosa_MixtureUse.png", kStirPoint, 2);
+  filling->setName("filling");
+  filling->setOpacity(0);
+}
+
+void SamosaV2::createPanel() {
+  for (const PanelItem& item : kPanel) {
+    addPanelItem(item.picture, lp(item.home, item.home + Vec2{item.portraitShift, 0}), 3);
+  }
+
+  // Every pour has its falling bits, ready and idle over the pan.
+  auto emitter = [this](const char* file, Vec2 at) {
+    auto system = ParticleSystem::create(file);
+    const std::string stem = file;
+    system->setName(stem.substr(0, stem.find('.')));
+    system->setPosition(at);
+    addChild(system.get(), 11);
+    system->stopSystem();
+    return system.get();
+  };
+  // The powders spread wide and low.
+  auto widen = [](ParticleSystem* s) { s->setScale(1.4f, 0.8f); };
+  onion = emitter("onion.plist", {251, 400});
+  greenChilli = emitter("GreenChilli.plist", {251, 400});
+  coriander = emitter("Coriander.plist", {251, 400});
+  chilli = emitter("chilli.plist", {251, 400});
+  potato = emitter("potato.plist", {251, 400});
+  ginger = emitter("Ginger.plist", {241, 440});
+  corianderPowder = emitter("CorrienderPowder.plist", {241, 440});
+  widen(corianderPowder);
+  redChilli = emitter("Redchilli.plist", {241, 440});
+  widen(redChilli);
+}
+
+void SamosaV2::SoundPlay(int step) {
+  if (step >= 0 && step < kSteps) playSFX(kPanel[step].prompt);
+}
+
+void SamosaV2::setPanel() {
+  const int s = itemsDone;
+  offerOnly(s);
+  // Every item sits between the bowl's walls.
+  for (const RefPtr<Sprite>& item : panelItems) item->setLocalZOrder(2);
+  bowlBack->setLocalZOrder(1);
+  bowlFront->setLocalZOrder(3);
+  plate->setLocalZOrder(1);
+  for (Sprite* c : {bowlBack, bowlFront, plate}) c->setScale(0);
+  SoundPlay(s);
+
+  if (onPlate(s)) {
+    plate->setScale(1);
+  } else if (inBowl(s)) {
+    bowlBack->setScale(kPanel[s].bowlScale);
+    bowlFront->setScale(kPanel[s].bowlScale);
+  }
+}
+
+// [SECTION] Touches -----------------------------------------------------------------------------
+
+void SamosaV2::touchBegan(Vec2 p) {
+  if (selectedItem != -1) return;
+  // The ingredient on offer is the only one grown past half size; its bowl or plate counts too.
+  const int i = itemAt(p, {.minScale = 0.5f}, {bowlBack, plate});
+  if (i == -1) return;
+  TapItem();
+  selectedItem = i;
+}
+
+void SamosaV2::touchMoved(Vec2 p) {
+  if (selectedItem == -1) return;
+  const int s = selectedItem;
+  Sprite* item = panelItem(s);
+
+  // The container rides 100 above the finger, the ingredient in it a little higher.
+  if (onPlate(s)) {
+    carry(plate, p, 100, 10);
+    carry(item, p, kPanel[s].lift, 10);
+  } else {
+    carry(bowlBack, p, 100, 10);
+    carry(bowlFront, p, 100, 12);
+    carry(item, p, kPanel[s].lift, 11);
+  }
+
+  if (s == kSpoonStep) {
+    if (item->boundingBox().containsPoint(kStirPoint) && filling->opacity() != 255) stir();
+  } else if (reaches(s, kPanTarget)) {
+    pourIntoPan(s);
+  }
+}
+
+void SamosaV2::touchEnded(Vec2 /*p*/) { toolTouchEnd(); }
+
+void SamosaV2::toolTouchEnd() {
+  // NOTE: this also clears the back key's guard on the background.
+  background->stopAllActions();
+  StopSFX();
+  if (selectedItem == -1) return;
+
+  HoldTouchOFF(0.5);
+  Sprite* item = panelItem(selectedItem);
+  item->stopAllActions();
+  sendHome(selectedItem);
+  plate->runAction(MoveTo::create(0.2, plateHome()));
+  bowlBack->runAction(MoveTo::create(0.2, bowlHome()));
+  bowlFront->runAction(MoveTo::create(0.2, bowlHome()));
+  bowlBack->setLocalZOrder(1);
+  bowlFront->setLocalZOrder(3);
+  plate->setLocalZOrder(1);
+  item->setLocalZOrder(2);
+  selectedItem = -1;
+}
+
+// [SECTION] Pouring -----------------------------------------------------------------------------
+
+void SamosaV2::pourIntoPan(int s) {
+  Sprite* item = panelItem(s);
+  ++itemsDone;
+  logDebug("Tooldne%d", itemsDone);
+  HoldTouchOFF(2);
+  markUsed(s);
+
+  // Held up over the pan's rim with its container, ready to tip.
+  if (onPlate(s)) {
+    plate->setPosition(kPourAt);
+    item->setPosition(kPourAt);
+  } else {
+    bowlBack->setPosition(kPourAt);
+    bowlFront->setPosition(kPourAt);
+    item->setPosition(s == 5 ? Vec2{328, 480} : Vec2{325, 490});
+  }
+  playSound("Flouer.mp3");
+
+  if (onPlate(s)) {
+    plate->runAction(RotateTo::create(0.5, -45));
+  } else {
+    bowlBack->runAction(RotateTo::create(0.5, -45));
+    bowlFront->runAction(RotateTo::create(0.5, -45));
+  }
+  item->runAction(Sequence::create(
+      RotateTo::create(0.5, -45), CallFunc::create([this, s] { pour(s); }), DelayTime::create(0.8),
+      RotateTo::create(0.2, 0), CallFunc::create([this, s] { settle(s); })));
+}
+
+void SamosaV2::pour(int s) {
+  // What falls, by step: potato, peas, chilli, onion, coriander, ginger, spices, chilli powder,
+  // flavoured masala.
+  ParticleSystem* const falling[] = {potato, chilli,    greenChilli,     onion,    coriander,
+                                     ginger, redChilli, corianderPowder, redChilli};
+  falling[s]->resetSystem();
+  panelItem(s)->runAction(ScaleTo::create(0.5, 0));
+  // The onion and the ginger paste show in the pan as they fall.
+  if (s == 3 || s == 5) inPan[s]->runAction(ScaleTo::create(0.5, 1));
+}
+
+void SamosaV2::settle(int s) {
+  // NOTE: the onion stream is not stopped here.
+  for (ParticleSystem* p :
+       {chilli, potato, corianderPowder, redChilli, greenChilli, coriander, ginger}) {
+    p->stopSystem();
+  }
+  setParticle(this, kPanCentre, false);
+
+  if (onPlate(s)) {
+    plate->setRotation(0);
+    plate->runAction(MoveTo::create(0.2, plateHome()));
+  } else {
+    for (Sprite* part : {bowlBack, bowlFront}) {
+      part->setRotation(0);
+      part->runAction(MoveTo::create(0.2, bowlHome()));
+    }
+  }
+  if (s != kOnion) inPan[s]->runAction(ScaleTo::create(0.2, 1));
+
+  selectedItem = -1;
+  toolTouchEnd();
+  scheduleOnce([this](float) { setPanel(); }, 0.3f, "setPanel");
+}
+
+// [SECTION] Stirring and the end ----------------------------------------------------------------
+
+void SamosaV2::stir() {
+  Sprite* spoon = panelItem(kSpoonStep);
+  spoon->setLocalZOrder(2);
+  HoldTouchOFF(4);
+  // The spoon stirs from wherever the finger brought it.
+  auto round = Sequence::create(MoveTo::create(0.2, {254, 330}), MoveTo::create(0.2, {364, 330}),
+                                MoveTo::create(0.2, {254, 280}), MoveTo::create(0.2, {364, 280}));
+  spoon->runAction(Repeat::create(round, 3));
+
+  playSFX("Stir.mp3");
+  for (int s = 0; s < 9; ++s) {
+    if (s != kOnion && s != kCoriander) inPan[s]->runAction(FadeOut::create(3));
+  }
+  filling->runAction(FadeIn::create(3));
+  markUsed(kSpoonStep);
+
+  background->runAction(
+      Sequence::create(DelayTime::create(3), CallFunc::create([this] { fillingDone(); })));
+}
+
+void SamosaV2::fillingDone() {
+  setParticle(this, {}, true);
+  toolTouchEnd();
+  // The spoon is put away out of sight.
+  Sprite* spoon = panelItem(kSpoonStep);
+  spoon->stopAllActions();
+  spoon->setPosition({100000, 100000});
+  if (RefPtr<Scene> next = nextScene()) Director::instance()->replaceScene(next.get(), 1.0);
+}
+
+RefPtr<Scene> SamosaV2::nextScene() {
+  // The samosa is shaped next, once that step is in the game.
+  return nullptr;
+}

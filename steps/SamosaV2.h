@@ -1,0 +1,79 @@
+// The samosa filling: potato, peas, chilli, onion, coriander, ginger paste and three spice mixes
+// are offered one at a time on the right, on the plate or in the small steel bowl. The player
+// drags each over the red pan on the left, where it tips over and pours in; last comes the
+// spoon, and stirring turns the heaps into the filling. Then the stars rain down (and the
+// samosa is shaped, once that step is in the game).
+//
+// Flags kept on the props:
+// - panel item tag: 1 once it has been poured (it cannot pour twice); the spoon's once it has
+//   stirred;
+// - filling opacity: 0 before stirring, 255 once stirred; the spoon stirs only while it is not
+//   255.
+//
+// Node names: "pan", "bowlBack", "bowlFront", "plate", "filling", the panel items "item0" ..
+// "item9" (item9 is the spoon), what each step leaves in the pan "inPan0" .. "inPan8", and the
+// particle systems by file stem ("onion", "potato", ...).
+#pragma once
+
+#include "common/PourStep.h"
+#include "engine/particle_system.h"
+#include "engine/ref.h"
+#include "engine/sprite.h"
+
+class SamosaV2 : public PourStep {
+ public:
+  // Nine ingredients, then the spoon.
+  static constexpr int kSteps = 10;
+  static constexpr int kSpoonStep = 9;
+
+  SamosaV2();
+  static eng::RefPtr<eng::Scene> createScene();
+  bool init() override;
+
+  // The voice prompt of a step (0..9); other steps play nothing.
+  void SoundPlay(int step);
+
+ private:
+  void createAll();
+  void createPanel();
+  // Shows the ingredient on offer (`itemsDone`) on the plate or in the bowl and asks for it.
+  void setPanel();
+
+  void touchBegan(eng::Vec2 p) override;
+  void touchMoved(eng::Vec2 p) override;
+  void touchEnded(eng::Vec2 p) override;
+
+  // The held ingredient touched the pan: it tips over with its container, pours, comes back.
+  void pourIntoPan(int step);
+  void pour(int step);
+  void settle(int step);
+  // The spoon reached the middle of the pan: it stirs and the filling is done.
+  void stir();
+  void fillingDone();
+  // Ends a drag: the prompt stops, and a held ingredient that did not pour goes home.
+  void toolTouchEnd();
+  // The step after this one, or null while it is not in the game.
+  static eng::RefPtr<eng::Scene> nextScene();
+
+  // Steps 0-4 come on the plate, 5-8 in the small bowl, the spoon on its own.
+  static bool onPlate(int step) { return step <= 4; }
+  static bool inBowl(int step) { return step >= 5 && step <= 8; }
+
+  eng::Sprite* pan = nullptr;
+  eng::Sprite* bowlBack = nullptr;
+  eng::Sprite* bowlFront = nullptr;
+  eng::Sprite* plate = nullptr;
+  eng::Sprite* filling = nullptr;
+  // What each step leaves in the pan, by step: potato, peas, chilli, onion, coriander, ginger
+  // paste, spices masala, red chilli powder, flavoured masala.
+  eng::Sprite* inPan[9] = {};
+
+  eng::ParticleSystem* onion = nullptr;
+  eng::ParticleSystem* greenChilli = nullptr;
+  eng::ParticleSystem* coriander = nullptr;
+  eng::ParticleSystem* chilli = nullptr;  // the peas
+  eng::ParticleSystem* potato = nullptr;
+  eng::ParticleSystem* ginger = nullptr;
+  eng::ParticleSystem* corianderPowder = nullptr;  // the red chilli powder
+  eng::ParticleSystem* redChilli = nullptr;        // the spices and the flavoured masala
+};
