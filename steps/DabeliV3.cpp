@@ -8,6 +8,7 @@
 #include "common/scene_factory.h"
 #include "engine/action.h"
 #include "engine/director.h"
+#include "steps/PuriMakingPart1.h"
 
 using namespace eng;
 
@@ -113,7 +114,8 @@ void DabeliV3::stepComplete() {
 
 RefPtr<Scene> DabeliV3::nextScene() {
   switch (whichLevel) {
-    // Pani puri (2) goes on to the dough once that scene is in the game.
+    case 2:  // pani puri makes the dough for its puris
+      return PuriMakingPart1::createScene();
     default:
       return nullptr;
   }

@@ -9,6 +9,7 @@
 #include "engine/action.h"
 #include "engine/director.h"
 #include "engine/log.h"
+#include "steps/PuriMakingPart2.h"
 #include "steps/SamosaV2.h"
 
 using namespace eng;
@@ -224,9 +225,11 @@ void PuriMakingPart1::mixingDone() {
 
 RefPtr<Scene> PuriMakingPart1::nextScene() {
   switch (whichLevel) {
-    case 3:
+    case 2:  // pani puri and sev puri roll their puris
+    case 4:
+      return PuriMakingPart2::createScene();
+    case 3:  // samosa fills its dough
       return SamosaV2::createScene();
-    // Pani puri (2) and sev puri (4) go on to rolling the puris once that scene is in the game.
     default:
       return nullptr;
   }

@@ -2,6 +2,7 @@
 
 #include "common/helpers.h"
 #include "common/scene_factory.h"
+#include "steps/PuriMakingPart4.h"
 
 using namespace eng;
 
@@ -44,7 +45,6 @@ RefPtr<Scene> PuriMakingPart3::createScene() {
 }
 
 RefPtr<Scene> PuriMakingPart3::nextScene() const {
-  // The fried puris go on to the pani-puri filling (PuriMakingPart4), whatever the dish, once
-  // that scene is in the game.
-  return nullptr;
+  // The fried puris go on to the pani-puri filling, whatever the dish.
+  return PuriMakingPart4::createScene();
 }

@@ -7,6 +7,7 @@
 #include "common/scene_factory.h"
 #include "engine/action.h"
 #include "engine/director.h"
+#include "steps/PuriMakingPart6.h"
 
 using namespace eng;
 
@@ -224,7 +225,6 @@ void PuriMakingPart4::fillingDone() {
 }
 
 RefPtr<Scene> PuriMakingPart4::nextScene() {
-  // The puris are filled and served next (pani puri is the only dish that comes here), once
-  // that step is in the game.
-  return nullptr;
+  // The puris are filled and served next (pani puri is the only dish that comes here).
+  return PuriMakingPart6::createScene();
 }

@@ -8,6 +8,7 @@
 #include "engine/action.h"
 #include "engine/director.h"
 #include "engine/log.h"
+#include "steps/SamosaV3.h"
 
 using namespace eng;
 
@@ -310,6 +311,6 @@ void SamosaV2::fillingDone() {
 }
 
 RefPtr<Scene> SamosaV2::nextScene() {
-  // The samosa is shaped next, once that step is in the game.
-  return nullptr;
+  // The samosa is shaped next.
+  return SamosaV3::createScene();
 }

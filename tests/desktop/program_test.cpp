@@ -2,6 +2,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -89,9 +90,9 @@ TEST_F(ProgramTest, ABannerReportedAsARunEndsStillReachesTheStore) {
   // Two frames: the activity's thread reports after the last frame has run, if at all before.
   for (int run = 0; run < 5; ++run) {
     std::filesystem::remove(home + "UserDefault.kv");
-    ASSERT_EQ(runProgram({"--headless", "--mute", "--home", home, "--until", "0.03", "--banner",
-                          "0.75"}),
-              0);
+    ASSERT_EQ(
+        runProgram({"--headless", "--mute", "--home", home, "--until", "0.03", "--banner", "0.75"}),
+        0);
     eng::KvStore store(home + "UserDefault.kv");
     EXPECT_TRUE(store.getBool("isAdLoaded")) << "run " << run;
     EXPECT_FLOAT_EQ(store.getFloat("AdScaleRatio"), 0.75f) << "run " << run;
@@ -117,13 +118,45 @@ TEST_F(ProgramTest, ABadScriptStopsTheProgramWithAMessageAndStatusTwo) {
   EXPECT_EQ(runProgram({"--no-such-flag"}), 2);
 }
 
-TEST_F(ProgramTest, TheBotPlaysBhelPuriToTheReplayButton) {
-  ASSERT_EQ(runProgram({"--headless", "--mute", "--home", home, "--autoplay", "bhel", "--trace",
+TEST_F(ProgramTest, TheBotPlaysEachDishToTheReplayButton) {
+  struct Case {
+    const char* dish;
+    std::vector<std::string> steps;  // between the dish menu and the two eating views
+  };
+  const Case cases[] = {
+      {"bhel", {"BhelV1", "BhelV2", "BhelV3"}},
+      {"pani",
+       {"DabeliV1", "BhelV2", "DabeliV3", "PuriMakingPart1", "PuriMakingPart2", "PuriMakingPart3",
+        "PuriMakingPart4", "PuriMakingPart6"}},
+      {"samosa", {"PuriMakingPart1", "SamosaV2", "SamosaV3", "SamosaV4"}},
+      {"sev", {"PuriMakingPart1", "PuriMakingPart2", "SevPuriPart3", "BhelV1", "SevPuriPart5"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dish);
+    ASSERT_EQ(runProgram({"--headless", "--mute", "--home", home, "--autoplay", c.dish, "--trace",
+                          home + "trace.jsonl"}),
+              0);
+    std::vector<std::string> chain = {"MainScreen", "LevelScreen"};
+    chain.insert(chain.end(), c.steps.begin(), c.steps.end());
+    chain.insert(chain.end(), {"EatingView", "EatingView"});
+    EXPECT_EQ(scenes(readTrace(home + "trace.jsonl")), chain);
+  }
+}
+
+TEST_F(ProgramTest, TheBotPlaysAllFourDishesInOneRunThroughTheDishMenu) {
+  ASSERT_EQ(runProgram({"--headless", "--mute", "--home", home, "--autoplay", "all", "--trace",
                         home + "trace.jsonl"}),
             0);
-  EXPECT_EQ(scenes(readTrace(home + "trace.jsonl")),
-            (std::vector<std::string>{"MainScreen", "LevelScreen", "BhelV1", "BhelV2", "BhelV3",
-                                      "EatingView", "EatingView"}));
+  const auto chain = scenes(readTrace(home + "trace.jsonl"));
+  // Each meal ends with its replay, then the menu button leads back to the dish menu.
+  std::vector<std::string> meals;
+  for (size_t i = 1; i < chain.size(); ++i) {
+    if (chain[i] == "EatingView" && chain[i - 1] == "EatingView") meals.push_back(chain[i - 2]);
+  }
+  EXPECT_EQ(meals,
+            (std::vector<std::string>{"BhelV3", "PuriMakingPart6", "SamosaV4", "SevPuriPart5"}));
+  EXPECT_EQ(std::count(chain.begin(), chain.end(), "LevelScreen"), 4);
+  EXPECT_EQ(chain.back(), "EatingView");
 }
 
 }  // namespace

@@ -31,12 +31,13 @@ const Orientation kOrientations[] = {kLandscape, kPortrait};
 
 class DabeliV3Test : public GameTest {
  protected:
-  void open(const Orientation& o = kLandscape, int level = 2) {
+  // Dish 0 names no next step: the scene stays on after the mashing, for the tests to look at.
+  void open(const Orientation& o = kLandscape, int level = 0) {
     o_ = o;
     openScreen(DabeliV3::createScene, o.w, o.h, level);
   }
   // Open, past the start delay, with the prompt heard.
-  void openListening(const Orientation& o = kLandscape, int level = 2) {
+  void openListening(const Orientation& o = kLandscape, int level = 0) {
     open(o, level);
     seconds(1);
     newEffects();
@@ -279,10 +280,22 @@ TEST_F(DabeliV3Test, TheStepEndsOnTimeWhateverThePlayerDoesMeanwhile) {
   EXPECT_POINT_NEAR(at("masher"), kLandscape.home);
 }
 
-TEST_F(DabeliV3Test, WithItsNextStepNotInTheGameTheSceneStaysAfterTheBurst) {
-  // Pani puri goes on to the dough once that scene is in the game; until then, and for any
-  // other dish, the scene shows its burst and stays.
-  for (int level : {2, 1, 0}) {
+TEST_F(DabeliV3Test, PaniPuriGoesOnToTheDoughWithTheBurst) {
+  openListening(kLandscape, 2);
+  startMashing();
+  touchUp(kFingerOnPotato);
+  frames(209);
+  EXPECT_EQ(sceneName(), "DabeliV3");
+  frames(1);  // 3.5 s: the burst, and a 1 s fade to the dough
+  EXPECT_EQ(countEffect("ViewDone.mp3"), 1);
+  EXPECT_EQ(sceneName(), "PuriMakingPart1");
+  EXPECT_TRUE(director.inTransition());
+  seconds(1);
+  EXPECT_FALSE(director.inTransition());
+}
+
+TEST_F(DabeliV3Test, ForAnyOtherDishTheSceneStaysAfterTheBurst) {
+  for (int level : {1, 3, 0}) {
     SCOPED_TRACE(level);
     const int bursts = countEffect("ViewDone.mp3");
     openListening(kLandscape, level);
@@ -328,18 +341,16 @@ TEST_F(DabeliV3Test, TheBotMashesThePotatoInBothOrientations) {
   for (const Orientation& o : kOrientations) {
     SCOPED_TRACE(o.name);
     const int bursts = countEffect("ViewDone.mp3");
-    open(o);
+    open(o, 2);
+    eng::Sprite* mashed = potato();
     Autoplay bot("pani");
     int frame = 0;
-    for (; frame < 60 * 30 && !bot.finished(); ++frame) {
+    for (; frame < 60 * 30 && sceneName() == "DabeliV3"; ++frame) {
       bot.tick(director, nullptr);
       director.step(kFrame);
     }
-    // The mashing is done and the bot saw it, and stopped where the dish goes no further.
-    EXPECT_TRUE(bot.finished()) << "after " << frame << " frames";
-    EXPECT_EQ(bot.endedAt(), "DabeliV3");
-    EXPECT_EQ(masher()->tag(), 1);
-    EXPECT_EQ(potato()->picture(), "DabeliV3_PotatoAnimation5.png");
+    EXPECT_EQ(sceneName(), "PuriMakingPart1") << "after " << frame << " frames";
+    EXPECT_EQ(mashed->picture(), "DabeliV3_PotatoAnimation5.png");
     EXPECT_EQ(countEffect("ViewDone.mp3") - bursts, 1);
   }
 }

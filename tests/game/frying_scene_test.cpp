@@ -418,7 +418,7 @@ TEST_P(FryingSceneTest, ALiftCarriesThePuriBackAndTipsItOntoThePlateToTheFrame) 
 TEST_P(FryingSceneTest, ThePlateFillsInItsOwnOrderWhicheverPuriIsLifted) {
   for (int w : {1024, 768}) {
     SCOPED_TRACE(w);
-    openWithSpoon(fc.stayLevel, w, w == 1024 ? 768 : 1024);
+    openWithSpoon(fc.level, w, w == 1024 ? 768 : 1024);
     const int order[] = {3, 2, 4, 1, 0};
     for (int n = 0; n < 5; ++n) {
       SCOPED_TRACE(n);
@@ -436,7 +436,7 @@ TEST_P(FryingSceneTest, ThePlateFillsInItsOwnOrderWhicheverPuriIsLifted) {
 // [SECTION] The end -----------------------------------------------------------------------------
 
 TEST_P(FryingSceneTest, TheStepEndsWhenTheFifthPuriLandsOnThePlate) {
-  openWithSpoon(fc.stayLevel);  // a dish that no scene follows here, so the end can be watched
+  openWithSpoon(fc.level);
   for (int k : {3, 2, 4, 1}) {
     lift(k);
     frames(fc.liftHoldFrames);

@@ -156,13 +156,13 @@ TEST_F(LevelScreenTest, HomeAndBackReturnToTheMainScreen) {
   }
 }
 
-TEST_F(LevelScreenTest, RedirectOpensTheFirstStepOfEachDishInTheGame) {
+TEST_F(LevelScreenTest, RedirectOpensTheFirstStepOfEachDish) {
   struct Case {
     int level;
-    const char* first;  // samosa and sev puri start with the dough, not in the game here
+    const char* first;  // samosa and sev puri both start with the dough
   };
-  for (const Case& c :
-       {Case{1, "BhelV1"}, Case{2, "DabeliV1"}, Case{3, "LevelScreen"}, Case{4, "LevelScreen"}}) {
+  for (const Case& c : {Case{1, "BhelV1"}, Case{2, "DabeliV1"}, Case{3, "PuriMakingPart1"},
+                        Case{4, "PuriMakingPart1"}}) {
     SCOPED_TRACE(c.level);
     open();
     whichLevel = c.level;

@@ -465,8 +465,8 @@ TEST_F(PuriMakingPart1Test, NoTouchReachesTheSceneWhileItStirs) {
 }
 
 TEST_F(PuriMakingPart1Test, ADishWithoutANextStepHereShowsTheBurstAndStays) {
-  // Puri rolling (2, 4) is not in the game here yet; 0, 1 and 5 have no successor at all.
-  for (int level : {0, 1, 2, 4, 5}) {
+  // Only pani puri (2), samosa (3) and sev puri (4) go on from the dough.
+  for (int level : {0, 1, 5}) {
     SCOPED_TRACE(level);
     ready(level);
     advanceTo(3);
@@ -489,6 +489,22 @@ TEST_F(PuriMakingPart1Test, ADishWithoutANextStepHereShowsTheBurstAndStays) {
     EXPECT_TRUE(newEffects().empty());
     EXPECT_EQ(sceneName(), "PuriMakingPart1");
     logLines.clear();
+  }
+}
+
+TEST_F(PuriMakingPart1Test, PaniPuriAndSevPuriGoOnToRollTheirPuris) {
+  for (int level : {2, 4}) {
+    SCOPED_TRACE(level);
+    ready(level);
+    advanceTo(3);
+    dropNow(3);
+    frames(329);
+    EXPECT_EQ(sceneName(), "PuriMakingPart1");
+    frames(1);  // 5.5 s after the mixer went in
+    EXPECT_EQ(sceneName(), "PuriMakingPart2");
+    EXPECT_TRUE(director.inTransition());
+    seconds(1);
+    EXPECT_FALSE(director.inTransition());
   }
 }
 
@@ -542,7 +558,7 @@ TEST_F(PuriMakingPart1Test, InPortraitEveryItemAtRestAndTheBowlsSquareLieInsideT
     return r.minX() >= area.minX() && r.maxX() <= area.maxX() && r.minY() >= area.minY() &&
            r.maxY() <= area.maxY();
   };
-  ready(4, 768, 1024);
+  ready(0, 768, 1024);  // a dish with no next step: the dough stays to be looked at
   for (int i = 0; i < 4; ++i) {
     SCOPED_TRACE(i);
     item(i)->setScale(1);
@@ -570,7 +586,7 @@ TEST_F(PuriMakingPart1Test, TheBotMakesTheDoughInBothOrientations) {
     const char* endsIn;  // the scene the bot reaches
   };
   for (auto [w, h] : {std::pair{1024, 768}, std::pair{768, 1024}}) {
-    for (const Case c : {Case{3, "SamosaV2"}, Case{4, "PuriMakingPart1"}}) {
+    for (const Case c : {Case{3, "SamosaV2"}, Case{4, "PuriMakingPart2"}}) {
       SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + " dish " +
                    std::to_string(c.level));
       open(c.level, w, h);
@@ -585,14 +601,10 @@ TEST_F(PuriMakingPart1Test, TheBotMakesTheDoughInBothOrientations) {
         dough = sprite("dough")->opacity();
       }
       EXPECT_EQ(sceneName(), c.endsIn) << "after " << frame << " frames";
-      // Without a next scene the bot waits and then says where the dish stopped.
-      if (sceneName() == "PuriMakingPart1") {
-        EXPECT_EQ(bot.endedAt(), "PuriMakingPart1");
-      }
       EXPECT_EQ(used, 4);
       EXPECT_EQ(dough, 255);
-      // Four pours of 3 s and the 5.5 s stir after the 1 s start, and the bot's 5 s wait.
-      EXPECT_LT(frame, 60 * 30);
+      // Four pours of 3 s and the 5.5 s stir after the 1 s start.
+      EXPECT_LT(frame, 60 * 25);
     }
   }
 }

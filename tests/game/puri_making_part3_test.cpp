@@ -154,30 +154,22 @@ TEST_F(PuriMakingPart3Test, EachLiftEndsInPraise) {
   EXPECT_EQ(times(heard, "ViewDone.mp3"), 1);
 }
 
-TEST_F(PuriMakingPart3Test, NoSceneFollowsYetSoTheFinishedStepStaysWithNothingLeftToTake) {
-  // The pani-puri filling is not in the game yet: whatever the dish, the scene stays.
+TEST_F(PuriMakingPart3Test, TheFillingFollowsTheFifthPuriWhateverTheDish) {
   for (int level : {0, 1, 2, 3, 4}) {
     SCOPED_TRACE(level);
     openWithSpoon(level);
-    for (int k : {3, 2, 4, 1, 0}) {
+    for (int k : {3, 2, 4, 1}) {
       lift(k);
       frames(180);
     }
-    EXPECT_NE(find("PhaseCompleteParticle"), nullptr);
+    lift(0);
+    int frame = 0;
+    for (; frame < 300 && sceneName() == "PuriMakingPart3"; ++frame) frames(1);
+    EXPECT_EQ(sceneName(), "PuriMakingPart4") << "after " << frame << " frames";
+    EXPECT_NE(find("PhaseCompleteParticle"), nullptr);  // the burst on the frying scene
+    EXPECT_TRUE(director.inTransition());
+    seconds(1);
     EXPECT_FALSE(director.inTransition());
-    EXPECT_EQ(sceneName(), "PuriMakingPart3");
-    newEffects();
-    // Every prop the child had: the knob, the bottle's place, the plate and its puris, the
-    // spoon's place. None answers any more.
-    for (eng::Vec2 p : {kKnob, kBottleHome, home(0), home(3), spoonRest()}) {
-      touchDown(p);
-      touchMove(kPuriFinger);
-      touchUp(kPuriFinger);
-    }
-    seconds(3);
-    EXPECT_TRUE(newEffects().empty());
-    EXPECT_EQ(sceneName(), "PuriMakingPart3");
-    for (int i = 0; i < 5; ++i) EXPECT_POINT_NEAR(at("puri" + std::to_string(i)), home(i));
   }
 }
 
@@ -188,13 +180,12 @@ TEST_F(PuriMakingPart3Test, TheBotFriesAllFivePurisInBothOrientations) {
     newEffects();
     Autoplay bot("pani");
     int frame = 0;
-    for (; frame < 60 * 60 && !bot.finished(); ++frame) {
+    for (; frame < 60 * 60 && sceneName() == "PuriMakingPart3"; ++frame) {
       bot.tick(director, nullptr);
       director.step(kFrame);
     }
-    ASSERT_TRUE(bot.finished()) << "after " << frame << " frames";
-    // Its work done and no scene after it, the bot stops here and says so.
-    EXPECT_EQ(bot.endedAt(), "PuriMakingPart3");
+    ASSERT_EQ(sceneName(), "PuriMakingPart4") << "after " << frame << " frames";
+    seconds(0.2);  // the last puri fades onto the plate while the filling fades in
     const auto heard = newEffects();
     EXPECT_EQ(times(heard, "flour pour.mp3"), 5);
     EXPECT_EQ(times(heard, "ViewDone.mp3"), 1);
@@ -206,8 +197,8 @@ TEST_F(PuriMakingPart3Test, TheBotFriesAllFivePurisInBothOrientations) {
     for (const auto& c : audio().calls) {
       EXPECT_FALSE(c.what == "playEffect" && c.value == 1) << c.file;
     }
-    // The gas, the oil, five drops, five lifts of 3 s, and the bot's 5 s wait at the end.
-    EXPECT_LT(frame, 60 * 40);
+    // The gas, the oil, five drops and five lifts of 3 s.
+    EXPECT_LT(frame, 60 * 35);
   }
 }
 

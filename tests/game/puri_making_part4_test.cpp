@@ -39,6 +39,7 @@ class PuriMakingPart4Test : public GameTest {
  protected:
   void open(int w = 1024, int h = 768, int level = 2) {
     openScreen(PuriMakingPart4::createScene, w, h, level);
+    filling = screen();
   }
   // Opened and listening, the first prompt heard.
   void ready(int w = 1024, int h = 768, int level = 2) {
@@ -46,7 +47,19 @@ class PuriMakingPart4Test : public GameTest {
     seconds(2);
     newEffects();
   }
-  PuriMakingPart4* scene() { return screenAs<PuriMakingPart4>(); }
+  // The filling scene this test opened, kept while the serving step fades in after it, so that
+  // its end can be watched.
+  eng::RefPtr<eng::Node> filling;
+  PuriMakingPart4* scene() { return dynamic_cast<PuriMakingPart4*>(filling.get()); }
+  eng::Node* find(const std::string& name) const {
+    return filling ? filling->findByName(name) : nullptr;
+  }
+  eng::Sprite* sprite(const std::string& name) const {
+    return dynamic_cast<eng::Sprite*>(find(name));
+  }
+  Vec2 layerPosition(const eng::Node* node) const {
+    return filling->convertToNodeSpace(node->parent()->convertToWorldSpace(node->position()));
+  }
   bool listening() {
     return scene() && scene()->touchListener() && scene()->touchListener()->isEnabled();
   }
@@ -474,7 +487,9 @@ TEST_F(PuriMakingPart4Test, StirringMixesTheFillingAndEndsTheStep) {
   // 3 s: mixed; the stars rain down, the stirring sound stops and the spoon is put away.
   EXPECT_EQ(sprite("filling")->opacity(), 255);
   for (int i = 0; i < 4; ++i) EXPECT_EQ(heap(i)->opacity(), 0) << i;
-  EXPECT_EQ(newEffects(), std::vector<std::string>{"ViewDone.mp3"});
+  // (The serving step, asked for now, greets the player as it fades in.)
+  EXPECT_EQ(newEffects(), (std::vector<std::string>{"ViewDone.mp3",
+                                                    "Fill The Puri Masala into Puri.mp3"}));
   EXPECT_NE(find("PhaseCompleteParticle"), nullptr);
   EXPECT_FALSE(audio().isPlaying(stirSound));
   EXPECT_GT(where(4).x, 10000);
@@ -497,37 +512,22 @@ TEST_F(PuriMakingPart4Test, TheBackKeyWaitsWhileTheBowlIsStirred) {
   frames(30);
   EXPECT_EQ(sceneName(), "PuriMakingPart4");
   EXPECT_FALSE(director.inTransition());
-  // Once the stir is over the back key is heard again.
-  seconds(2.5);
-  back();
-  frames(1);
-  EXPECT_TRUE(director.inTransition());
-  seconds(0.5);
-  EXPECT_EQ(sceneName(), "LevelScreen");
 }
 
-TEST_F(PuriMakingPart4Test, WithoutTheServingStepInTheGameTheSceneShowsTheBurstAndStays) {
+TEST_F(PuriMakingPart4Test, TheServingFollowsTheStirWhateverTheDish) {
   for (int level : {2, 0, 3}) {
     SCOPED_TRACE(level);
     ready(1024, 768, level);
     advanceTo(4);
     stirNow();
-    seconds(3);
+    frames(179);
+    EXPECT_EQ(sceneName(), "PuriMakingPart4");
+    frames(1);  // 3 s: mixed, the burst, and a 1 s fade to the serving
     EXPECT_NE(find("PhaseCompleteParticle"), nullptr);
-    frames(1);
-    EXPECT_FALSE(director.inTransition());
-    EXPECT_EQ(sceneName(), "PuriMakingPart4");
-    // Nothing is left to take.
+    EXPECT_EQ(sceneName(), "PuriMakingPart6");
+    EXPECT_TRUE(director.inTransition());
     seconds(1);
-    ASSERT_TRUE(listening());
-    newEffects();
-    for (int i = 0; i < 5; ++i) {
-      touchDown(kHome[i]);
-      touchMove(kOverBowl);
-      touchUp(kOverBowl);
-    }
-    EXPECT_TRUE(newEffects().empty());
-    EXPECT_EQ(sceneName(), "PuriMakingPart4");
+    EXPECT_FALSE(director.inTransition());
   }
 }
 
@@ -572,18 +572,16 @@ TEST_F(PuriMakingPart4Test, TheBotPoursEverythingAndStirsInBothOrientations) {
     open(w, h);
     Autoplay bot("pani");
     int frame = 0;
-    for (; frame < 60 * 60 && !bot.finished(); ++frame) {
+    for (; frame < 60 * 60 && sceneName() == "PuriMakingPart4"; ++frame) {
       bot.tick(director, nullptr);
       director.step(kFrame);
     }
-    ASSERT_TRUE(bot.finished()) << "after " << frame << " frames";
-    // The serving step is not in the game here: the bot ends its run on this scene.
-    EXPECT_EQ(bot.endedAt(), "PuriMakingPart4");
+    ASSERT_EQ(sceneName(), "PuriMakingPart6") << "after " << frame << " frames";
     for (int i = 0; i < 5; ++i) EXPECT_EQ(item(i)->tag(), 1) << i;
     EXPECT_EQ(sprite("filling")->opacity(), 255);
     EXPECT_NE(find("PhaseCompleteParticle"), nullptr);
-    // Four pours of about 2 s and the 3 s stir after the 2 s start, then 5 s of waiting.
-    EXPECT_LT(frame, 60 * 25);
+    // Four pours of about 2 s and the 3 s stir after the 2 s start.
+    EXPECT_LT(frame, 60 * 20);
   }
 }
 

@@ -11,7 +11,6 @@ FryingCase paniPuriFrying() {
       .scene = "PuriMakingPart3",
       .factory = PuriMakingPart3::createScene,
       .level = 2,
-      .stayLevel = 2,
       .plate = "BV1_plate.png",
       .raw = "PP3_Puri1.png",
       .fried = "PP3_Puri3.png",
@@ -36,7 +35,6 @@ FryingCase sevPuriFrying() {
       .scene = "SevPuriPart3",
       .factory = SevPuriPart3::createScene,
       .level = 4,
-      .stayLevel = 2,
       .plate = "SPM_plate.png",
       .raw = "SPM_Puri1.png",
       .fried = "SPM_Puri4.png",
@@ -55,7 +53,10 @@ FryingCase sevPuriFrying() {
   };
 }
 
-void FryingFixture::open(int level, int w, int h) { openScreen(fc.factory, w, h, level); }
+void FryingFixture::open(int level, int w, int h) {
+  openScreen(fc.factory, w, h, level);
+  fryer = screen();
+}
 
 void FryingFixture::openListening(int level, int w, int h) {
   open(level, w, h);

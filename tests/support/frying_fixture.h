@@ -18,8 +18,7 @@ namespace game::testing {
 struct FryingCase {
   std::string scene;  // the class, which is also the test's name
   std::function<eng::RefPtr<eng::Scene>()> factory;
-  int level;      // the dish that fries here
-  int stayLevel;  // a dish for which no scene follows this one
+  int level;  // the dish that fries here
   const char* plate;
   const char* raw;
   const char* fried;
@@ -86,11 +85,23 @@ class FryingFixture : public GameTest {
   eng::Vec2 home(int i) const;
   eng::Vec2 spoonRest() const;
   bool listening();
-  eng::Vec2 at(const std::string& name) { return layerPosition(find(name)); }
+  // The props of the frying scene this test opened, even once the next step has faded in: the
+  // fixture keeps that screen, so its end can be watched after it has asked for its successor.
+  eng::Node* find(const std::string& name) const {
+    return fryer ? fryer->findByName(name) : nullptr;
+  }
+  eng::Sprite* sprite(const std::string& name) const {
+    return dynamic_cast<eng::Sprite*>(find(name));
+  }
+  eng::Vec2 at(const std::string& name) {
+    const eng::Node* node = find(name);
+    return fryer->convertToNodeSpace(node->parent()->convertToWorldSpace(node->position()));
+  }
   eng::Sprite* platePuri(int i) { return sprite("puri" + std::to_string(i)); }
   eng::Sprite* panPuri(int i) { return sprite("panPuri" + std::to_string(i)); }
 
   FryingCase fc;
+  eng::RefPtr<eng::Node> fryer;
 };
 
 }  // namespace game::testing
