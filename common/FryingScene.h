@@ -76,7 +76,7 @@ class FryingScene : public StepScene {
   void SoundPlay(int index);
 
  protected:
-  // The scene after the frying for the dish being made; null where that scene is not in the game.
+  // The scene after the frying for the dish being made; null for a dish that does not come here.
   virtual eng::RefPtr<eng::Scene> nextScene() const = 0;
 
  private:

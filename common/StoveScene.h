@@ -70,7 +70,7 @@ class StoveScene : public StepScene {
   void SoundPlay(int index);
 
  protected:
-  // The scene that follows once every ingredient is served; null where it is not in the game
+  // The scene that follows once every ingredient is served; null for a dish that does not come here
   // (the step-done burst plays and the scene stays).
   virtual eng::RefPtr<eng::Scene> nextScene() = 0;
 

@@ -105,8 +105,8 @@ void BhelV1::SoundPlay(int index) {
 // [SECTION] Touches -----------------------------------------------------------------------------
 
 void BhelV1::touchBegan(Vec2 p) {
-  // Once the fifth heap is plated there is nothing left to pick up (the scene may stay on, for
-  // a dish whose next step is not in the game yet).
+  // Once the fifth heap is plated there is nothing left to pick up (the scene stays on for a
+  // dish that names no next step here).
   if (currentIndex >= kVegetables) return;
 
   if (knife->boundingBox().containsPoint(p) && knife->opacity() == kReady) {

@@ -42,7 +42,7 @@ class BhelV1 : public StepScene {
   void platePieces(eng::Sprite* pieces);
   void nextVegetable();
   void stepComplete();
-  // The scene after the cutting for the dish being made; null where that scene is not in the game.
+  // The scene after the cutting for the dish being made; null for a dish that does not come here.
   static eng::RefPtr<eng::Scene> nextScene();
 
   eng::Sprite* board = nullptr;

@@ -20,6 +20,6 @@ class BhelV2 : public StoveScene {
   static eng::RefPtr<eng::Scene> createScene();
 
  private:
-  // The scene after the stove for the dish being made; null where that scene is not in the game.
+  // The scene after the stove for the dish being made; null for a dish that does not come here.
   eng::RefPtr<eng::Scene> nextScene() override;
 };

@@ -1,8 +1,8 @@
 // Making the dough: the flour packet, the salt shaker and the water jug are offered one after
 // another on the right. The player drags each over the steel bowl on the left, where it tips
 // and pours in; last comes the hand mixer, carried below the finger, which stirs the lot into a
-// ball of dough. Then the stars rain down and the dish goes on: samosa to its filling (puri
-// rolling for pani puri and sev puri, once that scene is in the game).
+// ball of dough. Then the stars rain down and the dish goes on: samosa to its filling, pani
+// puri and sev puri to rolling their puris.
 //
 // Flags kept on the props:
 // - panel item tag: 1 once it has been dropped on the bowl (it cannot pour twice);
@@ -51,7 +51,7 @@ class PuriMakingPart1 : public PourStep {
   void mixingDone();
   // Ends a drag that did not reach the bowl: the item goes home.
   void toolTouchEnd();
-  // The dish's next step, or null where it is not in the game.
+  // The dish's next step, or null for a dish that does not come here.
   static eng::RefPtr<eng::Scene> nextScene();
 
   eng::Sprite* bowlBack = nullptr;

@@ -1,8 +1,7 @@
 // The pani-puri filling: mashed potato, onion, chickpeas and coriander are offered one after
 // another on the plate on the right. The player drags each over the red bowl on the left, where
 // plate and ingredient tip over and pour in; last comes the spoon, and stirring turns the heaps
-// into the filling. Then the stars rain down (and the puris are filled and served, once that
-// step is in the game).
+// into the filling. Then the stars rain down and the puris are filled and served.
 //
 // Flags kept on the props:
 // - panel item tag: 1 once it has been poured, or, for the spoon, once it has started stirring;
@@ -52,7 +51,7 @@ class PuriMakingPart4 : public PourStep {
   void fillingDone();
   // Ends a drag: the prompt stops, and a held item that did not pour goes home with the plate.
   void toolTouchEnd();
-  // The step after this one, or null while it is not in the game.
+  // The step after this one: the serving.
   static eng::RefPtr<eng::Scene> nextScene();
 
   eng::Sprite* bowl = nullptr;

@@ -1,8 +1,8 @@
 // The samosa filling: potato, peas, chilli, onion, coriander, ginger paste and three spice mixes
 // are offered one at a time on the right, on the plate or in the small steel bowl. The player
 // drags each over the red pan on the left, where it tips over and pours in; last comes the
-// spoon, and stirring turns the heaps into the filling. Then the stars rain down (and the
-// samosa is shaped, once that step is in the game).
+// spoon, and stirring turns the heaps into the filling. Then the stars rain down and the
+// samosa is shaped.
 //
 // Flags kept on the props:
 // - panel item tag: 1 once it has been poured (it cannot pour twice); the spoon's once it has
@@ -52,7 +52,7 @@ class SamosaV2 : public PourStep {
   void fillingDone();
   // Ends a drag: the prompt stops, and a held ingredient that did not pour goes home.
   void toolTouchEnd();
-  // The step after this one, or null while it is not in the game.
+  // The step after this one: the shaping.
   static eng::RefPtr<eng::Scene> nextScene();
 
   // Steps 0-4 come on the plate, 5-8 in the small bowl, the spoon on its own.

@@ -56,7 +56,7 @@ class SamosaV3 : public StepScene {
   void fold();
   // Ends a drag: the prompt stops, and a tool still in the hand goes home.
   void toolTouchEnd();
-  // The scene after the shaping; null while it is not in the game.
+  // The scene after the shaping: the frying.
   static eng::RefPtr<eng::Scene> nextScene();
 
   eng::Sprite* board = nullptr;
