@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/helpers.h"
+#include "common/layout.h"
 #include "common/scene_factory.h"
 #include "eating/EatingView.h"
 #include "engine/action.h"
@@ -13,9 +14,11 @@ using namespace eng;
 
 namespace {
 
-// Where the containers rest on the panel.
-const Vec2 kPlateHome{738, 211};
-const Vec2 kBowlHome{726, 257};
+// Where the containers rest on the panel. A portrait window is only 768 wide: there the plate
+// and the bowl come in as far as they must to show whole, and what they carry with them.
+constexpr float kPlateIn = -100, kBowlIn = -58, kSpoonIn = -19;
+Vec2 plateHome() { return lp(Vec2{738, 211}, Vec2{738 + kPlateIn, 211}); }
+Vec2 bowlHome() { return lp(Vec2{726, 257}, Vec2{726 + kBowlIn, 257}); }
 const Vec2 kPanCentre{262, 251};
 // An ingredient pours as soon as it touches this square over the pan.
 const Rect kPanTarget{257, 274, 50, 50};
@@ -86,12 +89,12 @@ bool BhelV3::init() {
 void BhelV3::createAll() {
   pan = createSprite(this, "BV3_RedPan1.png", kPanCentre, 1, 1.2f, 1.2f);
   pan->setName("pan");
-  bowlBack = createSprite(this, "BV3_Bowl1_Part1.png", kBowlHome, 1);
+  bowlBack = createSprite(this, "BV3_Bowl1_Part1.png", bowlHome(), 1);
   bowlBack->setName("bowlBack");
   // The bowl's front wall goes over the ingredient in it.
-  bowlFront = createSprite(this, "BV3_Bowl1_Part2.png", kBowlHome, 4);
+  bowlFront = createSprite(this, "BV3_Bowl1_Part2.png", bowlHome(), 4);
   bowlFront->setName("bowlFront");
-  plate = createSprite(this, "BV1_plate.png", kPlateHome, 2);
+  plate = createSprite(this, "BV1_plate.png", plateHome(), 2);
   plate->setName("plate");
 
   for (const InPan& heap : kInPan) {
@@ -106,7 +109,12 @@ void BhelV3::createAll() {
 }
 
 void BhelV3::createPanel() {
-  for (const PanelItem& item : kPanel) addPanelItem(item.picture, item.home, 3);
+  for (int step = 0; step < kSteps; ++step) {
+    // On the plate (1-5), in the bowl (0, 6-9), the salt shaker on its own, the spoon.
+    const float in = onPlate(step) ? kPlateIn : inBowl(step) ? kBowlIn : step == 11 ? kSpoonIn : 0;
+    const Vec2 home = kPanel[step].home;
+    addPanelItem(kPanel[step].picture, lp(home, home + Vec2{in, 0}), 3);
+  }
 
   // Every pour has its falling bits, ready and idle over the pan.
   auto emitter = [this](const char* file, Vec2 at) {
@@ -259,14 +267,14 @@ void BhelV3::settle(int s) {
   if (inBowl(s)) {
     for (Sprite* part : {bowlBack, bowlFront}) {
       part->setRotation(0);
-      part->runAction(MoveTo::create(0.2, kBowlHome));
+      part->runAction(MoveTo::create(0.2, bowlHome()));
     }
     bowlBack->setLocalZOrder(1);
     bowlFront->setLocalZOrder(4);
   } else if (onPlate(s)) {
     plate->setRotation(0);
     plate->setLocalZOrder(2);
-    plate->runAction(MoveTo::create(0.2, kPlateHome));
+    plate->runAction(MoveTo::create(0.2, plateHome()));
   }
 
   if (s >= 1 && s <= 9) inPan[s]->runAction(ScaleTo::create(0.2, 1));
@@ -319,9 +327,9 @@ void BhelV3::toolTouchEnd() {
   Sprite* item = panelItem(selectedItem);
   item->stopAllActions();
   sendHome(selectedItem);
-  plate->runAction(MoveTo::create(0.2, kPlateHome));
-  bowlBack->runAction(MoveTo::create(0.2, kBowlHome));
-  bowlFront->runAction(MoveTo::create(0.2, kBowlHome));
+  plate->runAction(MoveTo::create(0.2, plateHome()));
+  bowlBack->runAction(MoveTo::create(0.2, bowlHome()));
+  bowlFront->runAction(MoveTo::create(0.2, bowlHome()));
   plate->setLocalZOrder(2);
   bowlBack->setLocalZOrder(1);
   item->setLocalZOrder(3);

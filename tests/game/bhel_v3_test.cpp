@@ -117,7 +117,7 @@ class BhelV3Test : public GameTest {
 // [SECTION] Set-up ------------------------------------------------------------------------------
 
 TEST_F(BhelV3Test, PropsStandWhereTheKitchenPutsThemInBothOrientations) {
-  const std::vector<PropAt> props = {
+  std::vector<PropAt> props = {
       {"pan", "BV3_RedPan1.png", {262, 251}, 1, 1.2f, 255},
       {"bowlBack", "BV3_Bowl1_Part1.png", {726, 257}, 1, 1, 255},
       {"bowlFront", "BV3_Bowl1_Part2.png", {726, 257}, 4, 1, 255},
@@ -137,6 +137,10 @@ TEST_F(BhelV3Test, PropsStandWhereTheKitchenPutsThemInBothOrientations) {
   };
   for (auto [w, h] : {std::pair{1024, 768}, std::pair{768, 1024}}) {
     SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    // In portrait the bowl and the plate come in to the screen's edge.
+    const bool portrait = w < h;
+    props[1].position.x = props[2].position.x = portrait ? 668 : 726;
+    props[3].position.x = portrait ? 638 : 738;
     open(w, h);
     EXPECT_EQ(sceneName(), "BhelV3");
     expectProps(props);
@@ -144,6 +148,28 @@ TEST_F(BhelV3Test, PropsStandWhereTheKitchenPutsThemInBothOrientations) {
     EXPECT_EQ(sprite("background")->picture(), "Bhel_bg.png");
     EXPECT_FLOAT_EQ(find("next")->scale(), 0);
     EXPECT_EQ(find("next")->localZOrder(), 100);
+  }
+}
+
+TEST_F(BhelV3Test, InPortraitTheBowlThePlateAndEveryItemLieInsideTheScreen) {
+  open(768, 1024);
+  auto inside = [](const eng::Rect& r) { return r.minX() >= 0 && r.maxX() <= 768; };
+  for (const char* name : {"bowlBack", "bowlFront", "plate"}) {
+    eng::Sprite* s = sprite(name);
+    s->setScale(1);
+    EXPECT_TRUE(inside(s->boundingBox())) << name << " ends at " << s->boundingBox().maxX();
+  }
+  for (int s = 0; s < 12; ++s) {
+    item(s)->setScale(s == 0 ? 0.8f : 1.0f);  // as each is offered
+    EXPECT_TRUE(inside(item(s)->boundingBox()))
+        << s << " ends at " << item(s)->boundingBox().maxX();
+    // Still on its plate or in its bowl: moved with it.
+    const eng::Vec2 moved = layerPosition(item(s)) - kHome[s];
+    EXPECT_FLOAT_EQ(moved.x, holderOf(s) == Holder::kPlate  ? -100
+                             : holderOf(s) == Holder::kBowl ? -58
+                             : s == 11                      ? -19
+                                                            : 0)
+        << s;
   }
 }
 
