@@ -42,7 +42,6 @@ int main(int argc, char** argv) {
   const Options& opts = *parsed;
 
   if (!opts.home.empty()) eng::setWritableDirectory(opts.home);
-  eng::setAssetDirectory(opts.assets.empty() ? CHAATCART_DEFAULT_ASSETS : opts.assets);
 
   Script script;
   if (!opts.script.empty() && !script.load(opts.script, &error)) {
@@ -54,6 +53,17 @@ int main(int argc, char** argv) {
   if (opts.seed) director.random().seed(*opts.seed);
   Trace trace(opts.trace);
   trace.attach(director);
+  // The pack travels with the program: installed, or in the build tree beside it.
+  std::string assets = opts.assets;
+  if (assets.empty()) {
+    assets = eng::firstDirectory(eng::programDirectory(),
+                                 {CHAATCART_INSTALLED_ASSETS, CHAATCART_BUILD_ASSETS});
+    if (assets.empty())
+      eng::logWarning("no asset pack beside the program in %s; --assets DIR names one",
+                      eng::programDirectory().c_str());
+  }
+  eng::setAssetDirectory(assets);
+  eng::logDebug("assets from %s", eng::assetDirectory().c_str());
 
   eng::sdl::PlatformOptions popts;
   popts.width = opts.width;
