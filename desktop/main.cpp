@@ -70,6 +70,7 @@ int main(int argc, char** argv) {
   popts.height = opts.height;
   popts.headless = opts.headless;
   popts.mute = opts.mute;
+  popts.icon = "chaatcart-icon.png";
   eng::sdl::Platform platform(popts);
   platform.attach(director);
   if (trace.isOpen())
@@ -88,6 +89,8 @@ int main(int argc, char** argv) {
   platform.onBackground = [] { application()->applicationDidEnterBackground(); };
   platform.onForeground = [] { application()->applicationWillEnterForeground(); };
   application()->applicationDidFinishLaunching();
+  // After the launch, which took the orientation from the window's own size.
+  if (opts.fullscreen) platform.setFullscreen(true);
 
   // A phone reports its banner from the activity's own thread, some time after launch.
   std::thread banner;
@@ -143,8 +146,8 @@ int main(int argc, char** argv) {
   // What the activity posted in the last frames (the banner of a short run) still lands.
   director.mainQueue().drain();
   director.store().flush();
+  appShutdown();  // closes the audio
   trace.write("end");
-  appShutdown();
   if (bot && !bot->endedAt().empty()) {
     std::printf("chaatcart: autoplay %s stopped at %s, whose next scene is not in the game yet\n",
                 opts.autoplay.c_str(), bot->endedAt().c_str());
