@@ -19,11 +19,18 @@ if(TARGET engine_sdl)
   add_library(desktop_lib STATIC ${desktop_sources})
   target_link_libraries(desktop_lib PUBLIC game engine_sdl nlohmann_json::nlohmann_json)
 
+  # The program finds its pack from its own folder: installed, bin/../share/chaatcart/assets; in
+  # the build tree, desktop/../assets. No absolute path is compiled in.
+  include(GNUInstallDirs)
+  set(CHAATCART_INSTALL_ASSETS ${CMAKE_INSTALL_DATADIR}/chaatcart/assets)
+  file(RELATIVE_PATH assets_from_bin /${CMAKE_INSTALL_BINDIR} /${CHAATCART_INSTALL_ASSETS})
   if(NOT CHAATCART_ASSET_DIR)
     set(CHAATCART_ASSET_DIR ${CMAKE_BINARY_DIR}/assets)
   endif()
+  file(RELATIVE_PATH assets_in_build ${CMAKE_BINARY_DIR}/desktop ${CHAATCART_ASSET_DIR})
   add_executable(chaatcart ${PROJECT_SOURCE_DIR}/desktop/main.cpp)
-  target_compile_definitions(chaatcart PRIVATE CHAATCART_DEFAULT_ASSETS="${CHAATCART_ASSET_DIR}")
+  target_compile_definitions(chaatcart PRIVATE CHAATCART_INSTALLED_ASSETS="${assets_from_bin}"
+                                               CHAATCART_BUILD_ASSETS="${assets_in_build}")
   target_link_libraries(chaatcart PRIVATE desktop_lib)
   set_target_properties(chaatcart PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/desktop)
   if(TARGET assets)

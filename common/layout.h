@@ -6,10 +6,12 @@
 #include "engine/director.h"
 #include "engine/geometry.h"
 
-// The window is landscape when strictly wider than tall; a square window counts as portrait.
+// The orientation chosen at launch, which fixed the design area: landscape when the window was
+// strictly wider than tall then (a square window counts as portrait). A window resized or put
+// in full screen later keeps it, its design area stretched to fit.
 inline bool isLandscape() {
-  const eng::Size w = eng::Director::instance()->windowSize();
-  return w.width > w.height;
+  const eng::Size d = eng::Director::instance()->designSize();
+  return d.width > d.height;
 }
 
 // Picks the landscape or the portrait value of a position pair.

@@ -42,7 +42,6 @@ int main(int argc, char** argv) {
   const Options& opts = *parsed;
 
   if (!opts.home.empty()) eng::setWritableDirectory(opts.home);
-  eng::setAssetDirectory(opts.assets.empty() ? CHAATCART_DEFAULT_ASSETS : opts.assets);
 
   Script script;
   if (!opts.script.empty() && !script.load(opts.script, &error)) {
@@ -54,12 +53,24 @@ int main(int argc, char** argv) {
   if (opts.seed) director.random().seed(*opts.seed);
   Trace trace(opts.trace);
   trace.attach(director);
+  // The pack travels with the program: installed, or in the build tree beside it.
+  std::string assets = opts.assets;
+  if (assets.empty()) {
+    assets = eng::firstDirectory(eng::programDirectory(),
+                                 {CHAATCART_INSTALLED_ASSETS, CHAATCART_BUILD_ASSETS});
+    if (assets.empty())
+      eng::logWarning("no asset pack beside the program in %s; --assets DIR names one",
+                      eng::programDirectory().c_str());
+  }
+  eng::setAssetDirectory(assets);
+  eng::logDebug("assets from %s", eng::assetDirectory().c_str());
 
   eng::sdl::PlatformOptions popts;
   popts.width = opts.width;
   popts.height = opts.height;
   popts.headless = opts.headless;
   popts.mute = opts.mute;
+  popts.icon = "chaatcart-icon.png";
   eng::sdl::Platform platform(popts);
   platform.attach(director);
   if (trace.isOpen())
@@ -78,6 +89,8 @@ int main(int argc, char** argv) {
   platform.onBackground = [] { application()->applicationDidEnterBackground(); };
   platform.onForeground = [] { application()->applicationWillEnterForeground(); };
   application()->applicationDidFinishLaunching();
+  // After the launch, which took the orientation from the window's own size.
+  if (opts.fullscreen) platform.setFullscreen(true);
 
   // A phone reports its banner from the activity's own thread, some time after launch.
   std::thread banner;
@@ -133,8 +146,8 @@ int main(int argc, char** argv) {
   // What the activity posted in the last frames (the banner of a short run) still lands.
   director.mainQueue().drain();
   director.store().flush();
+  appShutdown();  // closes the audio
   trace.write("end");
-  appShutdown();
   if (bot && !bot->endedAt().empty()) {
     std::printf("chaatcart: autoplay %s stopped at %s, whose next scene is not in the game yet\n",
                 opts.autoplay.c_str(), bot->endedAt().c_str());

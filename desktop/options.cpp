@@ -28,6 +28,8 @@ const char* usage() {
   return "usage: chaatcart [options]\n"
          "  --portrait            portrait window (768x1024)\n"
          "  --window WxH          window size in pixels (default 1024x768)\n"
+         "  --fullscreen          fill the screen, keeping the orientation of the window size;\n"
+         "                        F11 toggles full screen while playing\n"
          "  --headless            no window on screen; runs as fast as it can and draws only\n"
          "                        the frames that --screenshot-at asks for\n"
          "  --mute                no sound device\n"
@@ -81,6 +83,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         *error = "--window wants WxH, e.g. 1280x800: " + v;
         return std::nullopt;
       }
+    } else if (a == "--fullscreen") {
+      o.fullscreen = true;
     } else if (a == "--headless") {
       o.headless = true;
     } else if (a == "--mute") {

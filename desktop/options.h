@@ -7,6 +7,7 @@
 
 struct Options {
   int width = 1024, height = 768;
+  bool fullscreen = false;  // fill the screen (F11 toggles); the orientation stays --window's
   bool headless = false;
   bool mute = false;
   std::string assets;           // asset folder; the generated pack when empty

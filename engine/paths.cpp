@@ -54,4 +54,26 @@ std::string assetDirectory() { return assetDir(); }
 
 std::string assetPath(const std::string& name) { return assetDir() + name; }
 
+std::string programDirectory() {
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec || !exe.has_parent_path()) return {};
+  std::string dir = exe.parent_path().string();
+  if (dir.back() != '/') dir += '/';
+  return dir;
+}
+
+std::string firstDirectory(const std::string& base, const std::vector<std::string>& candidates) {
+  for (const std::string& c : candidates) {
+    if (c.empty()) continue;
+    const std::filesystem::path p = (std::filesystem::path(base) / c).lexically_normal();
+    std::error_code ec;
+    if (!std::filesystem::is_directory(p, ec)) continue;
+    std::string dir = p.string();
+    if (dir.back() != '/') dir += '/';
+    return dir;
+  }
+  return {};
+}
+
 }  // namespace eng

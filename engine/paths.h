@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace eng {
 
@@ -17,6 +18,14 @@ void setAssetDirectory(const std::string& dir);
 std::string assetDirectory();
 // The full path of an asset by file name.
 std::string assetPath(const std::string& name);
+
+// The folder of the running program (read from /proc/self/exe, links resolved), with a trailing
+// slash; empty where the system does not say. An installed program finds its data from here, so
+// no build or install path has to be compiled in.
+std::string programDirectory();
+// The first of `candidates` that is a directory, each taken relative to `base` (an absolute one
+// as it is), normalised and with a trailing slash; empty when none is.
+std::string firstDirectory(const std::string& base, const std::vector<std::string>& candidates);
 
 // True for a plain file name: no directory part, not "." or "..", no control characters.
 bool isBareFileName(const std::string& name);

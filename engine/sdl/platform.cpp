@@ -25,12 +25,14 @@ struct Platform::Impl {
   Vec2 lastPoint;
 
   bool background = false;
+  Size icon;  // of the icon the window carries
 
   bool startVideo();
   void cancelTouch(Director& d);
   void enterBackground(Platform& p);
   void enterForeground(Platform& p);
   void windowEvent(const SDL_WindowEvent& e, Director& d, Platform& p, bool& keepGoing);
+  void setIcon();
 };
 
 // --- start and stop -----------------------------------------------------------------------------
@@ -65,6 +67,7 @@ Platform::Platform(const PlatformOptions& options) : impl_(std::make_unique<Impl
                          m.options.width, m.options.height, SDL_WINDOW_RESIZABLE);
     if (!m.window) logWarning("no window: %s", SDL_GetError());
   }
+  if (m.window && !m.options.icon.empty()) m.setIcon();
   if (m.window) {
     SDL_Renderer* r = nullptr;
     if (m.options.headless) {
@@ -120,6 +123,30 @@ void Platform::attach(Director& director) {
 
 void Platform::resizeWindow(int width, int height) {
   if (impl_->window) SDL_SetWindowSize(impl_->window, width, height);
+}
+
+void Platform::setFullscreen(bool on) {
+  Impl& m = *impl_;
+  if (!m.window || on == isFullscreen()) return;
+  if (SDL_SetWindowFullscreen(m.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+    logWarning("could not %s full screen: %s", on ? "enter" : "leave", SDL_GetError());
+}
+
+bool Platform::isFullscreen() const {
+  return impl_->window && (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+Size Platform::iconSize() const { return impl_->icon; }
+
+void Platform::Impl::setIcon() {
+  SDL_Surface* picture = IMG_Load(assetPath(options.icon).c_str());
+  if (!picture) {
+    logWarning("no window icon: %s", IMG_GetError());
+    return;
+  }
+  SDL_SetWindowIcon(window, picture);
+  icon = {static_cast<float>(picture->w), static_cast<float>(picture->h)};
+  SDL_FreeSurface(picture);
 }
 
 std::string Platform::rendererName() const {
@@ -256,6 +283,7 @@ bool Platform::pollEvents(Director& d) {
 
       case SDL_KEYDOWN:
         if (isBackKey(e.key.keysym.sym) && !e.key.repeat) d.events().keyPressed(kKeyBack);
+        if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) setFullscreen(!isFullscreen());
         break;
       case SDL_KEYUP:
         if (isBackKey(e.key.keysym.sym)) d.keyReleased(kKeyBack);

@@ -29,6 +29,7 @@ struct PlatformOptions {
   bool mute = false;               // no audio device at all (calls are accepted and ignored)
   std::string assetDir;            // if set, becomes eng::setAssetDirectory()
   std::string title = "Chaat Cart";
+  std::string icon;  // the window's icon: a picture of the asset folder, by file name
 };
 
 class Platform {
@@ -42,8 +43,8 @@ class Platform {
   void attach(Director& director);
   // Hands queued window events to the director: mouse and touch as one touch (in window pixels;
   // leaving the window or losing focus mid-drag cancels it), Escape, Backspace and the Android
-  // back key as kKeyBack, window size changes. Returns false once the window was closed or the
-  // director has ended.
+  // back key as kKeyBack, F11 as the full-screen switch, window size changes. Returns false once
+  // the window was closed (or the program was asked to quit) or the director has ended.
   bool pollEvents(Director& director);
   // Shows the frame the director just drew.
   void present();
@@ -53,6 +54,15 @@ class Platform {
   bool capture(std::vector<uint8_t>& rgba, int& width, int& height);
   // Resizes the window, as dragging its edge would; the director hears of it in pollEvents.
   void resizeWindow(int width, int height);
+  // Full screen at the desktop's resolution, or back to the window (F11 in pollEvents does the
+  // same). The director hears of the new size in pollEvents; the design area stays as it is.
+  // NOTE: a program that wants to start in full screen calls this after its launch has picked
+  // the orientation from the window's own size.
+  void setFullscreen(bool on);
+  bool isFullscreen() const;
+  // The size of the icon the window carries, 0 x 0 when it has none (no window, or the picture
+  // could not be read).
+  Size iconSize() const;
   // The SDL render driver in use ("software", "opengl", ...), empty if there is none.
   std::string rendererName() const;
   // Minimised / restored, or the system's background / foreground events.

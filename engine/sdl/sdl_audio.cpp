@@ -81,6 +81,7 @@ void SdlAudio::end() {
   Mix_Quit();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
   open_ = false;
+  logDebug("audio closed");
 }
 
 bool SdlAudio::readAsset(const std::string& file, std::vector<char>& bytes) {

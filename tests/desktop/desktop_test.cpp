@@ -52,6 +52,28 @@ TEST(DesktopOptions, ReadsEveryFlagAndRefusesNonsense) {
   }
 }
 
+TEST(DesktopOptions, FullScreenIsOffUnlessAskedAndKeepsTheWindowSizeItsOrientationComesFrom) {
+  std::string error;
+  struct Case {
+    std::vector<std::string> args;
+    bool fullscreen;
+    int width, height;
+  } cases[] = {
+      {{}, false, 1024, 768},
+      {{"--fullscreen"}, true, 1024, 768},
+      {{"--fullscreen", "--portrait"}, true, 768, 1024},
+      {{"--window", "1280x800", "--fullscreen"}, true, 1280, 800},
+  };
+  for (const Case& c : cases) {
+    const auto o = parseOptions(c.args, &error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->fullscreen, c.fullscreen) << c.args.size() << " arguments";
+    EXPECT_EQ(o->width, c.width);
+    EXPECT_EQ(o->height, c.height);
+  }
+  EXPECT_NE(std::string(usage()).find("--fullscreen"), std::string::npos);
+}
+
 TEST(DesktopScript, ParsesTouchesAndKeysInTimeOrderAndNamesBadLines) {
   Script s;
   std::string error;

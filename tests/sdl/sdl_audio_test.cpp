@@ -203,7 +203,8 @@ TEST_F(SdlAudioTest, MutedOrEndedThePlayerAcceptsEveryCall) {
 TEST_F(SdlAudioTest, WithNoUsableDriverItMixesOnTheDummyOne) {
   std::vector<std::string> info;
   setLogObserver([&](LogLevel l, const std::string& line) {
-    (l == LogLevel::kWarning ? warnings : info).push_back(line);
+    if (l == LogLevel::kWarning) warnings.push_back(line);
+    if (l == LogLevel::kInfo) info.push_back(line);
   });
   setenv("SDL_AUDIODRIVER", "no such driver", 1);  // as a machine with no sound card fails
   {

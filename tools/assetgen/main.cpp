@@ -2,7 +2,10 @@
 // manifest.tsv lists) into one folder.
 //
 //   assetgen --out DIR [--manifest FILE] [--jobs N] [--only NAME]... [--sheet FILE]
+//   assetgen --icons DIR --icon-name NAME [--manifest FILE]
 //
+// The second form draws the game's icon (the app_icon row) at every launcher size, into an icon
+// theme's folders: DIR/16x16/apps/NAME.png ... DIR/512x512/apps/NAME.png.
 // Pictures are drawn with cairo, particle files written directly, sounds made by espeak-ng,
 // sox and lame, all jobs spread over N threads. Every random choice is seeded from the file
 // name, so two runs write the same pack.
@@ -33,12 +36,15 @@ struct Options {
   int jobs = 0;
   std::set<std::string> only;
   std::string sheet;
+  std::string icons;
+  std::string iconName;
 };
 
 void usage() {
   std::fprintf(stderr,
                "usage: assetgen --out DIR [--manifest FILE] [--jobs N] [--only NAME]... "
-               "[--sheet FILE]\n");
+               "[--sheet FILE]\n"
+               "       assetgen --icons DIR --icon-name NAME [--manifest FILE]\n");
 }
 
 bool parseArgs(int argc, char** argv, Options* o) {
@@ -56,6 +62,10 @@ bool parseArgs(int argc, char** argv, Options* o) {
       if (!value(&o->manifest)) return false;
     } else if (a == "--sheet") {
       if (!value(&o->sheet)) return false;
+    } else if (a == "--icons") {
+      if (!value(&o->icons)) return false;
+    } else if (a == "--icon-name") {
+      if (!value(&o->iconName)) return false;
     } else if (a == "--jobs") {
       if (!value(&v)) return false;
       o->jobs = std::atoi(v.c_str());
@@ -66,6 +76,7 @@ bool parseArgs(int argc, char** argv, Options* o) {
       return false;
     }
   }
+  if (!o->icons.empty()) return o->out.empty() && !o->iconName.empty();
   return !o->out.empty();
 }
 
@@ -152,6 +163,35 @@ bool makeSound(const Entry& e, const std::string& tmpDir, const std::string& out
   return true;
 }
 
+// The sizes a desktop's menus, docks and window lists look for in the hicolor theme.
+constexpr int kIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256, 512};
+
+// Draws the app_icon row at every size into DIR/NxN/apps/NAME.png.
+int writeIcons(const std::vector<Entry>& entries, const Options& opt) {
+  const auto row = std::find_if(entries.begin(), entries.end(), [](const Entry& e) {
+    return e.kind == Kind::Picture && e.shape == "app_icon";
+  });
+  if (row == entries.end()) {
+    std::fprintf(stderr, "assetgen: %s has no app_icon picture\n", opt.manifest.c_str());
+    return 1;
+  }
+  for (int size : kIconSizes) {
+    Entry e = *row;
+    e.width = e.height = size;
+    const fs::path dir =
+        fs::path(opt.icons) / (std::to_string(size) + "x" + std::to_string(size)) / "apps";
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    std::string error;
+    if (ec || !drawPicture(e, (dir / (opt.iconName + ".png")).string(), &error)) {
+      std::fprintf(stderr, "assetgen: icon %dx%d: %s\n", size, size,
+                   ec ? ec.message().c_str() : error.c_str());
+      return 1;
+    }
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -167,6 +207,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "assetgen: %s\n", error.c_str());
     return 1;
   }
+  if (!opt.icons.empty()) return writeIcons(entries, opt);
   // A particle file is useless without its texture: check before drawing anything.
   for (const Entry& e : entries) {
     if (e.kind != Kind::Particle) continue;

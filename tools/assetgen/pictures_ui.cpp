@@ -1,5 +1,6 @@
 // Buttons, signs, backgrounds, the cart and the dish cards of the menus, and the particle
 // textures.
+#include <algorithm>
 #include <cmath>
 
 #include "pictures.h"
@@ -245,6 +246,67 @@ void title(Pic& p) {
   for (double x : {w * 0.06, w * 0.94}) {
     starPath(cr, x, top + h * 0.47, h * 0.08, h * 0.035, 5, 0);
     paintFlat(cr, stripe, p.lw * 0.6);
+  }
+}
+
+// The game's icon (window, launcher, menu): a yellow tile under the cart's striped awning with a
+// steel plate of bhel puri on it, drawn from the cart's and the dishes' pieces. It is drawn
+// again at every launcher size, and below 48 pixels the heap is a plain mound with a few
+// flecks, so that the small icons stay crisp.
+void appIcon(Pic& p) {
+  cairo_t* cr = p.cr;
+  const double s = std::min(p.w, p.h);
+  const Col tile = p.c(0, "#ffd23f");
+  const Col canopyA = p.c(1, "#e63946");
+  const Col canopyB = p.c(2, "#ffffff");
+  const Col steel = p.c(3, "#c9ced6");
+  p.lw = std::max(0.7, s / 64);
+  const double m = s * 0.04, side = s - 2 * m, r = s * 0.2;
+  roundRectPath(cr, m, m, side, side, r);
+  paintShape(cr, tile, p.lw * 1.2, m, s - m);
+  cairo_save(cr);
+  roundRectPath(cr, m, m, side, side, r);
+  cairo_clip(cr);
+  // The awning across the top, its scalloped edge in the cart's two colours.
+  const double edge = s * 0.3;
+  cairo_rectangle(cr, 0, 0, s, edge);
+  fillOnly(cr, canopyA);
+  const int n = s < 32 ? 3 : 5;
+  const double sw = s / n;
+  for (int i = 0; i < n; ++i) {
+    const double x0 = i * sw;
+    cairo_new_sub_path(cr);
+    cairo_move_to(cr, x0, edge - sw * 0.25);
+    cairo_line_to(cr, x0 + sw, edge - sw * 0.25);
+    cairo_arc(cr, x0 + sw / 2, edge - sw * 0.25, sw / 2, 0, M_PI);
+    cairo_close_path(cr);
+    paintFlat(cr, i % 2 ? canopyB : canopyA, p.lw);
+  }
+  for (int i = 0; i < n; i += 2) {
+    cairo_rectangle(cr, i * sw + sw, 0, sw, edge - sw * 0.25);
+    fillOnly(cr, alpha(canopyB, 0.9));
+  }
+  cairo_restore(cr);
+  // The plate and its heap of bhel.
+  const double cx = s / 2, plateY = s * 0.76;
+  drawSteelPlate(p, cx, plateY, s * 0.4, s * 0.13, steel);
+  const std::vector<Col> bhel{hex("#f7e7b4"), hex("#f2b02c"), hex("#a34ea4"),
+                              hex("#3a9d23"), hex("#e53935"), hex("#2e8b3a")};
+  if (s >= 48) {
+    drawHeap(p, "mixed", cx, plateY + s * 0.03, s * 0.3, s * 0.3, bhel);
+    cairo_save(cr);
+    cairo_translate(cr, cx + s * 0.17, plateY - s * 0.2);
+    cairo_rotate(cr, 0.5);
+    drawFlatPuri(p, 0, 0, s * 0.07, s * 0.11, hex("#e9b44c"));
+    cairo_restore(cr);
+  } else {
+    moundPath(cr, p.rng, cx, plateY + s * 0.03, s * 0.3, s * 0.28, 0.0);
+    paintShape(cr, bhel[1], p.lw, plateY - s * 0.25, plateY);
+    const Pt flecks[] = {{-0.12, -0.1}, {0.08, -0.16}, {0.13, -0.04}, {-0.02, -0.04}};
+    for (size_t i = 0; i < 4; ++i) {
+      ellipsePath(cr, cx + flecks[i].x * s, plateY + flecks[i].y * s, s * 0.045, s * 0.045);
+      fillOnly(cr, bhel[2 + i]);
+    }
   }
 }
 
@@ -648,6 +710,7 @@ void addUiShapes(ShapeTable& t) {
   t["button"] = button;
   t["arrow"] = arrow;
   t["title"] = title;
+  t["app_icon"] = appIcon;
   t["street_bg"] = streetBackground;
   t["kitchen_bg"] = kitchenBackground;
   t["cart"] = cart;

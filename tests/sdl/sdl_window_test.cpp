@@ -1,0 +1,127 @@
+// The window's desktop habits: F11 and full screen, resizing, and the icon it carries. (Closing
+// is in sdl_input_test.cpp.)
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/log.h"
+#include "sdl_fixture.h"
+
+namespace eng::sdl::testing {
+namespace {
+
+class SdlWindowTest : public PlatformTest {
+ protected:
+  ~SdlWindowTest() override { setLogObserver(nullptr); }
+
+  // A platform like the program's: a window of 640 x 480 showing the landscape design area.
+  void open(const std::string& icon = "") {
+    PlatformOptions o;
+    o.width = 640, o.height = 480;
+    o.headless = true;
+    o.mute = true;
+    o.icon = icon;
+    platform = std::make_unique<Platform>(o);
+    platform->attach(director);
+    director.setDesignResolution({1024, 768});
+    scene = Scene::create();
+    director.runWithScene(scene.get());
+    platform->pollEvents(director);  // whatever SDL queued when the window opened
+  }
+  static void key(Uint32 type, SDL_Keycode k, bool repeat = false) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.sym = k;
+    e.key.repeat = repeat;
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+  }
+  void pressF11(bool repeat = false) {
+    key(SDL_KEYDOWN, SDLK_F11, repeat);
+    key(SDL_KEYUP, SDLK_F11);
+    EXPECT_TRUE(platform->pollEvents(director));
+  }
+  void watchLog() {
+    setLogObserver([this](LogLevel level, const std::string& line) {
+      if (level == LogLevel::kWarning) warnings.push_back(line);
+    });
+  }
+  std::vector<std::string> warnings;
+};
+
+TEST_F(SdlWindowTest, F11TogglesFullScreenAndAHeldKeyDoesNotFlickerIt) {
+  open();
+  struct Step {
+    const char* name;
+    bool repeat;
+    bool fullscreen;  // after it
+  } steps[] = {
+      {"the first press fills the screen", false, true},
+      {"the key held down repeats: nothing changes", true, true},
+      {"the second press gives the window back", false, false},
+      {"a repeat while windowed changes nothing either", true, false},
+      {"and a third press fills it again", false, true},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    pressF11(s.repeat);
+    EXPECT_EQ(platform->isFullscreen(), s.fullscreen);
+  }
+}
+
+TEST_F(SdlWindowTest, FullScreenAndBackKeepsTheDesignAreaAndTellsTheDirectorTheSize) {
+  open();
+  platform->setFullscreen(true);
+  EXPECT_TRUE(platform->pollEvents(director));
+  ASSERT_TRUE(platform->isFullscreen());
+  // The window takes the screen's size, and the director hears of it.
+  SDL_Rect screen{};
+  ASSERT_EQ(SDL_GetDisplayBounds(0, &screen), 0) << SDL_GetError();
+  ASSERT_NE(screen.w, 640);
+  EXPECT_EQ(director.windowSize(),
+            (Size{static_cast<float>(screen.w), static_cast<float>(screen.h)}));
+  EXPECT_EQ(director.designSize(), (Size{1024, 768}));
+
+  platform->setFullscreen(false);
+  EXPECT_TRUE(platform->pollEvents(director));
+  EXPECT_FALSE(platform->isFullscreen());
+  // NOTE: SDL's dummy driver keeps the screen's size after full screen (a real desktop hands the
+  // old size back through the window manager), so only the design area is checked here.
+  EXPECT_EQ(director.designSize(), (Size{1024, 768}));
+  // Asking twice for what already is changes nothing.
+  platform->setFullscreen(false);
+  EXPECT_FALSE(platform->isFullscreen());
+}
+
+TEST_F(SdlWindowTest, AResizedWindowStretchesTheSameDesignAreaOverIt) {
+  open();
+  platform->resizeWindow(600, 900);
+  EXPECT_TRUE(platform->pollEvents(director));
+  EXPECT_EQ(director.windowSize(), (Size{600, 900}));
+  EXPECT_EQ(director.designSize(), (Size{1024, 768}));
+  const Vec2 corner = director.convertToGL({600, 0});
+  EXPECT_NEAR(corner.x, 1024, 1e-3);
+  EXPECT_NEAR(corner.y, 768, 1e-3);
+}
+
+TEST_F(SdlWindowTest, TheWindowCarriesTheIconPictureItIsGiven) {
+  assets.writePng("icon.png", 48, 48, [](int x, int y) {
+    return Color4B{255, static_cast<uint8_t>(x * 5), static_cast<uint8_t>(y * 5), 255};
+  });
+  watchLog();
+  open("icon.png");
+  EXPECT_EQ(platform->iconSize(), (Size{48, 48}));
+  EXPECT_TRUE(warnings.empty()) << warnings.front();
+}
+
+TEST_F(SdlWindowTest, AMissingIconLeavesTheWindowWithoutOneAndSaysSo) {
+  watchLog();
+  open("no-such-icon.png");
+  EXPECT_EQ(platform->iconSize(), (Size{0, 0}));
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find("no window icon"), std::string::npos) << warnings[0];
+}
+
+}  // namespace
+}  // namespace eng::sdl::testing
