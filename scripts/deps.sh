@@ -8,6 +8,7 @@ packages=(
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libtinyxml2-dev libcairo2-dev nlohmann-json3-dev
   espeak-ng sox libsox-fmt-mp3 lame
   xvfb xauth imagemagick
+  openjdk-17-jdk-headless
 )
 
 missing=()
@@ -21,4 +22,6 @@ sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update -qq
+# The JDK's post-install links its man pages: slim images have no man folder for them.
+$sudo mkdir -p /usr/share/man/man1
 $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
