@@ -5,7 +5,13 @@ file(GLOB game_sources CONFIGURE_DEPENDS
   ${PROJECT_SOURCE_DIR}/menus/*.cpp
   ${PROJECT_SOURCE_DIR}/steps/*.cpp
   ${PROJECT_SOURCE_DIR}/eating/*.cpp)
-add_library(game STATIC ${game_sources})
+# How the bridge reaches the activity is picked by the link: the C++ stand-in in `game`, the
+# Java activity over JNI in the phone's library (jni.cmake).
+list(REMOVE_ITEM game_sources ${PROJECT_SOURCE_DIR}/app/BridgeStandIn.cpp)
+add_library(game_objects OBJECT ${game_sources})
+target_include_directories(game_objects PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(game_objects PUBLIC engine)
+add_library(game STATIC $<TARGET_OBJECTS:game_objects> ${PROJECT_SOURCE_DIR}/app/BridgeStandIn.cpp)
 target_include_directories(game PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(game PUBLIC engine)
 

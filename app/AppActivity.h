@@ -1,9 +1,11 @@
 // The app shell's activity: static methods the game calls by name and signature, and the native
 // methods the activity calls back.
 //
-// Each platform fills the method table with what it can do (the desktop program logs adverts,
-// opens links and copies pictures to a gallery folder); a method it lacks is simply not there,
-// and calling it does nothing.
+// This class is the C++ stand-in of the Java activity, for the desktop program and the tests:
+// each fills the method table with what it can do (the desktop program logs adverts, opens links
+// and copies pictures to a gallery folder); a method it lacks is simply not there, and calling it
+// does nothing. The phone's library calls the Java activity over JNI instead (app/jni/), and the
+// Java activity reaches the native methods below through their JNI exports.
 #pragma once
 
 #include <functional>

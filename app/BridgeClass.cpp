@@ -1,26 +1,17 @@
 #include "app/BridgeClass.h"
 
-#include "app/AppActivity.h"
 #include "app/globals.h"
 #include "engine/director.h"
-
-namespace {
-
-void call(const char* method, const char* signature, const std::vector<std::string>& args = {}) {
-  AppActivity::instance().callStaticVoidMethod(method, signature, args);
-}
-
-}  // namespace
 
 void BridgeClass::RequestFullScreenAd() {
   if (isAdRequested) return;
   isAdRequested = true;
-  call("requestNewInterstitial", "()V");
+  callActivity("requestNewInterstitial", "()V");
 }
 
 void BridgeClass::ShowFullScreenAd() {
   isAdRequested = false;
-  call("ShowFullScreenAd", "()V");
+  callActivity("ShowFullScreenAd", "()V");
 }
 
 void BridgeClass::ShowRewardedVideo() {
@@ -29,13 +20,13 @@ void BridgeClass::ShowRewardedVideo() {
   store.flush();
   store.setBool("isVideoCompleted", false);
   store.flush();
-  call("ShowRewardedVideo", "()V");
+  callActivity("ShowRewardedVideo", "()V");
 }
 
-void BridgeClass::openURL() { call("openURL", "()V"); }
+void BridgeClass::openURL() { callActivity("openURL", "()V"); }
 
-void BridgeClass::openShareDialog() { call("openShare", "()V"); }
+void BridgeClass::openShareDialog() { callActivity("openShare", "()V"); }
 
 void BridgeClass::saveToGallary(const std::string& fileName) {
-  call("saveToGallary", "(Ljava/lang/String;)V", {fileName});
+  callActivity("saveToGallary", "(Ljava/lang/String;)V", {fileName});
 }

@@ -9,6 +9,7 @@ packages=(
   espeak-ng sox libsox-fmt-mp3 lame
   xvfb xauth imagemagick
   dpkg-dev desktop-file-utils appstream  # the Debian package, the launcher and metainfo checks
+  openjdk-17-jdk-headless
 )
 
 missing=()
@@ -22,4 +23,6 @@ sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update -qq
+# The JDK's post-install links its man pages: slim images have no man folder for them.
+$sudo mkdir -p /usr/share/man/man1
 $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
