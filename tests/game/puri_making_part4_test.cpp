@@ -488,8 +488,8 @@ TEST_F(PuriMakingPart4Test, StirringMixesTheFillingAndEndsTheStep) {
   EXPECT_EQ(sprite("filling")->opacity(), 255);
   for (int i = 0; i < 4; ++i) EXPECT_EQ(heap(i)->opacity(), 0) << i;
   // (The serving step, asked for now, greets the player as it fades in.)
-  EXPECT_EQ(newEffects(), (std::vector<std::string>{"ViewDone.mp3",
-                                                    "Fill The Puri Masala into Puri.mp3"}));
+  EXPECT_EQ(newEffects(),
+            (std::vector<std::string>{"ViewDone.mp3", "Fill The Puri Masala into Puri.mp3"}));
   EXPECT_NE(find("PhaseCompleteParticle"), nullptr);
   EXPECT_FALSE(audio().isPlaying(stirSound));
   EXPECT_GT(where(4).x, 10000);
