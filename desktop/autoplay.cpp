@@ -1,5 +1,7 @@
 #include "desktop/autoplay.h"
 
+#include <algorithm>  // Required for: std::max
+
 #include "common/StepScene.h"
 #include "desktop/script.h"
 #include "desktop/trace.h"
@@ -52,7 +54,7 @@ std::map<std::string, ScenePlayer>& scenePlayers() {
   return players;
 }
 
-Autoplay::Autoplay(const std::string& dish) {
+Autoplay::Autoplay(const std::string& dish, int replays) : replays_(std::max(1, replays)) {
   if (scenePlayers().empty()) registerScenePlayers();
   dishes_ = dish == "all" ? std::vector<std::string>{"bhel", "pani", "samosa", "sev"}
                           : std::vector<std::string>{dish};
@@ -76,10 +78,11 @@ void Autoplay::tick(eng::Director& director, Trace* trace) {
     scenes_.push_back(scene->name());
     ++visits_[scene->name()];
     if (trace) trace->write("autoplay", {{"scene", scene->name()}});
-    // Two eating views in a row: the replay served the dish again. The dish is done; the next
-    // one, if any, starts from the dish menu.
-    if (scenes_.size() >= 2 && scenes_[scenes_.size() - 1] == "EatingView" &&
-        scenes_[scenes_.size() - 2] == "EatingView") {
+    // Two eating views in a row: the replay served the dish again. Once it has been served
+    // again as often as asked, the dish is done; the next one, if any, starts from the dish menu.
+    eatingInARow_ = scene->name() == "EatingView" ? eatingInARow_ + 1 : 0;
+    if (eatingInARow_ == replays_ + 1) {
+      eatingInARow_ = 0;
       served_.push_back(dish_);
       if (served_.size() == dishes_.size()) {
         finished_ = true;

@@ -64,8 +64,9 @@ void registerScenePlayers();
 class Autoplay {
  public:
   // One dish ("bhel", "pani", "samosa", "sev"), or "all": the four one after another, each
-  // meal left through the menu button for the dish menu and the next dish.
-  explicit Autoplay(const std::string& dish);
+  // meal left through the menu button for the dish menu and the next dish. Each dish is served
+  // again `replays` times by the replay button (and eaten again in between) before it is done.
+  explicit Autoplay(const std::string& dish, int replays = 1);
   // Call once per frame, before the director's frame.
   void tick(eng::Director& director, Trace* trace);
   // Every dish's meal was eaten, replay pressed, and the new eating view is on screen (or the
@@ -82,7 +83,9 @@ class Autoplay {
   bool tapMenu(eng::Director& director, eng::Node* layer, Trace* trace);
 
   std::vector<std::string> dishes_;
-  std::string dish_;  // the dish being played
+  int replays_ = 1;
+  int eatingInARow_ = 0;  // eating views entered one after another
+  std::string dish_;      // the dish being played
   std::vector<std::string> served_;
   bool menuDue_ = false;  // a meal is over and another dish follows: back to the dish menu
   std::vector<std::string> scenes_;

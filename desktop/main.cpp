@@ -11,6 +11,7 @@
 #include "desktop/autoplay.h"
 #include "desktop/options.h"
 #include "desktop/script.h"
+#include "desktop/stats.h"
 #include "desktop/trace.h"
 #include "engine/director.h"
 #include "engine/log.h"
@@ -32,6 +33,7 @@ std::string screenshotName(const std::string& dir, double t) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const auto started = FrameStats::Clock::now();
   std::string error;
   const auto parsed = parseOptions(std::vector<std::string>(argv + 1, argv + argc), &error);
   if (!parsed) {
@@ -48,6 +50,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "chaatcart: %s\n", error.c_str());
     return 2;
   }
+  FrameStats stats(opts.stats, started);
 
   eng::Director director;
   if (opts.seed) director.random().seed(*opts.seed);
@@ -98,13 +101,16 @@ int main(int argc, char** argv) {
     banner = std::thread([ratio = *opts.banner] { AppActivity::callScaleMyView(ratio); });
 
   std::optional<Autoplay> bot;
-  if (!opts.autoplay.empty()) bot.emplace(opts.autoplay);
+  if (!opts.autoplay.empty()) bot.emplace(opts.autoplay, opts.replays);
 
   std::vector<double> shots = opts.screenshotAt;
   std::sort(shots.begin(), shots.end());
   size_t nextShot = 0;
   auto nextFrameAt = std::chrono::steady_clock::now();
+  eng::RenderQueue queue;
   while (!director.hasEnded() && platform.pollEvents(director)) {
+    const auto frameStart = FrameStats::Clock::now();
+    FrameStats::Frame row;
     script.injectDue(director, &trace);
     if (bot) {
       bot->tick(director, &trace);
@@ -116,10 +122,18 @@ int main(int argc, char** argv) {
     // Headless, nobody looks at the window: a frame is drawn only when a screenshot wants it.
     const bool shotDue =
         nextShot < shots.size() && director.time() + kFrame + 1e-9 >= shots[nextShot];
-    if (opts.headless && !shotDue) {
-      director.step(kFrame);
-    } else {
-      director.frame(kFrame);
+    const bool changing = director.inTransition();
+    // The director's frame, phase by phase: step, then (when drawn) the draw list and its drawing.
+    director.step(kFrame);
+    row.step = FrameStats::microsSince(frameStart);
+    if ((!opts.headless || shotDue) && director.renderer()) {
+      auto at = FrameStats::Clock::now();
+      director.buildQueue(queue);
+      row.queue = FrameStats::microsSince(at);
+      at = FrameStats::Clock::now();
+      director.renderer()->render(queue, director.designToWindow());
+      row.render = FrameStats::microsSince(at);
+      row.drawn = true;
     }
     while (nextShot < shots.size() && director.time() + 1e-9 >= shots[nextShot]) {
       const std::string path = screenshotName(opts.screenshotDir, shots[nextShot++]);
@@ -129,9 +143,19 @@ int main(int argc, char** argv) {
         eng::logWarning("could not save the screenshot %s", path.c_str());
       }
     }
+    const auto presentAt = FrameStats::Clock::now();
     platform.present();
+    if (stats.isOpen()) {
+      row.present = FrameStats::microsSince(presentAt);
+      row.total = FrameStats::microsSince(frameStart);
+      row.frame = director.frameCount();
+      row.t = director.time();
+      row.scene = director.runningScene() ? director.runningScene()->name() : "";
+      row.changing = changing || director.inTransition();
+      stats.add(row);
+    }
     if (opts.until && director.time() + 1e-9 >= *opts.until) break;
-    if (!opts.headless) {
+    if (!opts.headless && !opts.unpaced) {
       // A window plays in real time; headless runs as fast as it can.
       nextFrameAt += std::chrono::microseconds(16667);
       const auto now = std::chrono::steady_clock::now();
@@ -148,6 +172,7 @@ int main(int argc, char** argv) {
   director.store().flush();
   appShutdown();  // closes the audio
   trace.write("end");
+  stats.summary(stdout);
   if (bot && !bot->endedAt().empty()) {
     std::printf("chaatcart: autoplay %s stopped at %s, whose next scene is not in the game yet\n",
                 opts.autoplay.c_str(), bot->endedAt().c_str());

@@ -46,7 +46,14 @@ const char* usage() {
          "  --banner RATIO        report an advert banner after launch, like a phone\n"
          "  --seed N              fixed random seed\n"
          "  --more-apps-url URL   where the more-apps button leads\n"
-         "  --gallery DIR         where camera pictures go (default: ~/Pictures/Chaat Cart)\n";
+         "  --gallery DIR         where camera pictures go (default: ~/Pictures/Chaat Cart)\n"
+         "  --stats FILE          write the time of every frame (CSV) and print a summary at\n"
+         "                        the end: p50, p99 and worst frame of each screen, peak memory\n"
+         "  --replays N           with --autoplay: press replay N times per dish (default 1)\n"
+         "  --unpaced             a window draws every frame at once, without waiting for its\n"
+         "                        time (to measure)\n"
+         "  --renderer NAME       software or opengl (default: software where the only OpenGL\n"
+         "                        draws on the processor, else SDL's own choice)\n";
 }
 
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string* error) {
@@ -126,6 +133,23 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
       if (!value(&o.moreAppsUrl)) return std::nullopt;
     } else if (a == "--gallery") {
       if (!value(&o.gallery)) return std::nullopt;
+    } else if (a == "--stats") {
+      if (!value(&o.stats)) return std::nullopt;
+    } else if (a == "--replays") {
+      if (!number(&d)) return std::nullopt;
+      if (d < 1 || d > 100000 || d != static_cast<int>(d)) {
+        *error = "--replays wants a whole number from 1";
+        return std::nullopt;
+      }
+      o.replays = static_cast<int>(d);
+    } else if (a == "--unpaced") {
+      o.unpaced = true;
+    } else if (a == "--renderer") {
+      if (!value(&o.renderer)) return std::nullopt;
+      if (o.renderer != "software" && o.renderer != "opengl") {
+        *error = "--renderer is software or opengl";
+        return std::nullopt;
+      }
     } else {
       *error = "unknown argument: " + a;
       return std::nullopt;

@@ -22,6 +22,10 @@ struct Options {
   std::optional<uint64_t> seed;  // a fixed random seed (repeatable runs)
   std::string moreAppsUrl;       // where the more-apps button leads
   std::string gallery;           // the gallery folder; ~/Pictures/Chaat Cart when empty
+  std::string stats;             // where to write the time of every frame (CSV)
+  int replays = 1;               // the bot presses replay this many times per dish
+  bool unpaced = false;          // a window draws each frame as soon as the last is shown
+  std::string renderer;          // "software" or "opengl"; empty: the one that suits the machine
 };
 
 // Parses argv. On a bad or unknown argument returns nothing and fills *error; --help gives an

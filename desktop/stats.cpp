@@ -1,0 +1,107 @@
+#include "desktop/stats.h"
+
+#include <sys/resource.h>  // Required for: getrusage
+
+#include <algorithm>  // Required for: std::sort, std::max
+#include <cinttypes>  // Required for: PRId64, PRIu64
+#include <fstream>
+
+FrameStats::FrameStats(const std::string& path, Clock::time_point started)
+    : path_(path), started_(started) {
+  if (path.empty()) return;
+  file_ = std::fopen(path.c_str(), "w");
+  if (!file_) {
+    std::fprintf(stderr, "chaatcart: cannot write the stats to %s\n", path.c_str());
+    return;
+  }
+  std::fputs("frame,t,scene,changing,step_us,queue_us,render_us,present_us,total_us\n", file_);
+}
+
+FrameStats::~FrameStats() {
+  if (file_) std::fclose(file_);
+}
+
+int64_t FrameStats::microsSince(Clock::time_point since) {
+  return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - since).count();
+}
+
+uint64_t FrameStats::peakMemory() {
+  // Linux keeps the high-water mark of the resident set; getrusage gives the same elsewhere.
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.compare(0, 6, "VmHWM:") == 0) return std::stoull(line.substr(6)) * 1024;
+  }
+  rusage usage{};
+  if (getrusage(RUSAGE_SELF, &usage) == 0) return static_cast<uint64_t>(usage.ru_maxrss) * 1024;
+  return 0;
+}
+
+void FrameStats::add(const Frame& f) {
+  if (!file_) return;
+  std::fprintf(
+      file_, "%" PRIu64 ",%.4f,%s,%d,%" PRId64 ",%" PRId64 ",%" PRId64 ",%" PRId64 ",%" PRId64 "\n",
+      f.frame, f.t, f.scene.c_str(), f.changing ? 1 : 0, f.step, f.queue, f.render, f.present,
+      f.total);
+  if (f.drawn && !shown_) {
+    shown_ = true;
+    firstShown_ = Clock::now();
+  }
+  ++frames_;
+  lastT_ = f.t;
+  busy_ += f.total;
+
+  auto at = std::find(scenes_.begin(), scenes_.end(), f.scene);
+  if (at == scenes_.end()) {
+    scenes_.push_back(f.scene);
+    totals_.emplace_back();
+    at = scenes_.end() - 1;
+  }
+  totals_[static_cast<size_t>(at - scenes_.begin())].push_back(f.total);
+
+  // A change runs from the frame the new screen entered (its set-up ran in that frame) to the
+  // frame its fade ended.
+  if (f.scene != lastScene_ && !lastScene_.empty()) {
+    changes_.push_back({lastScene_, f.scene, f.t, 0, 0});
+    inChange_ = true;
+  }
+  if (inChange_ && f.total > changes_.back().worst) {
+    changes_.back().worst = f.total;
+    changes_.back().worstFrame = f.frame;
+  }
+  if (!f.changing) inChange_ = false;
+  lastScene_ = f.scene;
+}
+
+void FrameStats::summary(std::FILE* out) const {
+  if (!file_) return;
+  std::fflush(file_);
+  const double wall = static_cast<double>(microsSince(started_)) / 1e6;
+  std::fprintf(out, "chaatcart stats: %" PRIu64 " frames, %.3f s of game time in %.3f s (%.0fx)",
+               frames_, lastT_, wall, wall > 0 ? lastT_ / wall : 0.0);
+  if (busy_ > 0) std::fprintf(out, "; frames alone %.0fx", lastT_ / (busy_ / 1e6));
+  std::fprintf(out, "; rows in %s\n", path_.c_str());
+  std::fprintf(out, "  %-18s %7s %9s %9s %9s\n", "screen", "frames", "p50 us", "p99 us",
+               "worst us");
+  for (size_t i = 0; i < scenes_.size(); ++i) {
+    std::vector<int64_t> v = totals_[i];
+    std::sort(v.begin(), v.end());
+    auto rank = [&](double q) {
+      const size_t k = static_cast<size_t>(q * static_cast<double>(v.size() - 1) + 0.5);
+      return v[std::min(k, v.size() - 1)];
+    };
+    std::fprintf(out, "  %-18s %7zu %9" PRId64 " %9" PRId64 " %9" PRId64 "\n", scenes_[i].c_str(),
+                 v.size(), rank(0.5), rank(0.99), v.back());
+  }
+  if (!changes_.empty()) {
+    std::fprintf(out, "  scene changes, worst frame from the set-up to the end of the fade:\n");
+    for (const Change& c : changes_) {
+      std::fprintf(out, "    %8.3f s  %-16s -> %-16s %7" PRId64 " us (frame %" PRIu64 ")\n", c.at,
+                   c.from.c_str(), c.to.c_str(), c.worst, c.worstFrame);
+    }
+  }
+  if (shown_) {
+    std::fprintf(out, "  first frame shown %.1f ms after the start\n",
+                 std::chrono::duration<double, std::milli>(firstShown_ - started_).count());
+  }
+  std::fprintf(out, "  peak memory %.1f MB\n", static_cast<double>(peakMemory()) / (1 << 20));
+}

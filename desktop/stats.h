@@ -1,0 +1,72 @@
+// Frame times for --stats: one CSV row per frame while the program runs, and a summary at exit.
+//
+//   frame,t,scene,changing,step_us,queue_us,render_us,present_us,total_us
+//   1,0.0167,MainScreen,1,2210,48,1901,312,4521
+//
+// - scene: the running screen's class once the frame's step is done (the incoming one during a
+//   fade); changing: 1 from the frame a screen enters to the frame its fade ends.
+// - step: timers, actions and the bot; queue: building the draw list; render: drawing it;
+//   present: showing it (pictures are turned into textures there); total: the whole frame on the
+//   main thread, events and screenshots included, the wait for the next frame's time excluded.
+// The summary gives the p50, p99 and worst frame of each screen, the worst frame of each scene
+// change, when the first frame was shown, how fast the game ran against its own clock, and the
+// peak memory of the process.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+class FrameStats {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  // An empty path records nothing. "First frame shown" counts from `started`.
+  FrameStats(const std::string& path, Clock::time_point started);
+  ~FrameStats();
+  FrameStats(const FrameStats&) = delete;
+  FrameStats& operator=(const FrameStats&) = delete;
+  bool isOpen() const { return file_ != nullptr; }
+
+  // The phases of one frame, in microseconds of the main thread.
+  struct Frame {
+    uint64_t frame = 0;
+    double t = 0;  // game time after the frame's step
+    std::string scene;
+    bool changing = false;
+    int64_t step = 0, queue = 0, render = 0, present = 0, total = 0;
+    bool drawn = false;  // the frame was drawn (headless runs draw only for screenshots)
+  };
+  void add(const Frame& f);
+
+  // Writes the summary.
+  void summary(std::FILE* out) const;
+
+  // Microseconds from `since` to now.
+  static int64_t microsSince(Clock::time_point since);
+  // The most memory the process has held at once (resident), in bytes; 0 when unknown.
+  static uint64_t peakMemory();
+
+ private:
+  struct Change {
+    std::string from, to;
+    double at = 0;
+    int64_t worst = 0;
+    uint64_t worstFrame = 0;
+  };
+  std::FILE* file_ = nullptr;
+  std::string path_;
+  Clock::time_point started_;
+  Clock::time_point firstShown_{};
+  bool shown_ = false;
+  std::vector<std::string> scenes_;  // in order of first appearance
+  std::vector<std::vector<int64_t>> totals_;
+  std::vector<Change> changes_;
+  bool inChange_ = false;
+  std::string lastScene_;
+  uint64_t frames_ = 0;
+  double lastT_ = 0;
+  int64_t busy_ = 0;  // sum of all totals
+};
