@@ -1,7 +1,8 @@
 #include "engine/action.h"
 
-#include <algorithm>  // Required for: std::max, std::min, std::remove_if
+#include <algorithm>  // Required for: std::max, std::min, std::remove_if, std::sort, std::unique
 #include <cmath>      // Required for: std::fmod, std::floor
+#include <typeinfo>   // Required for: typeid
 
 #include "engine/easing.h"
 #include "engine/sprite.h"
@@ -15,7 +16,9 @@ constexpr double kTimeEpsilon = 1e-9;
 
 struct Node::ActionSlot {
   RefPtr<Node> target;
-  std::vector<ActionPtr> actions;
+  std::vector<ActionPtr> actions;  // in the order started; stopped ones until the next compaction
+  uint64_t order;                  // when the node got its first action (the stepping order)
+  bool touched = false;            // in the manager's list of slots to compact
 };
 
 // --- the stepping contract ----------------------------------------------------------------------
@@ -39,19 +42,57 @@ double Action::step(double dt) {
 
 // --- interval actions ---------------------------------------------------------------------------
 
+namespace {
+
+// The interpolations, each on its action's own state: every update() calls these, and so do the
+// manager's quiet steps on the copies they keep (which is why both come out the same).
+
+void moveAlong(Node* n, Vec2 delta, Vec2& start, Vec2& previous, double t) {
+  // Someone else moved the node since the last update: carry the path along.
+  const Vec2 now = n->position();
+  start = start + (now - previous);
+  const Vec2 p = start + delta * static_cast<float>(t);
+  n->setPosition(p);
+  previous = p;
+}
+
+void scaleBetween(Node* n, float startX, float startY, float endX, float endY, double t) {
+  n->setScale(static_cast<float>(startX + (endX - startX) * t),
+              static_cast<float>(startY + (endY - startY) * t));
+}
+
+void turnBy(Node* n, float start, float by, double t) {
+  n->setRotation(static_cast<float>(start + by * t));
+}
+
+void fadeBetween(Node* n, uint8_t start, uint8_t end, double t) {
+  // Truncated like an 8-bit value: a fade from 254 to 255 stays at 254 until it ends (the
+  // menus use that last step as a busy flag).
+  // (A hair of slack keeps 0.49999.. of a frame's time from losing a whole step.)
+  n->setOpacity(static_cast<uint8_t>(start + (end - start) * t + 1e-4));
+}
+
+void jumpAlong(Node* n, Vec2 delta, float height, int jumps, Vec2& start, Vec2& previous,
+               double t) {
+  const double frac = std::fmod(t * jumps, 1.0);
+  double y = height * 4 * frac * (1 - frac) + delta.y * t;
+  if (t >= 1.0) y = delta.y;  // lands exactly
+  const double x = delta.x * t;
+  const Vec2 now = n->position();
+  start = start + (now - previous);
+  const Vec2 p = start + Vec2{static_cast<float>(x), static_cast<float>(y)};
+  n->setPosition(p);
+  previous = p;
+}
+
+}  // namespace
+
 void MoveBy::start(Node* target) {
   Action::start(target);
   start_ = previous_ = target->position();
 }
 
-void MoveBy::update(double t) {
-  // Someone else moved the node since the last update: carry the path along.
-  const Vec2 now = target_->position();
-  start_ = start_ + (now - previous_);
-  const Vec2 p = start_ + delta_ * static_cast<float>(t);
-  target_->setPosition(p);
-  previous_ = p;
-}
+void MoveBy::update(double t) { moveAlong(target_, delta_, start_, previous_, t); }
 
 void MoveTo::start(Node* target) {
   MoveBy::start(target);
@@ -64,10 +105,7 @@ void ScaleTo::start(Node* target) {
   startY_ = target->scaleY();
 }
 
-void ScaleTo::update(double t) {
-  target_->setScale(static_cast<float>(startX_ + (endX_ - startX_) * t),
-                    static_cast<float>(startY_ + (endY_ - startY_) * t));
-}
+void ScaleTo::update(double t) { scaleBetween(target_, startX_, startY_, endX_, endY_, t); }
 
 void RotateTo::start(Node* target) {
   Action::start(target);
@@ -77,43 +115,28 @@ void RotateTo::start(Node* target) {
   if (diff_ < -180) diff_ += 360;
 }
 
-void RotateTo::update(double t) { target_->setRotation(static_cast<float>(start_ + diff_ * t)); }
+void RotateTo::update(double t) { turnBy(target_, start_, diff_, t); }
 
 void RotateBy::start(Node* target) {
   Action::start(target);
   start_ = target->rotation();
 }
 
-void RotateBy::update(double t) { target_->setRotation(static_cast<float>(start_ + delta_ * t)); }
+void RotateBy::update(double t) { turnBy(target_, start_, delta_, t); }
 
 void FadeTo::start(Node* target) {
   Action::start(target);
   start_ = target->opacity();
 }
 
-void FadeTo::update(double t) {
-  // Truncated like an 8-bit value: a fade from 254 to 255 stays at 254 until it ends (the
-  // menus use that last step as a busy flag).
-  // (A hair of slack keeps 0.49999.. of a frame's time from losing a whole step.)
-  target_->setOpacity(static_cast<uint8_t>(start_ + (end_ - start_) * t + 1e-4));
-}
+void FadeTo::update(double t) { fadeBetween(target_, start_, end_, t); }
 
 void JumpBy::start(Node* target) {
   Action::start(target);
   start_ = previous_ = target->position();
 }
 
-void JumpBy::update(double t) {
-  const double frac = std::fmod(t * jumps_, 1.0);
-  double y = height_ * 4 * frac * (1 - frac) + delta_.y * t;
-  if (t >= 1.0) y = delta_.y;  // lands exactly
-  const double x = delta_.x * t;
-  const Vec2 now = target_->position();
-  start_ = start_ + (now - previous_);
-  const Vec2 p = start_ + Vec2{static_cast<float>(x), static_cast<float>(y)};
-  target_->setPosition(p);
-  previous_ = p;
-}
+void JumpBy::update(double t) { jumpAlong(target_, delta_, height_, jumps_, start_, previous_, t); }
 
 void JumpTo::start(Node* target) {
   JumpBy::start(target);
@@ -144,6 +167,10 @@ void CallFunc::update(double) {
 }
 
 // --- composites ---------------------------------------------------------------------------------
+
+Action* Sequence::activeLeaf() {
+  return current_ < actions_.size() && currentStarted_ ? actions_[current_]->activeLeaf() : nullptr;
+}
 
 Sequence::Sequence(std::vector<ActionPtr> actions) : Action(0), actions_(std::move(actions)) {
   for (const auto& a : actions_) duration_ += a->duration();
@@ -246,29 +273,115 @@ void EaseElasticOut::update(double t) { inner_->update(easeElasticOut(t, period_
 // --- manager ------------------------------------------------------------------------------------
 
 ActionManager::~ActionManager() {
-  for (Node::ActionSlot* slot : slots_) {
+  std::vector<Node::ActionSlot*> slots;
+  for (const Running& r : running_)
+    if (r.slot) slots.push_back(r.slot);
+  std::sort(slots.begin(), slots.end());
+  slots.erase(std::unique(slots.begin(), slots.end()), slots.end());
+  quiet_.clear();
+  running_.clear();
+  for (Node::ActionSlot* slot : slots) {
     slot->target->actionSlot_ = nullptr;
     delete slot;
   }
 }
 
+void ActionManager::takeLeaf(size_t i) {
+  Quiet& q = quiet_[i];
+  Action* leaf = running_[i].leaf;
+  q.shortcut = Shortcut::kNone;
+  if (!leaf) return;
+  q.target = leaf->target_;
+  q.elapsed = leaf->elapsed_;
+  q.duration = leaf->duration_;
+  const std::type_info& type = typeid(*leaf);
+  if (type == typeid(MoveBy) || type == typeid(MoveTo)) {
+    // (A move to a point differs from a move by only on the step that ends it.)
+    const auto* m = static_cast<MoveBy*>(leaf);
+    q.state.move = {m->delta_, m->start_, m->previous_};
+    q.shortcut = Shortcut::kMove;
+  } else if (type == typeid(ScaleTo)) {
+    const auto* m = static_cast<ScaleTo*>(leaf);
+    q.state.scale = {m->startX_, m->startY_, m->endX_, m->endY_};
+    q.shortcut = Shortcut::kScale;
+  } else if (type == typeid(RotateTo)) {
+    const auto* m = static_cast<RotateTo*>(leaf);
+    q.state.turn = {m->start_, m->diff_};
+    q.shortcut = Shortcut::kTurn;
+  } else if (type == typeid(RotateBy)) {
+    const auto* m = static_cast<RotateBy*>(leaf);
+    q.state.turn = {m->start_, m->delta_};
+    q.shortcut = Shortcut::kTurn;
+  } else if (type == typeid(FadeTo)) {
+    const auto* m = static_cast<FadeTo*>(leaf);
+    q.state.fade = {m->start_, m->end_};
+    q.shortcut = Shortcut::kFade;
+  } else if (type == typeid(JumpBy) || type == typeid(JumpTo)) {
+    const auto* m = static_cast<JumpBy*>(leaf);
+    q.state.jump = {m->delta_, m->start_, m->previous_, m->height_, m->jumps_};
+    q.shortcut = Shortcut::kJump;
+  } else if (type == typeid(DelayTime)) {
+    q.shortcut = Shortcut::kDelay;
+  } else {
+    q.shortcut = Shortcut::kVirtual;
+  }
+}
+
+void ActionManager::putLeafBack(size_t i) {
+  const Quiet& q = quiet_[i];
+  Action* leaf = running_[i].leaf;
+  if (q.shortcut == Shortcut::kNone || !leaf) return;
+  leaf->elapsed_ = q.elapsed;
+  // Only moves and jumps change their state on the way.
+  if (q.shortcut == Shortcut::kMove) {
+    auto* m = static_cast<MoveBy*>(leaf);
+    m->start_ = q.state.move.start;
+    m->previous_ = q.state.move.previous;
+  } else if (q.shortcut == Shortcut::kJump) {
+    auto* m = static_cast<JumpBy*>(leaf);
+    m->start_ = q.state.jump.start;
+    m->previous_ = q.state.jump.previous;
+  }
+}
+
 void ActionManager::add(const ActionPtr& action, Node* target) {
   if (!action || !target) return;
-  if (!target->actionSlot_) {
-    target->actionSlot_ = new Node::ActionSlot{RefPtr<Node>(target), {}};
-    slots_.push_back(target->actionSlot_);
+  // One action object started again while it runs must see every step on its own state: each
+  // of its runs takes the long way from now on (its state put back before it starts again).
+  const bool twice = action->runs_++ > 0;
+  if (twice)
+    for (size_t i = 0; i < running_.size(); ++i)
+      if (running_[i].root == action.get() && !running_[i].longWay) {
+        putLeafBack(i);
+        running_[i].leaf = nullptr;
+        running_[i].longWay = true;
+        quiet_[i].shortcut = Shortcut::kNone;
+      }
+  Node::ActionSlot* slot = target->actionSlot_;
+  if (!slot) {
+    slot = target->actionSlot_ = new Node::ActionSlot{RefPtr<Node>(target), {}, nextSlotOrder_++};
+    ++slots_;
   }
   action->stopped_ = false;
   action->addedOnStep_ = ticking_ ? step_ : 0;
   action->start(target);
-  target->actionSlot_->actions.push_back(action);
+  slot->actions.push_back(action);
+  // A node that has actions already steps its new one after them, before the nodes that came
+  // later: the list is put back in that order before the next step.
+  if (!running_.empty() && running_.back().slotOrder > slot->order) sorted_ = false;
+  running_.push_back({action.get(), twice ? nullptr : action->activeLeaf(), slot,
+                      action->addedOnStep_, slot->order, nextOrder_++, twice});
+  quiet_.emplace_back();
+  // Started during a step: its first step takes the long way (and only then looks for a
+  // short one), so that no quiet step can run it early.
+  if (!ticking_) takeLeaf(quiet_.size() - 1);
 }
 
 void ActionManager::removeAll(Node* target) {
   Node::ActionSlot* slot = target->actionSlot_;
   if (!slot) return;
   for (auto& a : slot->actions) a->stopped_ = true;
-  if (!ticking_) compact(slot);
+  ended(slot);
 }
 
 void ActionManager::remove(Action* action, Node* target) {
@@ -276,7 +389,7 @@ void ActionManager::remove(Action* action, Node* target) {
   if (!slot) return;
   for (auto& a : slot->actions)
     if (a.get() == action) a->stopped_ = true;
-  if (!ticking_) compact(slot);
+  ended(slot);
 }
 
 int ActionManager::count(const Node* target) const {
@@ -287,14 +400,68 @@ int ActionManager::count(const Node* target) const {
   return n;
 }
 
-// Drops finished actions of one node; frees the slot (and the node's hold) when none is left.
-void ActionManager::compact(Node::ActionSlot* slot) {
+void ActionManager::ended(Node::ActionSlot* slot) {
+  ++ended_;
+  if (!ticking_) {
+    // Outside a step the node's stopped actions leave at once (and the node, if that was all).
+    compactSlot(slot);
+    return;
+  }
+  stoppedDuringStep_ = true;
+  if (!slot->touched) {
+    slot->touched = true;
+    touched_.push_back(slot);
+  }
+}
+
+void ActionManager::sortIfNeeded() {
+  if (sorted_) return;
+  // Few are out of place (actions started on nodes that had some): each moves up to where it
+  // belongs, in both lists alike.
+  auto before = [](const Running& x, const Running& y) {
+    return x.slotOrder != y.slotOrder ? x.slotOrder < y.slotOrder : x.order < y.order;
+  };
+  for (size_t i = 1; i < running_.size(); ++i) {
+    if (!before(running_[i], running_[i - 1])) continue;
+    const size_t to = static_cast<size_t>(
+        std::upper_bound(running_.begin(), running_.begin() + static_cast<std::ptrdiff_t>(i),
+                         running_[i], before) -
+        running_.begin());
+    auto d = [](size_t v) { return static_cast<std::ptrdiff_t>(v); };
+    std::rotate(running_.begin() + d(to), running_.begin() + d(i), running_.begin() + d(i + 1));
+    std::rotate(quiet_.begin() + d(to), quiet_.begin() + d(i), quiet_.begin() + d(i + 1));
+  }
+  sorted_ = true;
+}
+
+void ActionManager::compactSlot(Node::ActionSlot* slot) {
+  // Its places in the list are emptied now and dropped at the next step's end.
+  sortIfNeeded();
+  auto first =
+      std::lower_bound(running_.begin(), running_.end(), slot->order,
+                       [](const Running& r, uint64_t order) { return r.slotOrder < order; });
+  for (auto it = first; it != running_.end() && it->slotOrder == slot->order; ++it) {
+    if (!it->root || !it->root->stopped_) continue;
+    --it->root->runs_;
+    *it = Running{nullptr, nullptr, nullptr, 0, it->slotOrder, it->order, false};
+    quiet_[static_cast<size_t>(it - running_.begin())].shortcut = Shortcut::kNone;
+  }
+  releaseStopped(slot);
+}
+
+// Drops the stopped actions of one node; frees the slot (and the node's hold) when none is left.
+bool ActionManager::releaseStopped(Node::ActionSlot* slot, bool freeNow) {
   auto& list = slot->actions;
   list.erase(
       std::remove_if(list.begin(), list.end(), [](const ActionPtr& a) { return a->stopped_; }),
       list.end());
-  if (!list.empty()) return;
-  slots_.erase(std::find(slots_.begin(), slots_.end(), slot));
+  if (!list.empty()) return false;
+  if (freeNow) freeSlot(slot);
+  return true;
+}
+
+void ActionManager::freeSlot(Node::ActionSlot* slot) {
+  --slots_;
   RefPtr<Node> target = std::move(slot->target);
   target->actionSlot_ = nullptr;
   delete slot;
@@ -302,38 +469,102 @@ void ActionManager::compact(Node::ActionSlot* slot) {
 }
 
 void ActionManager::run(double dt) {
-  const size_t n = slots_.size();
+  sortIfNeeded();
+  stoppedDuringStep_ = false;
+  // Actions started during this step land at the end of the list and wait for the next one.
+  const size_t n = running_.size();
+  Quiet* quiet = quiet_.data();  // moves only when a long step starts actions
   for (size_t i = 0; i < n; ++i) {
-    Node::ActionSlot* slot = slots_[i];
-    for (size_t k = 0; k < slot->actions.size(); ++k) {
-      ActionPtr a = slot->actions[k];
-      if (a->stopped_ || a->addedOnStep_ == step_) continue;
-      a->step(dt);
-      if (a->isDone()) a->stopped_ = true;
+    Quiet& q = quiet[i];
+    if (q.shortcut != Shortcut::kNone && !(stoppedDuringStep_ && running_[i].root->stopped_)) {
+      // A step that does not reach the interval's end: exactly what Action::step does then.
+      const double elapsed = q.elapsed + dt;
+      if (elapsed < q.duration - kTimeEpsilon) {
+        q.elapsed = elapsed;
+        const double t = elapsed / q.duration;
+        auto& st = q.state;
+        switch (q.shortcut) {
+          case Shortcut::kMove:
+            moveAlong(q.target, st.move.delta, st.move.start, st.move.previous, t);
+            break;
+          case Shortcut::kScale:
+            scaleBetween(q.target, st.scale.startX, st.scale.startY, st.scale.endX, st.scale.endY,
+                         t);
+            break;
+          case Shortcut::kTurn:
+            turnBy(q.target, st.turn.start, st.turn.by, t);
+            break;
+          case Shortcut::kFade:
+            fadeBetween(q.target, st.fade.start, st.fade.end, t);
+            break;
+          case Shortcut::kJump:
+            jumpAlong(q.target, st.jump.delta, st.jump.height, st.jump.jumps, st.jump.start,
+                      st.jump.previous, t);
+            break;
+          case Shortcut::kDelay:
+            break;  // a delay changes nothing on the way
+          case Shortcut::kVirtual:
+            running_[i].leaf->elapsed_ = elapsed;
+            running_[i].leaf->update(t);
+            break;
+          case Shortcut::kNone:
+            break;
+        }
+        continue;
+      }
     }
+    Action* a = running_[i].root;
+    if (!a || a->stopped_ || running_[i].addedOnStep == step_) continue;
+    // An end is crossed (or there is no short way): the whole step, callbacks and all, on the
+    // interval's own state. The action stays held by its slot, which no step lets go of.
+    putLeafBack(i);
+    a->step(dt);  // may start actions and so move the lists
+    quiet = quiet_.data();
+    if (a->isDone() && !a->stopped_) {
+      a->stopped_ = true;
+      ended(running_[i].slot);
+    }
+    if (running_[i].longWay) continue;
+    running_[i].leaf = a->stopped_ ? nullptr : a->activeLeaf();
+    takeLeaf(i);
   }
 }
 
 void ActionManager::endStep() {
   ticking_ = false;
-  // Compact: finished and stopped actions leave, nodes without actions are let go.
-  std::vector<Node::ActionSlot*> emptied;
-  for (Node::ActionSlot* slot : slots_) {
-    auto& list = slot->actions;
-    list.erase(
-        std::remove_if(list.begin(), list.end(), [](const ActionPtr& a) { return a->stopped_; }),
-        list.end());
-    if (list.empty()) emptied.push_back(slot);
+  if (ended_ == 0) return;  // nothing ended: the list stays as it is
+  ended_ = 0;
+  size_t kept = 0;
+  for (size_t i = 0; i < running_.size(); ++i) {
+    const Running& r = running_[i];
+    if (!r.root) continue;
+    if (r.root->stopped_) {
+      --r.root->runs_;
+      continue;
+    }
+    if (kept != i) {
+      running_[kept] = r;
+      quiet_[kept] = quiet_[i];
+    }
+    ++kept;
   }
-  if (emptied.empty()) return;
-  slots_.erase(std::remove_if(slots_.begin(), slots_.end(),
-                              [](Node::ActionSlot* s) { return s->actions.empty(); }),
-               slots_.end());
-  for (Node::ActionSlot* slot : emptied) {
-    RefPtr<Node> target = std::move(slot->target);
-    target->actionSlot_ = nullptr;
-    delete slot;
+  running_.resize(kept);
+  quiet_.resize(kept);
+  // Finished and stopped actions leave, in the order their nodes are stepped; then the nodes
+  // left without actions are let go.
+  std::vector<Node::ActionSlot*> touched;
+  touched.swap(touched_);
+  std::sort(
+      touched.begin(), touched.end(),
+      [](const Node::ActionSlot* a, const Node::ActionSlot* b) { return a->order < b->order; });
+  size_t emptied = 0;
+  for (Node::ActionSlot* slot : touched) {
+    slot->touched = false;
+    if (releaseStopped(slot, false)) touched[emptied++] = slot;
   }
+  for (size_t i = 0; i < emptied; ++i) freeSlot(touched[i]);
+  touched.clear();
+  if (touched_.empty()) touched_.swap(touched);  // keeps its room for the next time
 }
 
 }  // namespace eng

@@ -11,6 +11,12 @@
 // sequence passes leftover time to its next action and a chain ends exactly at the sum of its
 // durations. Instant actions in a sequence fire at their time, within the step that reaches it.
 // Actions are owned by the manager while they run; create them with the static create()s.
+//
+// NOTE: most steps of a running action only move its current interval on (a move half-way, a
+// fade under way). The manager keeps, for each running action, the interval its next steps
+// update (activeLeaf()) and steps that one directly while a step does not reach its end; only a
+// step that crosses an end goes through step() and the composites. Either way the result is the
+// same to the bit: the short way does exactly what step() would have done.
 #pragma once
 
 #include <functional>
@@ -39,13 +45,19 @@ class Action : public Ref {
   // Applies the state at normalised time t in [0, 1].
   virtual void update(double /*t*/) {}
   bool isDone() const { return done_; }
+  // The interval whose update() the next steps call, as long as none of them reaches its end;
+  // null when every step must go through step(). Interval actions return themselves, composites
+  // the interval their running child has. A class that overrides step() keeps null.
+  virtual Action* activeLeaf() { return nullptr; }
 
   // Set by the manager when the action is stopped; a composite checks it between children so
   // that a callback stopping its own node's actions ends the chain at once.
   bool stopped_ = false;
   uint64_t addedOnStep_ = 0;
+  unsigned runs_ = 0;  // places in the manager's list (more than one: started again while running)
 
  protected:
+  friend class ActionManager;  // steps an interval the short way (see the header's note)
   Node* target_ = nullptr;
   double duration_;
   double elapsed_ = 0;
@@ -54,12 +66,20 @@ class Action : public Ref {
 
 using ActionPtr = RefPtr<Action>;
 
+// An action that keeps Action::step: a timed interval, stepped the short way while it runs.
+class IntervalAction : public Action {
+ public:
+  using Action::Action;
+  Action* activeLeaf() override { return this; }
+};
+
 // [SECTION] Interval actions ---------------------------------------------------------------------
 
 // Moves by a delta. Moves stack: a position set from outside while it runs shifts the path.
-class MoveBy : public Action {
+class MoveBy : public IntervalAction {
  public:
-  MoveBy(double d, Vec2 delta) : Action(d), delta_(delta) {}
+  MoveBy(double d, Vec2 delta) : IntervalAction(d), delta_(delta) {}
+  friend class ActionManager;  // keeps a copy of the state for quiet steps
   static RefPtr<MoveBy> create(double d, Vec2 delta) { return make<MoveBy>(d, delta); }
   void start(Node* target) override;
   void update(double t) override;
@@ -78,9 +98,10 @@ class MoveTo : public MoveBy {
   Vec2 end_;
 };
 
-class ScaleTo : public Action {
+class ScaleTo : public IntervalAction {
  public:
-  ScaleTo(double d, float sx, float sy) : Action(d), endX_(sx), endY_(sy) {}
+  ScaleTo(double d, float sx, float sy) : IntervalAction(d), endX_(sx), endY_(sy) {}
+  friend class ActionManager;  // keeps a copy of the state for quiet steps
   static RefPtr<ScaleTo> create(double d, float s) { return make<ScaleTo>(d, s, s); }
   static RefPtr<ScaleTo> create(double d, float sx, float sy) { return make<ScaleTo>(d, sx, sy); }
   void start(Node* target) override;
@@ -91,9 +112,10 @@ class ScaleTo : public Action {
 };
 
 // Turns by the shorter way to an angle (the start is first brought into (-360, 360)).
-class RotateTo : public Action {
+class RotateTo : public IntervalAction {
  public:
-  RotateTo(double d, float angle) : Action(d), end_(angle) {}
+  RotateTo(double d, float angle) : IntervalAction(d), end_(angle) {}
+  friend class ActionManager;  // keeps a copy of the state for quiet steps
   static RefPtr<RotateTo> create(double d, float angle) { return make<RotateTo>(d, angle); }
   void start(Node* target) override;
   void update(double t) override;
@@ -102,9 +124,10 @@ class RotateTo : public Action {
   float end_, start_ = 0, diff_ = 0;
 };
 
-class RotateBy : public Action {
+class RotateBy : public IntervalAction {
  public:
-  RotateBy(double d, float delta) : Action(d), delta_(delta) {}
+  RotateBy(double d, float delta) : IntervalAction(d), delta_(delta) {}
+  friend class ActionManager;  // keeps a copy of the state for quiet steps
   static RefPtr<RotateBy> create(double d, float delta) { return make<RotateBy>(d, delta); }
   void start(Node* target) override;
   void update(double t) override;
@@ -114,9 +137,10 @@ class RotateBy : public Action {
 };
 
 // Fades from the opacity at start to a value; FadeIn goes to 255, FadeOut to 0.
-class FadeTo : public Action {
+class FadeTo : public IntervalAction {
  public:
-  FadeTo(double d, uint8_t opacity) : Action(d), end_(opacity) {}
+  FadeTo(double d, uint8_t opacity) : IntervalAction(d), end_(opacity) {}
+  friend class ActionManager;  // keeps a copy of the state for quiet steps
   static RefPtr<FadeTo> create(double d, uint8_t opacity) { return make<FadeTo>(d, opacity); }
   void start(Node* target) override;
   void update(double t) override;
@@ -132,10 +156,11 @@ struct FadeOut {
 };
 
 // Hops along a straight line: `jumps` arcs of the given height. Stacks like MoveBy.
-class JumpBy : public Action {
+class JumpBy : public IntervalAction {
  public:
   JumpBy(double d, Vec2 delta, float height, int jumps)
-      : Action(d), delta_(delta), height_(height), jumps_(jumps) {}
+      : IntervalAction(d), delta_(delta), height_(height), jumps_(jumps) {}
+  friend class ActionManager;  // keeps a copy of the state for quiet steps
   static RefPtr<JumpBy> create(double d, Vec2 delta, float height, int jumps) {
     return make<JumpBy>(d, delta, height, jumps);
   }
@@ -160,17 +185,18 @@ class JumpTo : public JumpBy {
   Vec2 end_;
 };
 
-class DelayTime : public Action {
+class DelayTime : public IntervalAction {
  public:
-  explicit DelayTime(double d) : Action(d) {}
+  explicit DelayTime(double d) : IntervalAction(d) {}
   static RefPtr<DelayTime> create(double d) { return make<DelayTime>(d); }
 };
 
 // Shows the pictures one after another, `perFrame` seconds each; the sprite keeps the last one.
-class Animate : public Action {
+class Animate : public IntervalAction {
  public:
   Animate(std::vector<std::string> pictures, double perFrame)
-      : Action(perFrame * static_cast<double>(pictures.size())), pictures_(std::move(pictures)) {}
+      : IntervalAction(perFrame * static_cast<double>(pictures.size())),
+        pictures_(std::move(pictures)) {}
   static RefPtr<Animate> create(std::vector<std::string> pictures, double perFrame) {
     return make<Animate>(std::move(pictures), perFrame);
   }
@@ -230,6 +256,7 @@ class Sequence : public Action {
   }
   void start(Node* target) override;
   double step(double dt) override;
+  Action* activeLeaf() override;
 
  private:
   std::vector<ActionPtr> actions_;
@@ -262,6 +289,7 @@ class Repeat : public Action {
   }
   void start(Node* target) override;
   double step(double dt) override;
+  Action* activeLeaf() override { return done_ ? nullptr : inner_->activeLeaf(); }
 
  private:
   ActionPtr inner_;
@@ -277,16 +305,17 @@ class RepeatForever : public Action {
   }
   void start(Node* target) override;
   double step(double dt) override;
+  Action* activeLeaf() override { return inner_->activeLeaf(); }
 
  private:
   ActionPtr inner_;
 };
 
 // Drives one timed action (move, scale, jump...) through the elastic-out curve.
-class EaseElasticOut : public Action {
+class EaseElasticOut : public IntervalAction {
  public:
   EaseElasticOut(ActionPtr inner, double period)
-      : Action(inner->duration()), inner_(std::move(inner)), period_(period) {}
+      : IntervalAction(inner->duration()), inner_(std::move(inner)), period_(period) {}
   static RefPtr<EaseElasticOut> create(ActionPtr inner, double period = 0.3) {
     return make<EaseElasticOut>(std::move(inner), period);
   }
@@ -302,6 +331,11 @@ class EaseElasticOut : public Action {
 
 // Owns running actions, per node, in the order the nodes first got one. A node keeps itself
 // alive while it has running actions (removal from the tree stops them).
+//
+// Running actions sit in one flat list, in the order they are stepped: by node (in the order
+// the nodes first got one), then in the order they were started. A step that crosses no end of
+// an interval touches only that list, the interval and its node; a step in which nothing ended
+// or was stopped leaves the list as it is.
 class ActionManager {
  public:
   ActionManager() = default;
@@ -328,13 +362,81 @@ class ActionManager {
   }
   void run(double dt);
   void endStep();
-  size_t targetCount() const { return slots_.size(); }
+  size_t targetCount() const { return slots_; }
 
  private:
-  void compact(Node::ActionSlot* slot);
-  std::vector<Node::ActionSlot*> slots_;
+  // Which interpolation a quiet step of the running interval is.
+  enum class Shortcut : uint8_t {
+    kNone,     // every step goes through the action's step()
+    kVirtual,  // the interval's own update()
+    kMove,     // MoveBy, MoveTo
+    kScale,
+    kTurn,  // RotateTo, RotateBy
+    kFade,
+    kJump,  // JumpBy, JumpTo
+    kDelay,
+  };
+  // What a quiet step needs, in one cache line: the interval's time and, for the kinds the
+  // manager knows, a copy of its state (written back before its step() runs again).
+  struct alignas(64) Quiet {
+    Node* target = nullptr;
+    double elapsed = 0, duration = 0;
+    Shortcut shortcut = Shortcut::kNone;
+    union State {
+      State() : move{} {}
+      struct {
+        Vec2 delta, start, previous;
+      } move;
+      struct {
+        Vec2 delta, start, previous;
+        float height;
+        int jumps;
+      } jump;
+      struct {
+        float startX, startY, endX, endY;
+      } scale;
+      struct {
+        float start, by;
+      } turn;
+      struct {
+        uint8_t start, end;
+      } fade;
+    } state;
+  };
+  // The rest of a running action (the same index in running_ as in quiet_).
+  struct Running {
+    Action* root;  // the action as started (its slot owns it); null once let go between steps
+    Action* leaf;  // the interval a quiet step updates (see Action::activeLeaf), or null
+    Node::ActionSlot* slot;
+    uint64_t addedOnStep;
+    uint64_t slotOrder, order;  // the stepping order: the slot's, then the start's
+    bool longWay;               // every step through step() (the action runs twice at once)
+  };
+  // Takes the running interval of entry i into its quiet copy, or puts the copy back into it.
+  void takeLeaf(size_t i);
+  void putLeafBack(size_t i);
+  // Notes that an action of this node stopped or finished; outside a step it leaves at once.
+  void ended(Node::ActionSlot* slot);
+  // Outside a step: the node's stopped actions leave (the node too, if that was all).
+  void compactSlot(Node::ActionSlot* slot);
+  // Drops the node's stopped actions; true if none is left (the slot is then freed, or, with
+  // freeNow false, left to the caller to free).
+  bool releaseStopped(Node::ActionSlot* slot, bool freeNow = true);
+  void freeSlot(Node::ActionSlot* slot);
+  void sortIfNeeded();
+
+  std::vector<Quiet> quiet_;
+  std::vector<Running> running_;
+  std::vector<Node::ActionSlot*> touched_;  // slots with an action that ended during the step
+  size_t slots_ = 0;
+  size_t ended_ = 0;  // actions finished or stopped since the last compaction
+  uint64_t nextSlotOrder_ = 0, nextOrder_ = 0;
   uint64_t step_ = 0;
   bool ticking_ = false;
+  bool sorted_ = true;
+  // An action was stopped during this step: the rest of the step checks each one it steps.
+  // (Between steps, stopped actions leave the list, so a step starts with none.)
+  bool stoppedDuringStep_ = false;
 };
 
 }  // namespace eng

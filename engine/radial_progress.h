@@ -40,9 +40,9 @@ class RadialProgress : public Sprite {
 
 // Sweeps a RadialProgress from its percentage at start to `percent`, evenly over `seconds`.
 // On any other kind of node it does nothing.
-class ProgressTo : public Action {
+class ProgressTo : public IntervalAction {
  public:
-  ProgressTo(double seconds, float percent) : Action(seconds), end_(percent) {}
+  ProgressTo(double seconds, float percent) : IntervalAction(seconds), end_(percent) {}
   static RefPtr<ProgressTo> create(double seconds, float percent) {
     return make<ProgressTo>(seconds, percent);
   }
