@@ -8,6 +8,7 @@
 
 #include "engine/director.h"
 #include "engine/log.h"
+#include "engine/particle_cache.h"
 #include "engine/paths.h"
 
 namespace eng {
@@ -172,7 +173,7 @@ bool loadParticleDefinition(const std::string& path, ParticleDefinition& out, st
 ParticleSystem::ParticleSystem(const std::string& file) : file_(file) {
   setAnchorPoint({0.5f, 0.5f});
   std::string error;
-  if (!loadParticleDefinition(assetPath(file), def_, error)) {
+  if (!loadParticleDefinitionOnce(assetPath(file), def_, error)) {
     logWarning("particle file \"%s\" cannot be used (%s); it shows nothing", file.c_str(),
                error.c_str());
     def_ = ParticleDefinition{};
@@ -349,11 +350,11 @@ void ParticleSystem::draw(RenderQueue& queue, const Affine& toWorld, uint8_t opa
   if (toParent.a * toParent.d - toParent.b * toParent.c == 0) return;  // scaled to nothing
   const Affine parentToWorld = toWorld * toParent.inverse();
 
-  scratchVertices_.clear();
-  scratchIndices_.clear();
-  scratchVertices_.reserve(particles_.size() * 4);
-  scratchIndices_.reserve(particles_.size() * 6);
+  // Written once, straight into the queue.
+  const int base = static_cast<int>(queue.vertices.size());
+  const uint32_t firstIndex = static_cast<uint32_t>(queue.indices.size());
   const float alphaScale = opacity / 255.0f;
+  int corner = base;
   for (const Particle& p : particles_) {
     // Centre: the birth point in the world, plus the offset through the node's scale and turn.
     const Vec2 b = parentToWorld.apply(p.birth);
@@ -369,16 +370,15 @@ void ParticleSystem::draw(RenderQueue& queue, const Affine& toWorld, uint8_t opa
                       static_cast<uint8_t>(clamp01(p.colour.g) * 255.0f + 0.5f),
                       static_cast<uint8_t>(clamp01(p.colour.b) * 255.0f + 0.5f),
                       static_cast<uint8_t>(clamp01(p.colour.a) * alphaScale * 255.0f + 0.5f)};
-    const int base = static_cast<int>(scratchVertices_.size());
     // Bottom-left, bottom-right, top-right, top-left (the picture's top row is v = 0).
-    scratchVertices_.push_back({c - ex - ey, {0, 1}, col});
-    scratchVertices_.push_back({c + ex - ey, {1, 1}, col});
-    scratchVertices_.push_back({c + ex + ey, {1, 0}, col});
-    scratchVertices_.push_back({c - ex + ey, {0, 0}, col});
-    for (int i : {0, 1, 2, 0, 2, 3}) scratchIndices_.push_back(base + i);
+    queue.vertices.push_back({c - ex - ey, {0, 1}, col});
+    queue.vertices.push_back({c + ex - ey, {1, 1}, col});
+    queue.vertices.push_back({c + ex + ey, {1, 0}, col});
+    queue.vertices.push_back({c - ex + ey, {0, 0}, col});
+    for (int i : {0, 1, 2, 0, 2, 3}) queue.indices.push_back(corner + i);
+    corner += 4;
   }
-  queue.addTriangles(texture_.get(), scratchVertices_, scratchIndices_, queue.currentGlobalZ,
-                     isAdditive());
+  queue.closeTriangles(texture_.get(), firstIndex, queue.currentGlobalZ, isAdditive());
 }
 
 }  // namespace eng

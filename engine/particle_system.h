@@ -142,9 +142,6 @@ class ParticleSystem : public Node {
   double elapsed_ = 0;
   double emitBacklog_ = 0;  // particles owed by the rate, not yet emitted
   std::vector<Particle> particles_;
-  // Reused every frame so drawing does not allocate.
-  std::vector<Vertex> scratchVertices_;
-  std::vector<int> scratchIndices_;
 };
 
 }  // namespace eng

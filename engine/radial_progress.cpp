@@ -2,7 +2,6 @@
 
 #include <algorithm>  // Required for: std::clamp, std::min
 #include <cmath>      // Required for: std::atan2, std::sin, std::cos, std::abs
-#include <vector>
 
 #include "engine/director.h"
 #include "engine/render_queue.h"
@@ -33,32 +32,35 @@ void RadialProgress::draw(RenderQueue& queue, const Affine& toWorld, uint8_t opa
                                {kTwoPi / 2 + corner, 0, 0},
                                {kTwoPi - corner, 0, h}};
 
-  std::vector<Vec2> fan;  // node space; fan[0] is the centre
-  fan.push_back({static_cast<float>(cx), static_cast<float>(cy)});
-  fan.push_back({static_cast<float>(cx), static_cast<float>(h)});
+  Vec2 fan[8];  // node space; fan[0] is the centre (at most 7 points: centre, top, 4 corners, end)
+  int points = 0;
+  fan[points++] = {static_cast<float>(cx), static_cast<float>(cy)};
+  fan[points++] = {static_cast<float>(cx), static_cast<float>(h)};
   for (const EdgePoint& p : corners)
-    if (p.angle < sweep - 1e-9) fan.push_back({static_cast<float>(p.x), static_cast<float>(p.y)});
+    if (p.angle < sweep - 1e-9) fan[points++] = {static_cast<float>(p.x), static_cast<float>(p.y)};
   // Where the sweep's last ray leaves the rectangle.
   const double dx = std::sin(sweep), dy = std::cos(sweep);
   double t = 1e300;
   if (std::abs(dx) > 1e-12) t = std::min(t, cx / std::abs(dx));
   if (std::abs(dy) > 1e-12) t = std::min(t, cy / std::abs(dy));
-  fan.push_back({static_cast<float>(cx + dx * t), static_cast<float>(cy + dy * t)});
+  fan[points++] = {static_cast<float>(cx + dx * t), static_cast<float>(cy + dy * t)};
 
-  std::vector<Vertex> vertices;
-  vertices.reserve(fan.size());
+  // Straight into the queue.
+  const int base = static_cast<int>(queue.vertices.size());
+  const uint32_t firstIndex = static_cast<uint32_t>(queue.indices.size());
   const Color4B colour{255, 255, 255, opacity};
-  for (const Vec2& p : fan)
-    vertices.push_back({toWorld.apply(p),
-                        {static_cast<float>(p.x / w), static_cast<float>(1.0 - p.y / h)},
-                        colour});
-  std::vector<int> indices;
-  for (int i = 1; i + 1 < static_cast<int>(fan.size()); ++i) {
-    indices.push_back(0);
-    indices.push_back(i);
-    indices.push_back(i + 1);
+  for (int i = 0; i < points; ++i) {
+    const Vec2 p = fan[i];
+    queue.vertices.push_back({toWorld.apply(p),
+                              {static_cast<float>(p.x / w), static_cast<float>(1.0 - p.y / h)},
+                              colour});
   }
-  queue.addTriangles(texture(), vertices, indices, queue.currentGlobalZ);
+  for (int i = 1; i + 1 < points; ++i) {
+    queue.indices.push_back(base);
+    queue.indices.push_back(base + i);
+    queue.indices.push_back(base + i + 1);
+  }
+  queue.closeTriangles(texture(), firstIndex, queue.currentGlobalZ);
 }
 
 // --- ProgressTo ---------------------------------------------------------------------------------

@@ -1,6 +1,6 @@
 #include "engine/render_queue.h"
 
-#include <algorithm>  // Required for: std::stable_sort
+#include <algorithm>  // Required for: std::is_sorted, std::merge, std::min
 
 namespace eng {
 
@@ -34,10 +34,31 @@ void RenderQueue::addTriangles(Texture* texture, const std::vector<Vertex>& vert
   commands.push_back({globalZ, texture, first, static_cast<uint32_t>(idx.size()), additive});
 }
 
+void RenderQueue::closeTriangles(Texture* texture, uint32_t firstIndex, float globalZ,
+                                 bool additive) {
+  if (indices.size() <= firstIndex) return;
+  commands.push_back(
+      {globalZ, texture, firstIndex, static_cast<uint32_t>(indices.size() - firstIndex), additive});
+}
+
 void RenderQueue::sort() {
-  std::stable_sort(
-      commands.begin(), commands.end(),
-      [](const DrawCommand& a, const DrawCommand& b) { return a.globalZ < b.globalZ; });
+  auto before = [](const DrawCommand& a, const DrawCommand& b) { return a.globalZ < b.globalZ; };
+  // Most frames are in order already (everything at 0, the fade's cover last).
+  if (std::is_sorted(commands.begin(), commands.end(), before)) return;
+  // A stable merge sort, bottom up, through room the queue keeps (std::stable_sort allocates
+  // its buffer on every call).
+  const size_t n = commands.size();
+  sortRoom_.resize(n);
+  DrawCommand* from = commands.data();
+  DrawCommand* to = sortRoom_.data();
+  for (size_t width = 1; width < n; width *= 2) {
+    for (size_t lo = 0; lo < n; lo += 2 * width) {
+      const size_t mid = std::min(lo + width, n), hi = std::min(lo + 2 * width, n);
+      std::merge(from + lo, from + mid, from + mid, from + hi, to + lo, before);
+    }
+    std::swap(from, to);
+  }
+  if (from != commands.data()) std::copy(from, from + n, commands.data());
 }
 
 }  // namespace eng

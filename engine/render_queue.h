@@ -36,7 +36,11 @@ class RenderQueue {
   // Arbitrary triangles; indices refer to the given vertices.
   void addTriangles(Texture* texture, const std::vector<Vertex>& vertices,
                     const std::vector<int>& indices, float globalZ, bool additive = false);
-  // Puts commands in final order.
+  // Triangles written straight into `vertices` and `indices` (indices counting from the start
+  // of `vertices`, as the queue's own do): the indices appended since `firstIndex` become one
+  // command. Nothing when none were.
+  void closeTriangles(Texture* texture, uint32_t firstIndex, float globalZ, bool additive = false);
+  // Puts commands in final order. Allocates nothing once the queue has held as many commands.
   void sort();
 
   std::vector<Vertex> vertices;
@@ -44,6 +48,9 @@ class RenderQueue {
   std::vector<DrawCommand> commands;
   // Global order of the node being visited (set by Node::visit).
   float currentGlobalZ = 0;
+
+ private:
+  std::vector<DrawCommand> sortRoom_;
 };
 
 // A backend that can draw a queue. designToPixels maps design units (y up) to target pixels

@@ -1,0 +1,41 @@
+#include "engine/particle_cache.h"
+
+#include <sys/stat.h>  // Required for: stat
+
+#include <unordered_map>
+
+namespace eng {
+
+bool loadParticleDefinitionOnce(const std::string& path, ParticleDefinition& out,
+                                std::string& error) {
+  struct Kept {
+    off_t size;
+    timespec changed;
+    ino_t inode;
+    bool ok;
+    ParticleDefinition definition;
+    std::string error;
+  };
+  static std::unordered_map<std::string, Kept> kept;
+  struct stat st {};
+  // No such file: nothing to keep (and the loader says why).
+  if (::stat(path.c_str(), &st) != 0) return loadParticleDefinition(path, out, error);
+  auto unchanged = [&](const Kept& k) {
+    return k.size == st.st_size && k.inode == st.st_ino && k.changed.tv_sec == st.st_mtim.tv_sec &&
+           k.changed.tv_nsec == st.st_mtim.tv_nsec;
+  };
+  auto it = kept.find(path);
+  if (it == kept.end() || !unchanged(it->second)) {
+    Kept k{st.st_size, st.st_mtim, st.st_ino, false, {}, {}};
+    k.ok = loadParticleDefinition(path, k.definition, k.error);
+    it = kept.insert_or_assign(path, std::move(k)).first;
+  }
+  if (!it->second.ok) {
+    error = it->second.error;
+    return false;
+  }
+  out = it->second.definition;
+  return true;
+}
+
+}  // namespace eng

@@ -1,0 +1,16 @@
+// Particle files parsed once: a burst made on every tap does not read its file again.
+#pragma once
+
+#include <string>
+
+#include "engine/particle_system.h"
+
+namespace eng {
+
+// Reads a particle file as loadParticleDefinition does, the first time only: its definition (or
+// its fault) is kept and handed out again while the file stays as it was (same size, time and
+// inode). Main thread.
+bool loadParticleDefinitionOnce(const std::string& path, ParticleDefinition& out,
+                                std::string& error);
+
+}  // namespace eng
