@@ -5,6 +5,7 @@
 
 #include "engine/log.h"
 #include "engine/paths.h"
+#include "engine/sdl/renderer_choice.h"
 #include "engine/sdl/sdl_audio.h"
 #include "engine/sdl/sdl_renderer.h"
 
@@ -70,25 +71,51 @@ Platform::Platform(const PlatformOptions& options) : impl_(std::make_unique<Impl
   if (m.window && !m.options.icon.empty()) m.setIcon();
   if (m.window) {
     SDL_Renderer* r = nullptr;
+    std::string why = "headless";
     if (m.options.headless) {
       r = SDL_CreateRenderer(m.window, -1, SDL_RENDERER_SOFTWARE);
     } else {
-      // SDL's own choice (a GPU renderer where there is one), with vsync when it has it.
-      r = SDL_CreateRenderer(m.window, -1, SDL_RENDERER_PRESENTVSYNC);
-      if (!r) r = SDL_CreateRenderer(m.window, -1, 0);
-      if (!r) r = SDL_CreateRenderer(m.window, -1, SDL_RENDERER_SOFTWARE);
+      const char* hint = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+      const std::string video = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+      const bool softwareGlOnly = machineHasOnlySoftwareGl(video);
+      const RendererKind kind =
+          chooseRenderer(m.options.renderer, hint ? hint : "", softwareGlOnly);
+      why = !m.options.renderer.empty() ? "asked for"
+            : hint && *hint             ? "SDL_RENDER_DRIVER"
+            : softwareGlOnly            ? "this machine's OpenGL would draw on the processor"
+                                        : "SDL's choice";
+      r = createRenderer(m.window, kind);
+      if (r && kind == RendererKind::kSdlChoice) {
+        // SDL took OpenGL, which turns out to draw on the processor: software is faster there.
+        const std::string gl = glRendererName(r);
+        if (isSoftwareRasteriser(gl)) {
+          SDL_DestroyRenderer(r);
+          r = createRenderer(m.window, RendererKind::kSoftware);
+          why = "OpenGL here is " + gl;
+        }
+      }
+      if (!r) r = createRenderer(m.window, RendererKind::kSdlChoice);
+      if (!r) r = createRenderer(m.window, RendererKind::kSoftware);
     }
     if (r) {
       SDL_RendererInfo info;
       SDL_GetRendererInfo(r, &info);
       m.device->renderer = r;
       m.device->software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-      logDebug("renderer %s", info.name);
+      m.device->formats.probe(r);
+      // A window decodes pictures ahead on threads of their own; headless draws few frames and
+      // decodes what they draw.
+      int threads = m.options.decoderThreads;
+      if (threads < 0) threads = m.options.headless ? 0 : PictureDecoder::threadsForThisMachine();
+      if (threads > 0)
+        m.device->decoder = std::make_unique<PictureDecoder>(threads, m.device->formats);
+      logDebug("renderer %s (%s)", info.name, why.c_str());
     } else {
       logWarning("no renderer: %s", SDL_GetError());
     }
   }
   m.renderer = std::make_unique<SdlRenderer>(m.device);
+  m.renderer->plainDrawing = m.options.plainDrawing;
 }
 
 Platform::~Platform() {
@@ -97,6 +124,7 @@ Platform::~Platform() {
       m.director->renderer() == m.renderer.get())
     m.director->setRenderer(nullptr);
   m.renderer.reset();
+  m.device->decoder.reset();  // its threads stop; pictures not yet decoded stay so
   if (m.device->renderer) SDL_DestroyRenderer(m.device->renderer);
   // Pictures still held by sprites or the director's cache now know the textures are gone.
   m.device->renderer = nullptr;
@@ -298,6 +326,14 @@ bool Platform::pollEvents(Director& d) {
 // --- frames -------------------------------------------------------------------------------------
 
 void Platform::present() { impl_->renderer->present(); }
+
+double Platform::lastUploadMs() const { return impl_->renderer->lastUploadMs(); }
+
+void Platform::waitForPictures() {
+  if (impl_->device->decoder) impl_->device->decoder->waitIdle();
+}
+
+void Platform::finishPictures() { impl_->renderer->finishDecoding(); }
 
 bool Platform::capture(std::vector<uint8_t>& rgba, int& width, int& height) {
   return impl_->renderer->captureWindow(rgba, width, height);

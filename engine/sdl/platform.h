@@ -5,7 +5,9 @@
 //   while (p.pollEvents(director)) { director.frame(1.0 / 60); p.present(); }
 // Headless (tests, CI) uses SDL's dummy video driver and the software renderer; pixels are then
 // the same run to run. With a window SDL picks its default renderer (OpenGL where there is one),
-// with vsync where it has it; present() does not otherwise wait, so the program paces its loop.
+// with vsync where it has it, unless the only OpenGL draws on the processor: then the software
+// renderer draws straight into the window (renderer_choice.h). present() does not otherwise
+// wait, so the program paces its loop.
 //
 // Lifetime: attach() hands the director a picture cache and an audio player that the director
 // owns; both stay safe if the Platform goes first (pictures then draw nothing). Attach before the
@@ -30,6 +32,15 @@ struct PlatformOptions {
   std::string assetDir;            // if set, becomes eng::setAssetDirectory()
   std::string title = "Chaat Cart";
   std::string icon;  // the window's icon: a picture of the asset folder, by file name
+  // A window's renderer: "software", "opengl", or empty for the one that suits the machine (see
+  // renderer_choice.h). Headless is always software.
+  std::string renderer;
+  // Threads that decode pictures ahead of their first frame: -1 for a window's usual number
+  // (none headless), 0 for none (each picture is decoded on the frame that first draws it).
+  int decoderThreads = -1;
+  // The software renderer draws every picture the plain way: blended, and scaled by SDL on every
+  // copy (see SdlRenderer::plainDrawing).
+  bool plainDrawing = false;
 };
 
 class Platform {
@@ -46,8 +57,15 @@ class Platform {
   // back key as kKeyBack, F11 as the full-screen switch, window size changes. Returns false once
   // the window was closed (or the program was asked to quit) or the director has ended.
   bool pollEvents(Director& director);
-  // Shows the frame the director just drew.
+  // Shows the frame the director just drew, then turns pictures decoded ahead into textures, a
+  // millisecond or two of them a frame.
   void present();
+  // How long the last present() spent turning decoded pictures into textures, in ms.
+  double lastUploadMs() const;
+  // Waits until no picture is being decoded ahead (tests and benchmarks).
+  void waitForPictures();
+  // Makes every picture decoded ahead a texture now (tests and benchmarks).
+  void finishPictures();
   // Saves the window's current pixels as a PNG (before or after present()).
   bool screenshot(const std::string& path);
   // The window's current pixels, RGBA rows top to bottom.

@@ -3,10 +3,12 @@
 #include <SDL_image.h>
 
 #include <algorithm>  // Required for: std::min, std::max
+#include <chrono>     // Required for: std::chrono::steady_clock (the upload budget)
 #include <cmath>      // Required for: std::atan2, std::fabs, std::hypot, std::lround
 
 #include "engine/log.h"
 #include "engine/paths.h"
+#include "engine/picture_size.h"
 
 namespace eng::sdl {
 
@@ -16,25 +18,93 @@ SdlTexture::SdlTexture(std::string name, int width, int height, std::shared_ptr<
                        SDL_Texture* texture)
     : Texture(std::move(name), width, height), device_(std::move(device)), texture_(texture) {
   handle = texture;
+  failed_ = texture == nullptr;
+}
+
+SdlTexture::SdlTexture(std::string name, int width, int height, std::shared_ptr<Device> device,
+                       std::string path)
+    : Texture(std::move(name), width, height), device_(std::move(device)), path_(std::move(path)) {
+  if (device_->decoder && device_->renderer) job_ = device_->decoder->request(path_, this);
 }
 
 SdlTexture::~SdlTexture() {
+  if (job_ && device_->decoder) device_->decoder->cancel(job_);
   // NOTE: SDL_DestroyRenderer already freed every texture of a renderer that has gone.
   if (device_->renderer && texture_) SDL_DestroyTexture(texture_);
+  if (device_->renderer && scaled_.texture) SDL_DestroyTexture(scaled_.texture);
   ++device_->texturesFreed;
 }
 
+SDL_Texture* SdlTexture::texture() const {
+  if (!device_->renderer) return nullptr;
+  if (texture_ || failed_) return texture_;
+  // Wanted now: the decoder's pixels (waiting for them if a thread is at it), or decoded here.
+  const auto start = std::chrono::steady_clock::now();
+  DecodedPicture p;
+  const bool ahead = job_ && device_->decoder;
+  if (ahead)
+    p = device_->decoder->finish(job_);
+  else
+    p = decodePictureFile(path_, device_->formats);
+  job_.reset();
+  makeTexture(p);
+  if (ahead)
+    logDebug("picture \"%s\" was not ready for the frame that draws it: %.1f ms", name().c_str(),
+             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                 .count());
+  return texture_;
+}
+
+void SdlTexture::takeDecoded() {
+  if (isReady() || !job_ || !device_->renderer || !device_->decoder) return;
+  DecodedPicture p = device_->decoder->finish(job_);  // finished already: no wait
+  job_.reset();
+  makeTexture(p);
+}
+
+void SdlTexture::makeTexture(DecodedPicture& p) const {
+  SDL_Renderer* r = device_->renderer;
+  if (p.surface && p.textureFormat) {
+    // The pixels are in the texture's own format already: one copy.
+    texture_ =
+        SDL_CreateTexture(r, p.textureFormat, SDL_TEXTUREACCESS_STATIC, p.surface->w, p.surface->h);
+    if (texture_ &&
+        SDL_UpdateTexture(texture_, nullptr, p.surface->pixels, p.surface->pitch) != 0) {
+      SDL_DestroyTexture(texture_);
+      texture_ = nullptr;
+    }
+  } else if (p.surface) {
+    texture_ = SDL_CreateTextureFromSurface(r, p.surface);
+  }
+  if (texture_) {
+    // Opaque pictures too: a sprite's opacity reaches the picture through the vertex alpha.
+    SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
+    opaque_ = p.opaque;
+  } else {
+    failed_ = true;
+    logWarning("picture \"%s\" has no texture: %s", name().c_str(),
+               p.surface ? SDL_GetError() : p.error.c_str());
+  }
+  if (p.surface) SDL_FreeSurface(p.surface);
+  p.surface = nullptr;
+}
+
 RefPtr<Texture> SdlTextureCache::load(const std::string& name) {
-  SDL_Surface* surface = IMG_Load(assetPath(name).c_str());
+  const std::string path = assetPath(name);
+  int w = 0, h = 0;
+  // A PNG's size is in its header: enough for hit tests until the picture is drawn.
+  if (readPngSize(path, &w, &h)) return make<SdlTexture>(name, w, h, device_, path);
+  // Any other picture is decoded now.
+  SDL_Surface* surface = IMG_Load(path.c_str());
   if (!surface) {
-    logDebug("IMG_Load %s: %s", assetPath(name).c_str(), IMG_GetError());
+    logDebug("IMG_Load %s: %s", path.c_str(), IMG_GetError());
     return nullptr;
   }
   SDL_Texture* texture = nullptr;
   if (device_->renderer) {
     texture = SDL_CreateTextureFromSurface(device_->renderer, surface);
     if (texture) {
-      // Opaque pictures too: a sprite's opacity reaches the picture through the vertex alpha.
       SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
       SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     } else {
@@ -50,10 +120,17 @@ RefPtr<Texture> SdlTextureCache::load(const std::string& name) {
 
 namespace {
 
+// The picture of a command as this device's texture; null for a solid command or a picture of
+// another device.
+const SdlTexture* sdlTextureOf(const Texture* t, const Device* device) {
+  const auto* st = dynamic_cast<const SdlTexture*>(t);
+  return st && st->device() == device ? st : nullptr;
+}
+
 // The SDL texture a command draws with; null for a solid command or a picture that cannot draw.
 SDL_Texture* textureOf(const Texture* t, const Device* device) {
-  const auto* st = dynamic_cast<const SdlTexture*>(t);
-  return st && st->device() == device ? st->texture() : nullptr;
+  const SdlTexture* st = sdlTextureOf(t, device);
+  return st ? st->texture() : nullptr;
 }
 
 }  // namespace
@@ -120,8 +197,12 @@ void SdlRenderer::drawBatched(const RenderQueue& queue) {
 // colour. A blit is also much cheaper than two textured triangles.
 void SdlRenderer::drawSoftware(const RenderQueue& queue) {
   for (const DrawCommand& cmd : queue.commands) {
-    SDL_Texture* tex = cmd.texture ? textureOf(cmd.texture, device_.get()) : nullptr;
+    const SdlTexture* picture = cmd.texture ? sdlTextureOf(cmd.texture, device_.get()) : nullptr;
+    SDL_Texture* tex = picture ? picture->texture() : nullptr;
     if (cmd.texture && !tex) continue;
+    // An opaque picture at full opacity is copied: blending it would change no pixel (SDL copies
+    // opaque pixels as they are) and costs fifty times as much for a full-screen background.
+    const bool covers = picture && picture->opaque() && !cmd.additive && !plainDrawing;
     useBlend(tex, cmd.additive);
     int tw = 0, th = 0;
     if (tex) SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
@@ -131,7 +212,11 @@ void SdlRenderer::drawSoftware(const RenderQueue& queue) {
       Blit b;
       if (i + 6 <= n && asBlit(idx + i, tex != nullptr, tw, th, b)) {
         flushTriangles(tex);
-        blit(b, tex);
+        const bool copy = covers && b.colour.r == 255 && b.colour.g == 255 && b.colour.b == 255 &&
+                          b.colour.a == 255;
+        if (copy) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+        blit(b, tex, picture);
+        if (copy) useBlend(tex, cmd.additive);
         i += 6;
         continue;
       }
@@ -232,7 +317,7 @@ bool SdlRenderer::asBlit(const int* idx, bool textured, int tw, int th, Blit& ou
   return true;
 }
 
-void SdlRenderer::blit(const Blit& b, SDL_Texture* texture) {
+void SdlRenderer::blit(const Blit& b, SDL_Texture* texture, const SdlTexture* picture) {
   if (b.empty) return;
   SDL_Renderer* r = device_->renderer;
   if (!texture) {
@@ -240,9 +325,65 @@ void SdlRenderer::blit(const Blit& b, SDL_Texture* texture) {
     SDL_RenderFillRectF(r, &b.dst);
     return;
   }
+  if (picture && device_->software && !plainDrawing) {
+    if (SDL_Texture* copy = scaledCopy(*picture, texture, b)) {
+      // The copy drawn 1:1 with the picture's blending and colour.
+      SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+      SDL_GetTextureBlendMode(texture, &mode);
+      SDL_SetTextureBlendMode(copy, mode);
+      SDL_SetTextureColorMod(copy, b.colour.r, b.colour.g, b.colour.b);
+      SDL_SetTextureAlphaMod(copy, b.colour.a);
+      SDL_RenderCopyF(r, copy, nullptr, &b.dst);
+      return;
+    }
+  }
   SDL_SetTextureColorMod(texture, b.colour.r, b.colour.g, b.colour.b);
   SDL_SetTextureAlphaMod(texture, b.colour.a);
   SDL_RenderCopyExF(r, texture, &b.src, &b.dst, 0, nullptr, b.flip);
+}
+
+// NOTE: SDL's software renderer scales a picture on every copy: into the window when it can copy
+// without blending, else into a surface of the copy's size that it then blends (a full-screen
+// background costs 1.7 ms a frame that way, a card 0.3 to 1 ms). A picture drawn at one size
+// frame after frame is scaled once instead, by the same SDL call into a texture of the copy's
+// size and of the picture's format, and that is copied 1:1 with the picture's blending: SDL does
+// exactly that with its own surface, so not one pixel changes. (A picture drawn at a new size
+// costs what SDL's own way costs; it too makes a surface of that size.)
+SDL_Texture* SdlRenderer::scaledCopy(const SdlTexture& picture, SDL_Texture* texture,
+                                     const Blit& b) {
+  const int w = static_cast<int>(b.dst.w), h = static_cast<int>(b.dst.h);
+  if (b.flip != SDL_FLIP_NONE || (w == b.src.w && h == b.src.h) || w <= 0 || h <= 0) return nullptr;
+  SDL_ScaleMode scaleMode = SDL_ScaleModeLinear;
+  if (SDL_GetTextureScaleMode(texture, &scaleMode) != 0 || scaleMode != SDL_ScaleModeLinear)
+    return nullptr;
+  SdlTexture::ScaledCopy& c = picture.scaledCopy();
+  if (c.texture && c.from.x == b.src.x && c.from.y == b.src.y && c.from.w == b.src.w &&
+      c.from.h == b.src.h && c.w == w && c.h == h)
+    return c.texture;
+  SDL_Renderer* r = device_->renderer;
+  uint32_t format = 0;
+  SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr);
+  SDL_Texture* copy = SDL_CreateTexture(r, format, SDL_TEXTUREACCESS_TARGET, w, h);
+  if (!copy) return nullptr;
+  SDL_Texture* previous = SDL_GetRenderTarget(r);
+  if (SDL_SetRenderTarget(r, copy) != 0) {
+    SDL_DestroyTexture(copy);
+    return nullptr;
+  }
+  // Scaled as SDL scales it before it blends: the picture copied, no blending, no colour.
+  SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+  SDL_GetTextureBlendMode(texture, &mode);
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+  SDL_SetTextureColorMod(texture, 255, 255, 255);
+  SDL_SetTextureAlphaMod(texture, 255);
+  const SDL_Rect whole{0, 0, w, h};
+  SDL_RenderCopy(r, texture, &b.src, &whole);
+  SDL_SetRenderTarget(r, previous);
+  SDL_SetTextureBlendMode(texture, mode);
+  if (c.texture) SDL_DestroyTexture(c.texture);
+  c.texture = copy;
+  c.from = b.src, c.w = w, c.h = h;
+  return copy;
 }
 
 void SdlRenderer::render(const RenderQueue& queue, const Affine& designToPixels) {
@@ -252,7 +393,9 @@ void SdlRenderer::render(const RenderQueue& queue, const Affine& designToPixels)
   SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
   SDL_RenderClear(r);
   drawQueue(queue, designToPixels);
-  last_ = queue;
+  // Only a GPU back buffer needs the frame drawn again for a screenshot; the software one keeps
+  // its pixels.
+  if (!device_->software) last_ = queue;
   lastTransform_ = designToPixels;
   SDL_GetRendererOutputSize(r, &lastW_, &lastH_);
   lastFreed_ = device_->texturesFreed;
@@ -264,6 +407,35 @@ void SdlRenderer::present() {
   if (!device_->renderer) return;
   SDL_RenderPresent(device_->renderer);
   presented_ = true;
+  takeDecodedPictures();
+}
+
+void SdlRenderer::finishDecoding() {
+  if (!device_->decoder) return;
+  device_->decoder->waitIdle();
+  device_->decoder->takeDone(decoded_);
+  for (auto& job : decoded_)
+    if (auto* owner = static_cast<SdlTexture*>(job->owner)) owner->takeDecoded();
+  decoded_.clear();
+}
+
+void SdlRenderer::takeDecodedPictures() {
+  lastUploadMs_ = 0;
+  if (!device_->decoder) return;
+  device_->decoder->takeDone(decoded_);
+  if (decoded_.empty()) return;
+  using Clock = std::chrono::steady_clock;
+  const auto start = Clock::now();
+  size_t made = 0;
+  while (made < decoded_.size()) {
+    auto* owner = static_cast<SdlTexture*>(decoded_[made]->owner);
+    ++made;
+    if (!owner || owner->isReady()) continue;  // gone, or drawn (and so made) already
+    owner->takeDecoded();
+    lastUploadMs_ = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    if (lastUploadMs_ >= uploadBudgetMs) break;
+  }
+  decoded_.erase(decoded_.begin(), decoded_.begin() + static_cast<std::ptrdiff_t>(made));
 }
 
 bool SdlRenderer::readPixels(int w, int h, std::vector<uint8_t>& rgba) {

@@ -7,6 +7,11 @@
 // Used by Platform; programs do not need this header. Lifetime: pictures and the cache may outlive
 // the Platform (the director owns the cache, sprites hold pictures). Once the Platform has gone
 // the device is marked dead, pictures keep their size and draw nothing.
+//
+// A PNG picture is read only as far as its size when it is named; its pixels are decoded when it
+// is first drawn (headless runs that draw no frame decode nothing), or ahead of that on the
+// device's decoder threads when it has them (a window: the next scene's pictures are decoded
+// during the fade that brings it, and present() turns them into textures a few a frame).
 #pragma once
 
 #include <SDL.h>
@@ -17,6 +22,7 @@
 #include <vector>
 
 #include "engine/render_queue.h"
+#include "engine/sdl/picture_decoder.h"
 #include "engine/texture.h"
 
 namespace eng::sdl {
@@ -29,6 +35,10 @@ struct Device {
   bool software = false;             // SDL's software renderer (headless, or no GPU)
   // Counts pictures freed so far; a copy of a queue is only safe to draw again while it holds.
   uint64_t texturesFreed = 0;
+  // The texture format of each kind of decoded pixels, and the threads that decode pictures
+  // ahead of their first frame (none headless).
+  TextureFormats formats;
+  std::unique_ptr<PictureDecoder> decoder;
 };
 
 // A picture with its SDL texture. The texture belongs to `device`.
@@ -36,20 +46,45 @@ class SdlTexture : public Texture {
  public:
   SdlTexture(std::string name, int width, int height, std::shared_ptr<Device> device,
              SDL_Texture* texture);
+  // A picture whose pixels are decoded from `path` when first wanted (see the header).
+  SdlTexture(std::string name, int width, int height, std::shared_ptr<Device> device,
+             std::string path);
   ~SdlTexture() override;
-  // The SDL texture, or null when the device has gone.
-  SDL_Texture* texture() const { return device_->renderer ? texture_ : nullptr; }
+  // The SDL texture (decoded and made now if it was not yet), or null when the device has gone
+  // or the picture cannot be decoded.
+  SDL_Texture* texture() const;
+  // True once the texture exists (drawing it costs no decoding).
+  bool isReady() const { return texture_ != nullptr || failed_; }
+  // Every pixel is opaque: drawn at full opacity, it covers what is below without blending.
+  bool opaque() const { return opaque_; }
   const Device* device() const { return device_.get(); }
+  // Main thread: makes the texture from pixels the decoder finished (no waiting).
+  void takeDecoded();
+
+  // The software renderer's copy of the picture scaled to one size (see SdlRenderer::blit).
+  struct ScaledCopy {
+    SDL_Texture* texture = nullptr;
+    SDL_Rect from{};  // the part of the picture, and the size it was scaled to
+    int w = 0, h = 0;
+  };
+  ScaledCopy& scaledCopy() const { return scaled_; }
 
  private:
+  void makeTexture(DecodedPicture& picture) const;
+
   std::shared_ptr<Device> device_;
-  SDL_Texture* texture_;
+  std::string path_;
+  mutable SDL_Texture* texture_ = nullptr;
+  mutable PictureDecoder::JobPtr job_;
+  mutable bool failed_ = false;
+  mutable bool opaque_ = false;
+  mutable ScaledCopy scaled_;
 };
 
 // [SECTION] SdlTextureCache ----------------------------------------------------------------------
 
 // Loads "name" from eng::assetPath(name) with SDL2_image; the size is known as soon as get()
-// returns (the texture is made at once).
+// returns (for a PNG from its header; the pixels follow as the header says).
 class SdlTextureCache : public TextureCache {
  public:
   explicit SdlTextureCache(std::shared_ptr<Device> device) : device_(std::move(device)) {}
@@ -67,9 +102,18 @@ class SdlRenderer : public RenderBackend {
  public:
   explicit SdlRenderer(std::shared_ptr<Device> device) : device_(std::move(device)) {}
 
-  // Clears the window to black and draws the queue; present() shows it.
+  // Clears the window to black and draws the queue; present() shows it, then turns pictures the
+  // decoder has finished into textures, for about `uploadBudgetMs` (at least one).
   void render(const RenderQueue& queue, const Affine& designToPixels) override;
   void present();
+  double uploadBudgetMs = 1.5;
+  // Software: every picture blended and scaled on every copy, as SDL does it (to check that the
+  // short ways, opaque copies and kept scaled copies, change no pixel).
+  bool plainDrawing = false;
+  // Waits for the decoder and turns everything it decoded into textures (tests, benchmarks).
+  void finishDecoding();
+  // How long the last present() spent turning decoded pictures into textures.
+  double lastUploadMs() const { return lastUploadMs_; }
   bool renderToImage(const RenderQueue& queue, const Affine& designToPixels, int w, int h,
                      std::vector<uint8_t>& rgba) override;
   bool savePng(const std::vector<uint8_t>& rgba, int w, int h, const std::string& path) override;
@@ -97,7 +141,10 @@ class SdlRenderer : public RenderBackend {
   // The blit that draws the six indices at idx, if they are an upright quad (or one mirrored or
   // half-turned) in one colour with the picture along its edges; false otherwise.
   bool asBlit(const int* idx, bool textured, int tw, int th, Blit& out) const;
-  void blit(const Blit& b, SDL_Texture* texture);
+  void blit(const Blit& b, SDL_Texture* texture, const SdlTexture* picture = nullptr);
+  // Software: the picture scaled to the blit's size, kept from the last blit at that size or
+  // made now; null for a blit that is not scaled (or flipped).
+  SDL_Texture* scaledCopy(const SdlTexture& picture, SDL_Texture* texture, const Blit& b);
   // Draws the collected triangles.
   void flushTriangles(SDL_Texture* texture);
   // Reads the current target (w x h) as RGBA rows top to bottom.
@@ -106,7 +153,12 @@ class SdlRenderer : public RenderBackend {
   bool drawOffscreen(const RenderQueue& queue, const Affine& designToPixels, int w, int h,
                      SDL_Color clear, std::vector<uint8_t>& rgba);
 
+  // Textures made from decoded pictures, oldest first, within the budget.
+  void takeDecodedPictures();
+
   std::shared_ptr<Device> device_;
+  std::vector<PictureDecoder::JobPtr> decoded_;  // finished, not yet made into textures
+  double lastUploadMs_ = 0;
   std::vector<SDL_Vertex> vertices_;   // the queue's vertices in pixels, this frame
   std::vector<int> indices_;           // indices of one batch, relative to its first vertex
   std::vector<SDL_Vertex> triangles_;  // software: each triangle with corners of its own

@@ -131,7 +131,10 @@ class PlatformTest : public ::testing::Test {
     o.width = w, o.height = h;
     o.headless = !gpu;
     o.mute = mute;
-    if (gpu) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    if (gpu) {
+      setenv("SDL_VIDEODRIVER", "offscreen", 1);
+      o.renderer = "opengl";  // even where OpenGL draws on the processor (Mesa's llvmpipe)
+    }
     platform = std::make_unique<Platform>(o);
     platform->attach(director);
     director.setDesignResolution(design);

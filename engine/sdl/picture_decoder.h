@@ -1,0 +1,114 @@
+// Pictures decoded off the main thread, ahead of the frame that draws them.
+//
+// [SECTION] Decoding one picture
+// [SECTION] PictureDecoder: worker threads
+//
+// A picture's pixels come from its file through SDL2_image, converted to the format its texture
+// will have on the renderer and checked for transparency. Turning them into a texture stays on
+// the main thread (an SDL renderer belongs to one thread); only that last copy is left for it.
+// - request(path) queues a picture and returns its job at once; the threads decode in order.
+// - finish(job) (main thread) gives the pixels now: it waits for the thread that has begun the
+//   job, or decodes it on the spot when none has (the picture is wanted this frame).
+// - takeDone() hands over the jobs finished since the last call, oldest first.
+// Lifetime: the decoder joins its threads when it goes; jobs still queued are dropped, and a job
+// whose picture nobody wants any more (cancel()) is skipped or its pixels freed.
+#pragma once
+
+#include <SDL.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace eng::sdl {
+
+// [SECTION] Decoding one picture -----------------------------------------------------------------
+
+// The texture format SDL_CreateTextureFromSurface picks on one renderer for each surface format
+// the decoder meets, found by asking it (see probe()).
+class TextureFormats {
+ public:
+  // Asks the renderer what it makes of a one-pixel surface of each usual format.
+  void probe(SDL_Renderer* renderer);
+  // The texture format for pixels of this surface format; 0 when unknown (the surface is then
+  // handed over as decoded, and the main thread converts it).
+  uint32_t forSurface(uint32_t surfaceFormat) const;
+
+ private:
+  std::vector<std::pair<uint32_t, uint32_t>> map_;
+};
+
+// Decoded pixels, ready for SDL_CreateTexture + SDL_UpdateTexture in `textureFormat` (or, with
+// textureFormat 0, for SDL_CreateTextureFromSurface). The owner frees the surface.
+struct DecodedPicture {
+  SDL_Surface* surface = nullptr;
+  uint32_t textureFormat = 0;
+  bool opaque = false;  // every pixel fully covers what is below it
+  std::string error;    // why there is no surface
+};
+
+// Reads and decodes a picture file (any thread).
+DecodedPicture decodePictureFile(const std::string& path, const TextureFormats& formats);
+
+// [SECTION] PictureDecoder -----------------------------------------------------------------------
+
+class PictureDecoder {
+ public:
+  class Job {
+   public:
+    explicit Job(std::string p) : path(std::move(p)) {}
+    ~Job();
+    const std::string path;
+    // The picture's texture, for the main thread's hand-over; null once it has gone.
+    void* owner = nullptr;
+
+   private:
+    friend class PictureDecoder;
+    enum class State { kQueued, kDecoding, kDone };
+    State state = State::kQueued;  // under the decoder's lock
+    std::atomic<bool> cancelled{false};
+    DecodedPicture result;  // valid once done
+  };
+  using JobPtr = std::shared_ptr<Job>;
+
+  // `threads` workers (at least one), at a lower priority than the main thread.
+  PictureDecoder(int threads, TextureFormats formats);
+  ~PictureDecoder();
+  PictureDecoder(const PictureDecoder&) = delete;
+  PictureDecoder& operator=(const PictureDecoder&) = delete;
+
+  JobPtr request(const std::string& path, void* owner);
+  // The job's pixels now (see the header); the job holds no pixels afterwards.
+  DecodedPicture finish(const JobPtr& job);
+  // Nobody wants the picture any more.
+  void cancel(const JobPtr& job);
+  // Appends the jobs finished since the last call.
+  void takeDone(std::vector<JobPtr>& out);
+  // Waits until no job is queued or being decoded (tests and benchmarks).
+  void waitIdle();
+  // How many threads the machine gives this process (its CPU affinity), less one for the main
+  // thread, from 1 to 3.
+  static int threadsForThisMachine();
+  const TextureFormats& formats() const { return formats_; }
+
+ private:
+  void work();
+
+  TextureFormats formats_;
+  std::mutex mutex_;
+  std::condition_variable wake_, finished_;
+  std::deque<JobPtr> queue_;
+  std::vector<JobPtr> done_;
+  std::vector<std::thread> threads_;
+  int busy_ = 0;  // threads decoding now
+  bool stopping_ = false;
+};
+
+}  // namespace eng::sdl
