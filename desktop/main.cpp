@@ -52,9 +52,11 @@ int main(int argc, char** argv) {
   }
   FrameStats stats(opts.stats, started);
 
+  // The trace outlives the director: scenes that leave as the director goes still stop their
+  // sounds through the tracing player (closed by then, it writes nothing).
+  Trace trace(opts.trace);
   eng::Director director;
   if (opts.seed) director.random().seed(*opts.seed);
-  Trace trace(opts.trace);
   trace.attach(director);
   // The pack travels with the program: installed, or in the build tree beside it.
   std::string assets = opts.assets;
@@ -74,6 +76,9 @@ int main(int argc, char** argv) {
   popts.headless = opts.headless;
   popts.mute = opts.mute;
   popts.icon = "chaatcart-icon.png";
+  popts.renderer = opts.renderer;
+  popts.decoderThreads = opts.decoderThreads;
+  popts.plainDrawing = opts.plainDrawing;
   eng::sdl::Platform platform(popts);
   platform.attach(director);
   if (trace.isOpen())
@@ -147,6 +152,7 @@ int main(int argc, char** argv) {
     platform.present();
     if (stats.isOpen()) {
       row.present = FrameStats::microsSince(presentAt);
+      row.upload = static_cast<int64_t>(platform.lastUploadMs() * 1000);
       row.total = FrameStats::microsSince(frameStart);
       row.frame = director.frameCount();
       row.t = director.time();
@@ -172,6 +178,7 @@ int main(int argc, char** argv) {
   director.store().flush();
   appShutdown();  // closes the audio
   trace.write("end");
+  trace.close();
   stats.summary(stdout);
   if (bot && !bot->endedAt().empty()) {
     std::printf("chaatcart: autoplay %s stopped at %s, whose next scene is not in the game yet\n",

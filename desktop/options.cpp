@@ -53,7 +53,11 @@ const char* usage() {
          "  --unpaced             a window draws every frame at once, without waiting for its\n"
          "                        time (to measure)\n"
          "  --renderer NAME       software or opengl (default: software where the only OpenGL\n"
-         "                        draws on the processor, else SDL's own choice)\n";
+         "                        draws on the processor, else SDL's own choice)\n"
+         "  --decoder-threads N   threads that decode pictures ahead of their first frame\n"
+         "                        (default: a few in a window, none headless)\n"
+         "  --plain-drawing       the software renderer blends and scales every picture on every\n"
+         "                        frame (its pixels are the same; to compare screenshots)\n";
 }
 
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string* error) {
@@ -144,6 +148,15 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
       o.replays = static_cast<int>(d);
     } else if (a == "--unpaced") {
       o.unpaced = true;
+    } else if (a == "--decoder-threads") {
+      if (!number(&d)) return std::nullopt;
+      if (d < 0 || d > 16 || d != static_cast<int>(d)) {
+        *error = "--decoder-threads wants a whole number from 0 to 16";
+        return std::nullopt;
+      }
+      o.decoderThreads = static_cast<int>(d);
+    } else if (a == "--plain-drawing") {
+      o.plainDrawing = true;
     } else if (a == "--renderer") {
       if (!value(&o.renderer)) return std::nullopt;
       if (o.renderer != "software" && o.renderer != "opengl") {

@@ -26,6 +26,8 @@ struct Options {
   int replays = 1;               // the bot presses replay this many times per dish
   bool unpaced = false;          // a window draws each frame as soon as the last is shown
   std::string renderer;          // "software" or "opengl"; empty: the one that suits the machine
+  int decoderThreads = -1;       // threads decoding pictures ahead; -1: a window's usual number
+  bool plainDrawing = false;     // the software renderer draws without its short ways
 };
 
 // Parses argv. On a bad or unknown argument returns nothing and fills *error; --help gives an

@@ -14,7 +14,8 @@ FrameStats::FrameStats(const std::string& path, Clock::time_point started)
     std::fprintf(stderr, "chaatcart: cannot write the stats to %s\n", path.c_str());
     return;
   }
-  std::fputs("frame,t,scene,changing,step_us,queue_us,render_us,present_us,total_us\n", file_);
+  std::fputs("frame,t,scene,changing,step_us,queue_us,render_us,present_us,total_us,upload_us\n",
+             file_);
 }
 
 FrameStats::~FrameStats() {
@@ -38,10 +39,11 @@ uint64_t FrameStats::peakMemory() {
 
 void FrameStats::add(const Frame& f) {
   if (!file_) return;
-  std::fprintf(
-      file_, "%" PRIu64 ",%.4f,%s,%d,%" PRId64 ",%" PRId64 ",%" PRId64 ",%" PRId64 ",%" PRId64 "\n",
-      f.frame, f.t, f.scene.c_str(), f.changing ? 1 : 0, f.step, f.queue, f.render, f.present,
-      f.total);
+  std::fprintf(file_,
+               "%" PRIu64 ",%.4f,%s,%d,%" PRId64 ",%" PRId64 ",%" PRId64 ",%" PRId64 ",%" PRId64
+               ",%" PRId64 "\n",
+               f.frame, f.t, f.scene.c_str(), f.changing ? 1 : 0, f.step, f.queue, f.render,
+               f.present, f.total, f.upload);
   if (f.drawn && !shown_) {
     shown_ = true;
     firstShown_ = Clock::now();

@@ -1,13 +1,15 @@
 // Frame times for --stats: one CSV row per frame while the program runs, and a summary at exit.
 //
-//   frame,t,scene,changing,step_us,queue_us,render_us,present_us,total_us
-//   1,0.0167,MainScreen,1,2210,48,1901,312,4521
+//   frame,t,scene,changing,step_us,queue_us,render_us,present_us,total_us,upload_us
+//   1,0.0167,MainScreen,1,2210,48,1901,312,4521,0
 //
 // - scene: the running screen's class once the frame's step is done (the incoming one during a
 //   fade); changing: 1 from the frame a screen enters to the frame its fade ends.
-// - step: timers, actions and the bot; queue: building the draw list; render: drawing it;
-//   present: showing it (pictures are turned into textures there); total: the whole frame on the
-//   main thread, events and screenshots included, the wait for the next frame's time excluded.
+// - step: timers, actions and the bot; queue: building the draw list; render: drawing it (the
+//   software renderer only queues its work there, and does it in present); present: showing it;
+//   total: the whole frame on the main thread, events and screenshots included, the wait for the
+//   next frame's time excluded; upload: the part of present spent turning pictures decoded ahead
+//   into textures.
 // The summary gives the p50, p99 and worst frame of each screen, the worst frame of each scene
 // change, when the first frame was shown, how fast the game ran against its own clock, and the
 // peak memory of the process.
@@ -36,7 +38,7 @@ class FrameStats {
     double t = 0;  // game time after the frame's step
     std::string scene;
     bool changing = false;
-    int64_t step = 0, queue = 0, render = 0, present = 0, total = 0;
+    int64_t step = 0, queue = 0, render = 0, present = 0, total = 0, upload = 0;
     bool drawn = false;  // the frame was drawn (headless runs draw only for screenshots)
   };
   void add(const Frame& f);

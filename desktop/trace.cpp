@@ -11,7 +11,9 @@ Trace::Trace(const std::string& path) {
   if (!file_) eng::logWarning("cannot write the trace to %s", path.c_str());
 }
 
-Trace::~Trace() {
+Trace::~Trace() { close(); }
+
+void Trace::close() {
   if (!file_) return;
   eng::setLogObserver(nullptr);
   eng::TouchListener::onAnyEnabledChanged = nullptr;
@@ -20,6 +22,7 @@ Trace::~Trace() {
     director_->events().onEnabledChanged = nullptr;
   }
   std::fclose(file_);
+  file_ = nullptr;
 }
 
 void Trace::write(const std::string& event, nlohmann::json fields) {

@@ -22,6 +22,8 @@ class Trace {
   explicit Trace(const std::string& path);
   ~Trace();
   bool isOpen() const { return file_ != nullptr; }
+  // Lets go of the director's hooks and the log, and closes the file: writes are ignored after.
+  void close();
   void write(const std::string& event, nlohmann::json fields = nlohmann::json::object());
 
   // Hooks the director's scene changes, the listener and dispatch switches and the log.
