@@ -8,6 +8,7 @@ packages=(
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libtinyxml2-dev libcairo2-dev nlohmann-json3-dev
   espeak-ng sox libsox-fmt-mp3 lame
   xvfb xauth imagemagick
+  gnuplot-nox  # tools/plot-stats
   dpkg-dev desktop-file-utils appstream  # the Debian package, the launcher and metainfo checks
   openjdk-17-jdk-headless
 )
