@@ -562,8 +562,14 @@ test('the key-value store is kept in the browser\'s storage and read on the next
        assert.ok(kept && kept.includes('AdScaleRatio') && kept.includes('isAdLoaded'),
                  `expected the flushed store in IndexedDB, got ${kept}`);
        // The kept copy is damaged behind the game's back (its time left as it was, so the page
-       // does not write it over when it goes): the next visit's game must find it damaged.
+       // does not write it over when it goes): a whole file, checksum right, whose number is no
+       // number. The next visit's game must find it damaged (the reader's exception is caught
+       // in the browser as on the desktop).
        await first.page.evaluate(() => new Promise((resolve, reject) => {
+         const body = 'chaatcart-store 1\ni AdCount many\n';
+         let sum = 2166136261;
+         for (const c of new TextEncoder().encode(body)) sum = Math.imul(sum ^ c, 16777619) >>> 0;
+         const damaged = body + 'end 1 ' + sum.toString(16).padStart(8, '0') + '\n';
          const req = indexedDB.open('/chaatcart');
          req.onsuccess = () => {
            const tx = req.result.transaction('FILE_DATA', 'readwrite');
@@ -571,7 +577,7 @@ test('the key-value store is kept in the browser\'s storage and read on the next
            const get = files.get('/chaatcart/UserDefault.kv');
            get.onsuccess = () => {
              const entry = get.result;
-             entry.contents = new TextEncoder().encode('not a store at all\n');
+             entry.contents = new TextEncoder().encode(damaged);
              files.put(entry, '/chaatcart/UserDefault.kv');
            };
            tx.oncomplete = resolve;
