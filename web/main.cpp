@@ -79,6 +79,8 @@ void endRun(Game& g, const char* reason) {
   g.director.store().flush();
   eng::web::persistWritableDirectory();
   g.trace->write("end");
+  // The sound stops with the run, as when the desktop program exits.
+  appShutdown();
   const int status = g.run->finish();
   nlohmann::json fields = {{"status", status}, {"reason", reason}, {"scenes", g.scenes}};
   if (const Autoplay* bot = g.run->bot()) fields["endedAt"] = bot->endedAt();
@@ -190,8 +192,12 @@ void launch() {
   installWebActivity(activity);
 
   appNativeInit();
-  g.platform->onBackground = [] { application()->applicationDidEnterBackground(); };
-  g.platform->onForeground = [] { application()->applicationWillEnterForeground(); };
+  g.platform->onBackground = [] {
+    if (AppDelegate* app = application()) app->applicationDidEnterBackground();
+  };
+  g.platform->onForeground = [] {
+    if (AppDelegate* app = application()) app->applicationWillEnterForeground();
+  };
   application()->applicationDidFinishLaunching();
   emscripten_request_animation_frame_loop(animationFrame, nullptr);
 }

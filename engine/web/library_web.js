@@ -310,8 +310,12 @@ var LibraryChaatCartWeb = {
       if (error) console.warn('chaatcart warning: the saved game could not be read: ' + error);
       done();
     });
-    // Whatever the game wrote last is kept when the page goes away.
+    // Whatever the game wrote last is kept when the page goes away or out of sight (phones
+    // often close hidden pages without a word).
     window.addEventListener('pagehide', function() { CCStorage.persist(); });
+    document.addEventListener('visibilitychange', function() {
+      if (document.hidden) CCStorage.persist();
+    });
   },
 
   chaatcart_storage_persist__deps: ['$CCStorage'],

@@ -305,6 +305,35 @@ test('the page loads without console errors and shows its first frame within a s
        await context.close();
      });
 
+test('the loading bar follows the pack\'s download', async () => {
+  const context = await browser.newContext({viewport: {width: 1024, height: 768}});
+  const page = await context.newPage();
+  // A slow line: about two seconds for the pack.
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Network.enable');
+  await cdp.send('Network.emulateNetworkConditions',
+                 {offline: false, latency: 10, downloadThroughput: 1024 * 1024,
+                  uploadThroughput: 1024 * 1024});
+  const going = page.goto(server.url);
+  const widths = new Set();
+  let state = 'loading';
+  for (let i = 0; i < 200 && state === 'loading'; ++i) {
+    await page.waitForTimeout(50);
+    const seen = await page.evaluate(() => ({
+      state: window.chaatcart ? chaatcart.state : 'loading',
+      width: parseFloat(document.getElementById('fill').style.width) || 0,
+    })).catch(() => ({state: 'loading', width: 0}));
+    state = seen.state;
+    if (state === 'loading') widths.add(Math.round(seen.width));
+  }
+  await going;
+  const between = [...widths].filter((w) => w > 0 && w < 100);
+  note(`loading bar on a 1 MB/s line: ${[...widths].sort((a, b) => a - b).join(', ')} %`);
+  assert.equal(state, 'running');
+  assert.ok(between.length >= 2, `expected the bar to grow by steps, saw ${[...widths]}`);
+  await context.close();
+});
+
 test('a click on play reaches the level screen and starts the sound; back and Escape go back',
      async () => {
        const {context, page, problems} = await open();
@@ -334,6 +363,18 @@ test('a click on play reaches the level screen and starts the sound; back and Es
        const scenes = await page.evaluate(() => chaatcart.scenes);
        assert.deepEqual(scenes, ['MainScreen', 'LevelScreen', 'MainScreen', 'LevelScreen',
                                  'MainScreen']);
+       // The back key on the main screen closes the game: the sound stops, the page says so.
+       await whenSettled(page);
+       await restingPlace(page, 'play');
+       await page.keyboard.press('Escape');
+       const ended = await whenEnded(page, 10000);
+       assert.equal(ended.reason, 'quit');
+       const after = await page.evaluate(() => ({
+         audio: CCAudio.ctx,
+         message: document.getElementById('message').textContent,
+         again: getComputedStyle(document.getElementById('again')).display,
+       }));
+       assert.deepEqual(after, {audio: null, message: 'See you soon!', again: 'block'});
        assert.deepEqual(problems, []);
        await context.close();
      });
