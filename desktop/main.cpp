@@ -1,35 +1,19 @@
 // The desktop program: the game in a window (or headless), stepped at exactly 1/60 s a frame.
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <optional>
 #include <thread>
 
 #include "app/AppActivity.h"
 #include "app/AppDelegate.h"
 #include "desktop/activity.h"
-#include "desktop/autoplay.h"
 #include "desktop/options.h"
-#include "desktop/script.h"
+#include "desktop/run_loop.h"
 #include "desktop/trace.h"
 #include "engine/director.h"
 #include "engine/log.h"
 #include "engine/paths.h"
 #include "engine/sdl/open_url.h"
 #include "engine/sdl/platform.h"
-
-namespace {
-
-constexpr double kFrame = 1.0 / 60;
-constexpr double kAutoplayLimit = 900;  // seconds of game time
-
-std::string screenshotName(const std::string& dir, double t) {
-  char name[64];
-  std::snprintf(name, sizeof name, "/screenshot-%07.3f.png", t);
-  return dir + name;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   std::string error;
@@ -43,8 +27,8 @@ int main(int argc, char** argv) {
 
   if (!opts.home.empty()) eng::setWritableDirectory(opts.home);
 
-  Script script;
-  if (!opts.script.empty() && !script.load(opts.script, &error)) {
+  RunLoop run(opts);
+  if (!run.loadScript(&error)) {
     std::fprintf(stderr, "chaatcart: %s\n", error.c_str());
     return 2;
   }
@@ -97,40 +81,19 @@ int main(int argc, char** argv) {
   if (opts.banner)
     banner = std::thread([ratio = *opts.banner] { AppActivity::callScaleMyView(ratio); });
 
-  std::optional<Autoplay> bot;
-  if (!opts.autoplay.empty()) bot.emplace(opts.autoplay);
-
-  std::vector<double> shots = opts.screenshotAt;
-  std::sort(shots.begin(), shots.end());
-  size_t nextShot = 0;
   auto nextFrameAt = std::chrono::steady_clock::now();
   while (!director.hasEnded() && platform.pollEvents(director)) {
-    script.injectDue(director, &trace);
-    if (bot) {
-      bot->tick(director, &trace);
-      // The bot's run ends on the fresh eating view that the replay button served.
-      if (bot->finished() && !opts.until) break;
-      // A bot that got stuck must not run for ever.
-      if (!opts.until && director.time() > kAutoplayLimit) break;
-    }
+    if (!run.beforeFrame(director, &trace)) break;
     // Headless, nobody looks at the window: a frame is drawn only when a screenshot wants it.
-    const bool shotDue =
-        nextShot < shots.size() && director.time() + kFrame + 1e-9 >= shots[nextShot];
-    if (opts.headless && !shotDue) {
-      director.step(kFrame);
+    if (opts.headless && !run.shotDue(director)) {
+      director.step(RunLoop::kFrame);
     } else {
-      director.frame(kFrame);
+      director.frame(RunLoop::kFrame);
     }
-    while (nextShot < shots.size() && director.time() + 1e-9 >= shots[nextShot]) {
-      const std::string path = screenshotName(opts.screenshotDir, shots[nextShot++]);
-      if (platform.screenshot(path)) {
-        trace.write("screenshot", {{"file", path}});
-      } else {
-        eng::logWarning("could not save the screenshot %s", path.c_str());
-      }
-    }
+    run.takeScreenshots(director, &trace,
+                        [&platform](const std::string& path) { return platform.screenshot(path); });
     platform.present();
-    if (opts.until && director.time() + 1e-9 >= *opts.until) break;
+    if (run.pastUntil(director)) break;
     if (!opts.headless) {
       // A window plays in real time; headless runs as fast as it can.
       nextFrameAt += std::chrono::microseconds(16667);
@@ -148,21 +111,5 @@ int main(int argc, char** argv) {
   director.store().flush();
   appShutdown();  // closes the audio
   trace.write("end");
-  if (bot && !bot->endedAt().empty()) {
-    std::printf("chaatcart: autoplay %s stopped at %s, whose next scene is not in the game yet\n",
-                opts.autoplay.c_str(), bot->endedAt().c_str());
-  }
-  // All four dishes are played to their replay button, or the run has failed.
-  if (bot && opts.autoplay == "all" && bot->served().size() < 4) {
-    std::fprintf(stderr, "chaatcart: autoplay all served %zu of the four dishes\n",
-                 bot->served().size());
-    return 1;
-  }
-  if (bot && !bot->finished()) {
-    std::string seen;
-    for (const auto& name : bot->scenesSeen()) seen += " " + name;
-    std::fprintf(stderr, "chaatcart: autoplay did not reach the replay; scenes:%s\n", seen.c_str());
-    return 1;
-  }
-  return 0;
+  return run.finish();
 }

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the game needs to build, test and play, only those missing.
+# `scripts/deps.sh web` adds what the browser version needs to build and to be tested
+# (emscripten, stb_image, Chromium, Node.js with npm).
 set -euo pipefail
 
 packages=(
@@ -11,6 +13,12 @@ packages=(
   dpkg-dev desktop-file-utils appstream  # the Debian package, the launcher and metainfo checks
   openjdk-17-jdk-headless
 )
+if [ "${1:-}" = web ]; then
+  packages+=(emscripten libstb-dev chromium)
+  # Node.js may come from elsewhere than Debian, with its own npm.
+  command -v node >/dev/null || packages+=(nodejs)
+  command -v npm >/dev/null || packages+=(npm)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
