@@ -1,9 +1,13 @@
 // The program's command line.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
+
+// The smallest banner ratio --banner takes (the scene keeps at least half its height).
+constexpr double kSmallestBannerRatio = 0.5;
 
 struct Options {
   int width = 1024, height = 768;

@@ -52,6 +52,56 @@ TEST(DesktopOptions, ReadsEveryFlagAndRefusesNonsense) {
   }
 }
 
+TEST(DesktopOptions, NumbersMustBeFiniteInRangeAndWholeWhereCountedWithAClearError) {
+  struct Bad {
+    std::vector<std::string> args;
+    const char* says;  // part of the error
+  };
+  const Bad cases[] = {
+      {{"--until", "nan"}, "seconds of game time"},
+      {{"--until", "inf"}, "seconds of game time"},
+      {{"--until", "-5"}, "seconds of game time"},
+      {{"--until", "1e300"}, "seconds of game time"},
+      {{"--until", "1e999"}, "seconds of game time"},
+      {{"--until", "12abc"}, "seconds of game time"},
+      {{"--until", " 12"}, "seconds of game time"},
+      {{"--screenshot-at", "nan"}, "game time"},
+      {{"--screenshot-at", "-1"}, "game time"},
+      {{"--banner", "nan"}, "ratio from 0.5 to 1"},
+      {{"--banner", "1e-30"}, "ratio from 0.5 to 1"},
+      {{"--banner", "0"}, "ratio from 0.5 to 1"},
+      {{"--banner", "-0.9"}, "ratio from 0.5 to 1"},
+      {{"--banner", "1.5"}, "ratio from 0.5 to 1"},
+      {{"--seed", "-1"}, "whole number"},
+      {{"--seed", "1e30"}, "whole number"},
+      {{"--seed", "7.5"}, "whole number"},
+      {{"--seed", "18446744073709551616"}, "whole number"},
+      {{"--seed", "+3"}, "whole number"},
+      {{"--seed", ""}, "whole number"},
+      {{"--window", "-800x600"}, "WxH"},
+      {{"--window", "800x600x2"}, "WxH"},
+      {{"--window", "99999999999x600"}, "WxH"},
+  };
+  for (const Bad& b : cases) {
+    std::string error;
+    EXPECT_FALSE(parseOptions(b.args, &error)) << b.args[0] << " " << b.args[1];
+    EXPECT_NE(error.find(b.says), std::string::npos)
+        << b.args[0] << " " << b.args[1] << ": " << error;
+    EXPECT_NE(error.find(b.args[0]), std::string::npos) << "names the flag: " << error;
+  }
+  std::string error;
+  auto o =
+      parseOptions({"--seed", "18446744073709551615", "--until", "0", "--banner", "0.5"}, &error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_EQ(*o->seed, 18446744073709551615u);
+  EXPECT_EQ(*o->until, 0);
+  EXPECT_FLOAT_EQ(*o->banner, 0.5f);
+  o = parseOptions({"--seed", "0", "--until", "1e3", "--banner", "1"}, &error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_EQ(*o->seed, 0u);
+  EXPECT_EQ(*o->until, 1000);
+}
+
 TEST(DesktopScript, ParsesTouchesAndKeysInTimeOrderAndNamesBadLines) {
   Script s;
   std::string error;

@@ -1,5 +1,6 @@
 // Launch, background and foreground, the bridge to the activity and its native callbacks.
 #include <cfloat>
+#include <cmath>
 #include <thread>
 
 #include "app/AppActivity.h"
@@ -151,6 +152,17 @@ TEST_F(AppTest, BannerCallbackFromAnotherThreadScalesTheSceneOnTheMainThread) {
   seconds(0.25);
   EXPECT_FLOAT_EQ(director.runningScene()->scaleY(), 0.9f);
   EXPECT_FLOAT_EQ(director.runningScene()->scaleX(), 1.0f);
+}
+
+TEST_F(AppTest, ABannerRatioThatIsNotANumberOrNotAboveZeroIsIgnored) {
+  launch();
+  for (float ratio : {std::nanf(""), INFINITY, -INFINITY, 0.0f, -0.5f}) {
+    std::thread activity([ratio] { AppActivity::callScaleMyView(ratio); });
+    activity.join();
+    frames(40);
+    EXPECT_FALSE(director.store().getBool("isAdLoaded")) << ratio;
+    EXPECT_FLOAT_EQ(director.runningScene()->scaleY(), 1.0f) << ratio;
+  }
 }
 
 TEST_F(AppTest, VideoCallbacksSetTheirFlagsOnlyWhenTrue) {
