@@ -6,7 +6,9 @@
 // - While the dispatcher is switched off (setEnabled(false)) no touch or key reaches anyone.
 // - Listeners belong to a node: they are dropped when the node leaves the tree. Only nodes of a
 //   running scene hear events.
-// Touch locations are in design units, y up (the director converts window pixels).
+// Touch locations are in design units, y up (the director converts window pixels). A point that is
+// not finite is ignored: it starts and moves nothing, and an end or cancel there ends the touch
+// where it was last seen.
 #pragma once
 
 #include <functional>

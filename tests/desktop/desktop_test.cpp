@@ -123,7 +123,13 @@ TEST(DesktopScript, ParsesTouchesAndKeysInTimeOrderAndNamesBadLines) {
                        Bad{"{\"t\":1,\"touch\":\"press\",\"x\":1,\"y\":2}", "down, move or up"},
                        Bad{"{\"t\":1,\"touch\":\"down\",\"x\":1}", "x and y"},
                        Bad{"{\"t\":1,\"key\":\"home\"}", "back"}, Bad{"[1,2]", "JSON object"},
-                       Bad{"{\"t\":-1,\"key\":\"back\"}", "time"}, Bad{"{\"t\":1", "JSON"}}) {
+                       Bad{"{\"t\":-1,\"key\":\"back\"}", "time"}, Bad{"{\"t\":1", "JSON"},
+                       // Points beyond a million units, or not finite once read.
+                       Bad{"{\"t\":1,\"touch\":\"down\",\"x\":1e37,\"y\":2}", "within"},
+                       Bad{"{\"t\":1,\"touch\":\"down\",\"x\":1e20,\"y\":2}", "within"},
+                       Bad{"{\"t\":1,\"touch\":\"move\",\"x\":5,\"y\":-2000000}", "within"},
+                       Bad{"{\"t\":1,\"touch\":\"up\",\"x\":1e39,\"y\":2}", "within"},
+                       Bad{"{\"t\":1e30,\"key\":\"back\"}", "time"}}) {
     Script bad;
     EXPECT_FALSE(bad.parse(std::string("{\"t\":0,\"key\":\"back\"}\n") + b.line, &error)) << b.line;
     EXPECT_NE(error.find("line 2"), std::string::npos) << error;

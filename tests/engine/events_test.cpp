@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine_fixture.h"
 
 namespace eng::testing {
@@ -51,6 +53,33 @@ TEST_F(EventsTest, ASecondFingerIsIgnoredUntilTheFirstLifts) {
   EXPECT_EQ(log, "b m e ");
   director.touchBegan({40, 40});  // once the first has lifted, a new touch is heard
   EXPECT_EQ(log, "b m e b ");
+}
+
+TEST_F(EventsTest, PointsThatAreNotFiniteStartAndMoveNothingAndEndWhereTheTouchWasLastSeen) {
+  auto n = Node::create();
+  scene->addChild(n.get());
+  std::string log;
+  Vec2 endedAt{-1, -1};
+  auto l = listen(n.get(), true, log, "");
+  l->onEnded = [&](Touch* t) {
+    log += "e ";
+    endedAt = t->location;
+  };
+  const float nan = std::nanf(""), inf = INFINITY;
+  for (Vec2 bad : {Vec2{nan, 10}, Vec2{10, nan}, Vec2{inf, 10}, Vec2{10, -inf}}) {
+    director.events().touchBegan(bad);
+    EXPECT_FALSE(director.events().touchActive());
+  }
+  EXPECT_EQ(log, "");
+  director.events().touchBegan({10, 10});
+  director.events().touchMoved({nan, 20});
+  director.events().touchMoved({20, inf});
+  director.events().touchMoved({30, 40});
+  director.events().touchEnded({nan, nan});
+  EXPECT_EQ(log, "b m e ");
+  EXPECT_EQ(endedAt.x, 30);
+  EXPECT_EQ(endedAt.y, 40);
+  EXPECT_FALSE(director.events().touchActive());
 }
 
 TEST_F(EventsTest, ADisabledListenerLosesTheMovesAndEndOfItsTouch) {

@@ -87,6 +87,27 @@ TEST_F(LevelScreenTest, ReleasingSnapsTheNearestDishToTheCentreAndRemembersIt) {
   EXPECT_EQ(LevelMaintain, 2);
 }
 
+TEST_F(LevelScreenTest, AFingerReportedAtInfinityLeavesTheStripWhereItWasAndUsable) {
+  open();
+  const float inf = INFINITY, nan = std::nanf("");
+  // Window pixels straight from a broken source: far past what any float point can be.
+  director.touchBegan({inf, 300});
+  director.touchEnded({inf, 300});
+  seconds(1);
+  EXPECT_TRUE(std::isfinite(strip()->position().x));
+  director.touchBegan({500, 300});
+  director.touchMoved({600, 300});  // a drag, not a tap
+  director.touchMoved({nan, 300});
+  director.touchMoved({-inf, 300});
+  director.touchEnded({nan, nan});
+  seconds(1);
+  EXPECT_TRUE(std::isfinite(strip()->position().x));
+  EXPECT_EQ(strip()->position().x, 0);
+  drag({800, 400}, {800 - 1100, 400});
+  seconds(1);
+  EXPECT_FLOAT_EQ(strip()->position().x, -900) << "the carousel still scrolls and snaps";
+}
+
 TEST_F(LevelScreenTest, ATouchDuringASnapIsNotTakenEvenOnHome) {
   open();
   drag({800, 400}, {600, 400});
