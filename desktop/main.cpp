@@ -10,6 +10,7 @@
 #include "desktop/activity.h"
 #include "desktop/autoplay.h"
 #include "desktop/options.h"
+#include "desktop/picture_sizes.h"
 #include "desktop/script.h"
 #include "desktop/trace.h"
 #include "engine/director.h"
@@ -42,7 +43,14 @@ int main(int argc, char** argv) {
   const Options& opts = *parsed;
 
   if (!opts.home.empty()) eng::setWritableDirectory(opts.home);
-  eng::setAssetDirectory(opts.assets.empty() ? CHAATCART_DEFAULT_ASSETS : opts.assets);
+  const std::string assets = opts.assets.empty() ? CHAATCART_DEFAULT_ASSETS : opts.assets;
+  std::string warning;
+  if (!checkAssetFolder(assets, &error, &warning)) {
+    std::fprintf(stderr, "chaatcart: %s\n", error.c_str());
+    return 2;
+  }
+  if (!warning.empty()) eng::logWarning("%s", warning.c_str());
+  eng::setAssetDirectory(assets);
 
   Script script;
   if (!opts.script.empty() && !script.load(opts.script, &error)) {
@@ -62,6 +70,8 @@ int main(int argc, char** argv) {
   popts.mute = opts.mute;
   eng::sdl::Platform platform(popts);
   platform.attach(director);
+  // A picture that cannot be used shows as a placeholder of the size the game expects.
+  director.textures().setExpectedSizes(manifestPictureSizes());
   if (trace.isOpen())
     director.setAudio(std::make_unique<TracingAudio>(director.takeAudio(), trace));
   // A scene change leaves pictures no one shows any more: let them go.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 namespace {
 
@@ -163,4 +164,36 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
     }
   }
   return o;
+}
+
+bool checkAssetFolder(const std::string& dir, std::string* error, std::string* warning) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::file_status status = fs::status(dir, ec);
+  if (!fs::exists(status)) {
+    *error = "the asset folder " + dir + " does not exist";
+    return false;
+  }
+  if (!fs::is_directory(status)) {
+    *error = "the asset folder " + dir + " is not a folder";
+    return false;
+  }
+  bool anyFile = false;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    if (it->is_regular_file(ec)) {
+      anyFile = true;
+      break;
+    }
+  }
+  if (ec) {
+    *error = "the asset folder " + dir + " cannot be read: " + ec.message();
+    return false;
+  }
+  warning->clear();
+  if (!anyFile) {
+    *warning = "the asset folder " + dir +
+               " holds no files: every picture will be a placeholder, and there will be no "
+               "sound and no particles";
+  }
+  return true;
 }

@@ -31,3 +31,8 @@ struct Options {
 // empty error.
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string* error);
 const char* usage();
+
+// Looks at the asset folder before the game starts. False, with *error, for one that does not
+// exist or is not a folder (the game cannot run without its art); true otherwise, with a
+// *warning for a folder that holds no files at all (every picture will be a placeholder).
+bool checkAssetFolder(const std::string& dir, std::string* error, std::string* warning);

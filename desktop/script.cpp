@@ -47,6 +47,11 @@ void injectEvent(eng::Director& director, const ScriptEvent& e, Trace* trace) {
 }
 
 bool Script::load(const std::string& path, std::string* error) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    *error = "the script " + path + " is a folder, not a file";
+    return false;
+  }
   std::ifstream in(path);
   if (!in) {
     *error = "cannot read the script " + path;
@@ -54,6 +59,10 @@ bool Script::load(const std::string& path, std::string* error) {
   }
   std::stringstream text;
   text << in.rdbuf();
+  if (in.bad()) {
+    *error = "cannot read the script " + path;
+    return false;
+  }
   return parse(text.str(), error);
 }
 

@@ -6,8 +6,7 @@
 #include <cmath>       // Required for: std::cos, std::sin, std::sqrt, std::floor, std::lround
 #include <cstdio>      // Required for: std::snprintf
 #include <cstring>     // Required for: std::strcmp
-#include <filesystem>  // Required for: is_directory
-#include <fstream>
+#include <filesystem>  // Required for: file_size
 #include <mutex>
 #include <set>
 
@@ -224,18 +223,9 @@ bool parseParticleDefinition(const std::string& text, ParticleDefinition& out, s
 
 bool loadParticleDefinition(const std::string& path, ParticleDefinition& out, std::string& error,
                             std::vector<std::string>* clamped) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) {
-    error = "a folder, not a file";
-    return false;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "no such file";
-    return false;
-  }
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return parseParticleDefinition(text, out, error, clamped);
+  std::vector<char> bytes;
+  if (!readWholeFile(path, bytes, &error)) return false;
+  return parseParticleDefinition({bytes.begin(), bytes.end()}, out, error, clamped);
 }
 
 // --- the system ---------------------------------------------------------------------------------

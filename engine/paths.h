@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace eng {
 
@@ -17,6 +18,10 @@ void setAssetDirectory(const std::string& dir);
 std::string assetDirectory();
 // The full path of an asset by file name.
 std::string assetPath(const std::string& name);
+
+// Reads a whole file into bytes. False, with the reason in *why ("no such file", "a folder, not
+// a file", a read error), when it cannot; never throws.
+bool readWholeFile(const std::string& path, std::vector<char>& bytes, std::string* why);
 
 // True for a plain file name: no directory part, not "." or "..", no control characters.
 bool isBareFileName(const std::string& name);

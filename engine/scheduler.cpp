@@ -10,7 +10,7 @@ namespace {
 // Delays arrive as floats (0.3f is a hair over 0.3): a few microseconds of slack keep a timer on
 // the frame its decimal value names.
 constexpr double kTimeEpsilon = 1e-5;
-}
+}  // namespace
 
 void Scheduler::schedule(Callback fn, Node* owner, float interval, unsigned repeat, float delay,
                          const std::string& key) {

@@ -11,6 +11,7 @@
 #include "desktop/trace.h"
 #include "engine/log.h"
 #include "engine/paths.h"
+#include "support/child_process.h"
 #include "support/game_fixture.h"
 
 namespace game::testing {
@@ -247,6 +248,39 @@ TEST_F(GalleryTest, RefusesNamesThatAreNotBareFileNames) {
   }
   EXPECT_FALSE(fs::exists(gallery) && !fs::is_empty(gallery));
   fs::remove(home + "../escape.png");
+}
+
+TEST_F(GalleryTest, AGalleryThatCannotBeWrittenReportsNothingAsSaved) {
+  // A gallery under a plain file cannot even be made; a read-only one cannot take a file.
+  std::ofstream(home + "a-file") << "x";
+  fs::create_directories(home + "read-only");
+  fs::permissions(home + "read-only", fs::perms::owner_read | fs::perms::owner_exec |
+                                          fs::perms::group_read | fs::perms::group_exec |
+                                          fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(home, fs::perms::all);
+  fs::permissions(home + "saveImage.png",
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  for (const std::string& gallery : {home + "a-file/Chaat Cart", home + "read-only"}) {
+    const std::string report = testsupport::inChild(
+        [&]() -> std::string {
+          std::vector<std::string> lines;
+          eng::setLogObserver(
+              [&](eng::LogLevel, const std::string& line) { lines.push_back(line); });
+          const std::string saved = copyToGallery("saveImage.png", gallery, 1798000000);
+          if (!saved.empty()) return "reported as saved: " + saved;
+          int warnings = 0;
+          for (const auto& l : lines) {
+            if (l.find("saved") != std::string::npos) return "the log says: " + l;
+            warnings += l.find("could not save") != std::string::npos;
+          }
+          if (warnings != 1) return std::to_string(warnings) + " warnings";
+          return {};
+        },
+        true);
+    EXPECT_EQ(report, "") << gallery;
+  }
+  EXPECT_TRUE(fs::is_empty(home + "read-only"));
+  fs::permissions(home + "read-only", fs::perms::all);
 }
 
 TEST_F(GalleryTest, TheDesktopActivityHandsTheCameraPictureToTheGallery) {

@@ -12,6 +12,7 @@
 #include <random>
 
 #include "engine/log.h"
+#include "support/child_process.h"
 
 namespace eng::testing {
 namespace {
@@ -54,32 +55,6 @@ struct Warnings {
   ~Warnings() { setLogObserver(nullptr); }
   std::vector<std::string> lines;
 };
-
-// Runs body in a child process and returns what it reported ("" when all was well). As root the
-// child first becomes nobody, so that the permissions of files and folders hold for it.
-std::string inChild(const std::function<std::string()>& body, bool unprivileged) {
-  int pipeFds[2];
-  if (::pipe(pipeFds) != 0) return "no pipe";
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::close(pipeFds[0]);
-    std::string report;
-    if (unprivileged && ::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
-      report = "could not drop root";
-    if (report.empty()) report = body();
-    if (::write(pipeFds[1], report.data(), report.size()) < 0) _exit(2);
-    _exit(0);
-  }
-  ::close(pipeFds[1]);
-  std::string report;
-  char buf[256];
-  for (ssize_t n; (n = ::read(pipeFds[0], buf, sizeof buf)) > 0;) report.append(buf, n);
-  ::close(pipeFds[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) report += " (the child did not exit cleanly)";
-  return report;
-}
 
 TEST_F(KvStoreTest, ValuesSurviveAFlushAndReload) {
   {
@@ -280,7 +255,7 @@ TEST_F(KvStoreTest, AReadOnlyDirectoryKeepsTheValuesInMemoryAndTheFileWhole) {
   const std::string before = read(path);
   fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                            fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
-  const std::string report = inChild(
+  const std::string report = testsupport::inChild(
       [&]() -> std::string {
         std::vector<std::string> warned;
         setLogObserver([&](LogLevel level, const std::string& line) {
