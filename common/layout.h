@@ -6,10 +6,13 @@
 #include "engine/director.h"
 #include "engine/geometry.h"
 
-// The window is landscape when strictly wider than tall; a square window counts as portrait.
+// The game is landscape when its design area is wider than tall. Launch fixes the design area from
+// the window (strictly wider than tall is landscape; a square window counts as portrait), and it
+// stays: a window resized mid-run keeps the launch layout, stretched to fill it, rather than
+// mixing positions of both.
 inline bool isLandscape() {
-  const eng::Size w = eng::Director::instance()->windowSize();
-  return w.width > w.height;
+  const eng::Size d = eng::Director::instance()->designSize();
+  return d.width > d.height;
 }
 
 // Picks the landscape or the portrait value of a position pair.

@@ -44,6 +44,30 @@ TEST_F(AppTest, DesignResolutionFollowsTheWindowAndASquareIsPortrait) {
   }
 }
 
+TEST_F(AppTest, AWindowTurnedMidRunKeepsTheLayoutItWasLaunchedIn) {
+  struct Case {
+    int w, h;           // at launch
+    int turnW, turnH;   // after the turn
+    float homeY;        // where the level screen's home button goes
+    const char* layer;  // the axis the tall-screen squeeze narrows
+  };
+  const Case cases[] = {{1024, 768, 768, 1024, 698, "x"}, {768, 1024, 1024, 768, 954, "y"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    launch(c.w, c.h);
+    const eng::Size design = director.designSize();
+    director.setWindowSize({float(c.turnW), float(c.turnH)});
+    seconds(5);
+    tap(layerPosition(find("play")));
+    seconds(2);
+    ASSERT_EQ(sceneName(), "LevelScreen");
+    EXPECT_EQ(director.designSize(), design);
+    EXPECT_FLOAT_EQ(find("home")->position().y, c.homeY);
+    EXPECT_FLOAT_EQ(c.layer[0] == 'x' ? screen()->scaleX() : screen()->scaleY(), 0.8f);
+    EXPECT_FLOAT_EQ(c.layer[0] == 'x' ? screen()->scaleY() : screen()->scaleX(), 1.0f);
+  }
+}
+
 TEST_F(AppTest, LaunchResetsTheSharedKeysWhateverWasStored) {
   {
     eng::KvStore old(home + "UserDefault.kv");
