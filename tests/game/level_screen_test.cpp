@@ -4,6 +4,7 @@
 
 #include "app/globals.h"
 #include "menus/LevelScreen.h"
+#include "menus/dish_routes.h"
 #include "support/game_fixture.h"
 
 namespace game::testing {
@@ -175,6 +176,28 @@ TEST_F(LevelScreenTest, HomeAndBackReturnToTheMainScreen) {
     EXPECT_FALSE(director.inTransition());
     EXPECT_EQ(sceneName(), "MainScreen");
   }
+}
+
+TEST_F(LevelScreenTest, ALongVisitTappingADishNotInTheGameYetLeavesNoFinishedSparkles) {
+  int unbuilt = 0;
+  for (int level = 4; level >= 1; --level) {
+    if (!firstSceneOfDish(level)) unbuilt = level;
+  }
+  if (unbuilt == 0) GTEST_SKIP() << "every dish opens its first step now";
+  LevelMaintain = unbuilt - 1;
+  open();
+  seconds(1);  // the strip scrolls back to that dish
+  const int before = eng::Node::liveCount();
+  const eng::Vec2 card = layerPosition(find("level" + std::to_string(unbuilt))) - eng::Vec2{0, 250};
+  for (int i = 0; i < 100; ++i) {
+    tap(card);
+    ASSERT_NE(find("ToolCompleteParticle"), nullptr) << "tap " << i;
+    seconds(2);
+    ASSERT_EQ(sceneName(), "LevelScreen");
+  }
+  seconds(2);
+  EXPECT_EQ(find("ToolCompleteParticle"), nullptr);
+  EXPECT_EQ(eng::Node::liveCount(), before) << "every finished burst is gone";
 }
 
 TEST_F(LevelScreenTest, RedirectWithAnUnknownDishStopsTheSoundsAndStays) {
