@@ -9,6 +9,7 @@
 #include "app/AppDelegate.h"
 #include "desktop/activity.h"
 #include "desktop/autoplay.h"
+#include "desktop/frame_pacer.h"
 #include "desktop/options.h"
 #include "desktop/picture_sizes.h"
 #include "desktop/script.h"
@@ -100,7 +101,7 @@ int main(int argc, char** argv) {
   std::vector<double> shots = opts.screenshotAt;
   std::sort(shots.begin(), shots.end());
   size_t nextShot = 0;
-  auto nextFrameAt = std::chrono::steady_clock::now();
+  FramePacer pacer;
   while (!director.hasEnded() && platform.pollEvents(director)) {
     script.injectDue(director, &trace);
     if (bot) {
@@ -128,16 +129,8 @@ int main(int argc, char** argv) {
     }
     platform.present();
     if (opts.until && director.time() + 1e-9 >= *opts.until) break;
-    if (!opts.headless) {
-      // A window plays in real time; headless runs as fast as it can.
-      nextFrameAt += std::chrono::microseconds(16667);
-      const auto now = std::chrono::steady_clock::now();
-      if (nextFrameAt > now) {
-        std::this_thread::sleep_until(nextFrameAt);
-      } else {
-        nextFrameAt = now;
-      }
-    }
+    // A window plays in real time; headless runs as fast as it can.
+    if (!opts.headless) std::this_thread::sleep_for(pacer.waitBeforeNextFrame());
   }
   if (banner.joinable()) banner.join();
   // What the activity posted in the last frames (the banner of a short run) still lands.
