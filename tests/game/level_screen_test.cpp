@@ -1,6 +1,7 @@
 // The dish carousel: scaling by distance, dragging and clamping, snapping, tap versus drag, the
 // remembered dish, and the ways back to the main screen.
 #include <cmath>
+#include <functional>
 
 #include "app/globals.h"
 #include "menus/LevelScreen.h"
@@ -153,6 +154,25 @@ TEST_F(LevelScreenTest, ASecondQuickTapOnHomeOrTheDishChangesTheSceneOnce) {
     EXPECT_EQ(sceneName(), home ? "MainScreen" : "BhelV1");
     director.onSceneEntered = nullptr;
   }
+}
+
+TEST_F(LevelScreenTest, TwoBackKeysInOneFrameLeaveOneMainScreenAndNoStrayProps) {
+  open();
+  int entered = 0;
+  director.onSceneEntered = [&](eng::Scene*) { ++entered; };
+  back();
+  back();  // before the frame that changes the scene
+  seconds(2);
+  director.onSceneEntered = nullptr;
+  EXPECT_EQ(entered, 1);
+  EXPECT_EQ(sceneName(), "MainScreen");
+  int tree = 0;
+  std::function<void(eng::Node*)> walk = [&](eng::Node* n) {
+    ++tree;
+    for (const auto& c : n->children()) walk(c.get());
+  };
+  walk(director.runningScene());
+  EXPECT_EQ(eng::Node::liveCount(), tree) << "the second main screen's props were let go";
 }
 
 TEST_F(LevelScreenTest, HomeAndBackReturnToTheMainScreen) {
