@@ -10,6 +10,7 @@
 #include "desktop/activity.h"
 #include "desktop/autoplay.h"
 #include "desktop/frame_pacer.h"
+#include "desktop/monkey.h"
 #include "desktop/options.h"
 #include "desktop/picture_sizes.h"
 #include "desktop/script.h"
@@ -24,6 +25,8 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60;
 constexpr double kAutoplayLimit = 900;  // seconds of game time
+// The exit status of a monkey run for a dish that is not in the game (CTest counts it skipped).
+constexpr int kNothingToPlay = 77;
 
 std::string screenshotName(const std::string& dir, double t) {
   char name[64];
@@ -59,8 +62,14 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  if (opts.monkey && !opts.autoplay.empty() && !dishIsPlayable(opts.autoplay)) {
+    std::printf("chaatcart: %s has no scene in the game yet; nothing for the monkey to play\n",
+                opts.autoplay.c_str());
+    return kNothingToPlay;
+  }
+
   eng::Director director;
-  if (opts.seed) director.random().seed(*opts.seed);
+  if (opts.seed || opts.monkey) director.random().seed(opts.seed ? *opts.seed : *opts.monkey);
   Trace trace(opts.trace);
   trace.attach(director);
 
@@ -77,6 +86,17 @@ int main(int argc, char** argv) {
     director.setAudio(std::make_unique<TracingAudio>(director.takeAudio(), trace));
   // A scene change leaves pictures no one shows any more: let them go.
   director.onSceneReleased = [&director] { director.textures().removeUnused(); };
+
+  std::unique_ptr<Monkey> monkey;
+  if (opts.monkey) {
+    // An hour of play logs thousands of adverts and links: warnings and errors only.
+    eng::setLogMinimum(eng::LogLevel::kWarning);
+    MonkeySettings settings;
+    settings.seed = *opts.monkey;
+    settings.dish = opts.autoplay;
+    settings.windowed = !opts.headless;
+    monkey = std::make_unique<Monkey>(settings, director, &platform, &trace);
+  }
 
   DesktopActivitySettings activity;
   activity.moreAppsUrl = opts.moreAppsUrl;
@@ -96,7 +116,7 @@ int main(int argc, char** argv) {
     banner = std::thread([ratio = *opts.banner] { AppActivity::callScaleMyView(ratio); });
 
   std::optional<Autoplay> bot;
-  if (!opts.autoplay.empty()) bot.emplace(opts.autoplay);
+  if (!opts.autoplay.empty() && !monkey) bot.emplace(opts.autoplay);
 
   std::vector<double> shots = opts.screenshotAt;
   std::sort(shots.begin(), shots.end());
@@ -104,6 +124,7 @@ int main(int argc, char** argv) {
   FramePacer pacer;
   while (!director.hasEnded() && platform.pollEvents(director)) {
     script.injectDue(director, &trace);
+    if (monkey) monkey->beforeStep();
     if (bot) {
       bot->tick(director, &trace);
       // The bot's run ends on the fresh eating view that the replay button served.
@@ -114,7 +135,7 @@ int main(int argc, char** argv) {
     // Headless, nobody looks at the window: a frame is drawn only when a screenshot wants it.
     const bool shotDue =
         nextShot < shots.size() && director.time() + kFrame + 1e-9 >= shots[nextShot];
-    if (opts.headless && !shotDue) {
+    if (opts.headless && !shotDue && !(monkey && monkey->drawThisFrame())) {
       director.step(kFrame);
     } else {
       director.frame(kFrame);
@@ -128,16 +149,32 @@ int main(int argc, char** argv) {
       }
     }
     platform.present();
+    if (monkey && !monkey->afterStep()) break;
     if (opts.until && director.time() + 1e-9 >= *opts.until) break;
     // A window plays in real time; headless runs as fast as it can.
     if (!opts.headless) std::this_thread::sleep_for(pacer.waitBeforeNextFrame());
   }
+  if (monkey) monkey->finish();
   if (banner.joinable()) banner.join();
   // What the activity posted in the last frames (the banner of a short run) still lands.
   director.mainQueue().drain();
   director.store().flush();
   trace.write("end");
   appShutdown();
+  if (monkey) {
+    std::fputs(monkey->report().c_str(), stdout);
+    if (!monkey->failure().empty()) {
+      std::fprintf(stderr, "chaatcart: monkey failed: %s\n", monkey->failure().c_str());
+      return 1;
+    }
+    std::string missing;
+    for (const auto& name : monkey->scenesNeverReached()) missing += " " + name;
+    if (!missing.empty()) {
+      std::fprintf(stderr, "chaatcart: monkey never reached:%s\n", missing.c_str());
+      return 1;
+    }
+    return 0;
+  }
   if (bot && !bot->endedAt().empty()) {
     std::printf("chaatcart: autoplay %s stopped at %s, whose next scene is not in the game yet\n",
                 opts.autoplay.c_str(), bot->endedAt().c_str());

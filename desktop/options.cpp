@@ -67,6 +67,9 @@ const char* usage() {
          "  --screenshot-dir DIR  where screenshots go (default: .)\n"
          "  --banner RATIO        report an advert banner after launch, like a phone\n"
          "  --seed N              fixed random seed\n"
+         "  --monkey SEED         random play from this seed, with checks after every frame,\n"
+         "                        handing over to the bot now and then (--autoplay DISH picks\n"
+         "                        its dish); needs --until; prints frames per scene\n"
          "  --more-apps-url URL   where the more-apps button leads\n"
          "  --gallery DIR         where camera pictures go (default: ~/Pictures/Chaat Cart)\n";
 }
@@ -154,6 +157,10 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
       uint64_t n = 0;
       if (!whole(&n)) return std::nullopt;
       o.seed = n;
+    } else if (a == "--monkey") {
+      uint64_t n = 0;
+      if (!whole(&n)) return std::nullopt;
+      o.monkey = n;
     } else if (a == "--more-apps-url") {
       if (!value(&o.moreAppsUrl)) return std::nullopt;
     } else if (a == "--gallery") {
@@ -162,6 +169,10 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
       *error = "unknown argument: " + a;
       return std::nullopt;
     }
+  }
+  if (o.monkey && !o.until) {
+    *error = "--monkey needs --until SECONDS (how long it plays)";
+    return std::nullopt;
   }
   return o;
 }

@@ -20,11 +20,12 @@ struct Options {
   std::optional<double> until;  // stop after this many seconds of game time
   std::vector<double> screenshotAt;
   std::string screenshotDir = ".";
-  std::optional<float> banner;   // report a banner of this height ratio after launch
-  std::string autoplay;          // a dish the bot plays by itself ("bhel")
-  std::optional<uint64_t> seed;  // a fixed random seed (repeatable runs)
-  std::string moreAppsUrl;       // where the more-apps button leads
-  std::string gallery;           // the gallery folder; ~/Pictures/Chaat Cart when empty
+  std::optional<float> banner;     // report a banner of this height ratio after launch
+  std::string autoplay;            // a dish the bot plays by itself ("bhel")
+  std::optional<uint64_t> seed;    // a fixed random seed (repeatable runs)
+  std::optional<uint64_t> monkey;  // the monkey plays, from this seed (needs until)
+  std::string moreAppsUrl;         // where the more-apps button leads
+  std::string gallery;             // the gallery folder; ~/Pictures/Chaat Cart when empty
 };
 
 // Parses argv. On a bad or unknown argument returns nothing and fills *error; --help gives an

@@ -57,6 +57,13 @@ void EventDispatcher::removeListenersFor(Node* node) {
     if (keys_[i]->node_ == node) removeListener(keys_[i].get());
 }
 
+std::vector<const Node*> EventDispatcher::listenerNodes() const {
+  std::vector<const Node*> nodes;
+  for (const auto& l : touch_) nodes.push_back(l->node_);
+  for (const auto& l : keys_) nodes.push_back(l->node_);
+  return nodes;
+}
+
 void EventDispatcher::setEnabled(bool on) {
   if (on == enabled_) return;
   enabled_ = on;

@@ -70,6 +70,9 @@ class EventDispatcher {
   void removeListener(KeyListener* listener);
   void removeListenersFor(Node* node);
   size_t listenerCount() const { return touch_.size() + keys_.size(); }
+  // The node of every registered listener, for checks of the engine's health (a listener must
+  // never outlive its node). The nodes are not to be used, only compared.
+  std::vector<const Node*> listenerNodes() const;
 
   // The engine-wide switch. Observers hear every change (the trace logs them).
   void setEnabled(bool on);

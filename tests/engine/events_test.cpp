@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine_fixture.h"
@@ -132,6 +133,24 @@ TEST_F(EventsTest, ListenersGoWithTheirNodeEvenMidTouch) {
   drag();
   EXPECT_EQ(log, "m ");
   EXPECT_EQ(director.events().listenerCount(), 0u);
+}
+
+TEST_F(EventsTest, ListenerNodesNameTheNodeOfEveryRegisteredListenerUntilItGoes) {
+  auto a = Node::create();
+  auto b = Node::create();
+  scene->addChild(a.get());
+  scene->addChild(b.get());
+  std::string log;
+  listen(a.get(), true, log, "A");
+  auto keys = KeyListener::create();
+  director.events().addListener(keys.get(), b.get());
+  auto nodes = director.events().listenerNodes();
+  std::sort(nodes.begin(), nodes.end());
+  std::vector<const Node*> want = {a.get(), b.get()};
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(nodes, want);
+  a->removeFromParent();
+  EXPECT_EQ(director.events().listenerNodes(), std::vector<const Node*>{b.get()});
 }
 
 TEST_F(EventsTest, WindowPixelsBecomeDesignUnitsWithYUp) {
