@@ -34,11 +34,6 @@ void collect(eng::Node* n, std::unordered_set<const eng::Node*>& out) {
   for (const auto& c : n->children()) collect(c.get(), out);
 }
 
-int treeSize(eng::Node* n) {
-  int size = 1;
-  for (const auto& c : n->children()) size += treeSize(c.get());
-  return size;
-}
 
 // A prop that can be touched: its box in the screen layer's units, and whether it has a name.
 struct Prop {

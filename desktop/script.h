@@ -40,6 +40,8 @@ class Script {
   void injectDue(eng::Director& director, Trace* trace);
   bool empty() const { return events_.empty(); }
   size_t size() const { return events_.size(); }
+  // The events still to come, in time order.
+  const std::deque<ScriptEvent>& events() const { return events_; }
 
  private:
   std::deque<ScriptEvent> events_;
