@@ -6,6 +6,8 @@
 #include <unistd.h>    // Required for: write, fsync, close
 
 #include <cerrno>
+#include <climits>
+#include <cmath>
 #include <cstdio>   // Required for: std::rename, snprintf
 #include <cstdlib>  // Required for: std::strtol
 #include <cstring>  // Required for: strerror
@@ -58,6 +60,29 @@ bool unescape(const std::string& s, std::string& out) {
     out += static_cast<char>(v);
     i += 2;
   }
+  return true;
+}
+
+// An int as flush writes it: the whole text, in range.
+bool parseWhole(const std::string& s, long* out) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  const long n = std::strtol(s.c_str(), &end, 10);
+  if (errno == ERANGE || *end != '\0' || n < INT_MIN || n > INT_MAX) return false;
+  *out = n;
+  return true;
+}
+
+// A float as flush writes it ("%.9g": the tiniest floats, infinities and not-a-number too). A
+// number too small for a normal float is no error; one too large for any float is.
+bool parseFloat(const std::string& s, float* out) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  const float f = std::strtof(s.c_str(), &end);
+  if (*end != '\0' || (errno == ERANGE && std::isinf(f))) return false;
+  *out = f;
   return true;
 }
 
@@ -152,18 +177,19 @@ bool KvStore::load() {
     if (!(f >> type >> key >> value)) return false;
     std::string k, v;
     if (!unescape(key, k) || !unescape(value, v)) return false;
-    try {
-      if (type == "b")
-        values_[k] = v == "1";
-      else if (type == "i")
-        values_[k] = std::stoi(v);
-      else if (type == "f")
-        values_[k] = std::stof(v);
-      else if (type == "s")
-        values_[k] = v;
-      else
-        return false;
-    } catch (const std::exception&) {
+    if (type == "b") {
+      values_[k] = v == "1";
+    } else if (type == "i") {
+      long n = 0;
+      if (!parseWhole(v, &n)) return false;
+      values_[k] = static_cast<int>(n);
+    } else if (type == "f") {
+      float f = 0;
+      if (!parseFloat(v, &f)) return false;
+      values_[k] = f;
+    } else if (type == "s") {
+      values_[k] = v;
+    } else {
       return false;
     }
     ++seen;

@@ -6,9 +6,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <random>
 
 #include "engine/log.h"
@@ -145,6 +150,59 @@ TEST_F(KvStoreTest, AFlushReplacesTheFileInsteadOfWritingOverIt) {
   EXPECT_EQ(read(link.string()), old);
   EXPECT_NE(read(path), old);
   EXPECT_EQ(KvStore(path).getString("grown"), std::string(4096, 'x'));
+}
+
+// A store file as the store writes it: the rows, then "end <count> <checksum>".
+std::string storeFile(const std::vector<std::string>& rows) {
+  std::string body = "chaatcart-store 1\n";
+  for (const auto& r : rows) body += r + "\n";
+  uint32_t h = 2166136261u;
+  for (unsigned char c : body) h = (h ^ c) * 16777619u;
+  char tail[64];
+  std::snprintf(tail, sizeof tail, "end %zu %08x\n", rows.size(), h);
+  return body + tail;
+}
+
+// Found by the fuzzer: a float too small for a normal float was written, and on the next start
+// the whole file read as damaged (and every value was lost).
+TEST_F(KvStoreTest, EveryFloatAndIntSurvivesAFlushAndReloadBitForBit) {
+  const float floats[] = {1e-45f,    -1.4e-43f,    std::numeric_limits<float>::denorm_min(),
+                          FLT_MIN,   FLT_MAX,      -FLT_MAX,
+                          -0.0f,     0.875f,       INFINITY,
+                          -INFINITY, std::nanf("")};
+  const int ints[] = {INT_MIN, INT_MAX, 0, -1};
+  {
+    KvStore s(path);
+    for (size_t i = 0; i < std::size(floats); ++i) s.setFloat("f" + std::to_string(i), floats[i]);
+    for (size_t i = 0; i < std::size(ints); ++i) s.setInt("i" + std::to_string(i), ints[i]);
+    s.setString("kept", "yes");
+    ASSERT_TRUE(s.flush());
+  }
+  KvStore s(path);
+  ASSERT_FALSE(fs::exists(path + ".corrupt")) << read(path + ".corrupt");
+  EXPECT_EQ(s.getString("kept"), "yes");
+  for (size_t i = 0; i < std::size(floats); ++i) {
+    const float got = s.getFloat("f" + std::to_string(i), 12345);
+    EXPECT_TRUE(std::memcmp(&got, &floats[i], 4) == 0 || (std::isnan(got) && std::isnan(floats[i])))
+        << "expected " << floats[i] << ", got " << got;
+  }
+  for (size_t i = 0; i < std::size(ints); ++i)
+    EXPECT_EQ(s.getInt("i" + std::to_string(i)), ints[i]);
+}
+
+TEST_F(KvStoreTest, NumbersThatNoFlushWritesMarkTheFileDamaged) {
+  for (const char* row : {"f x 1e300", "f x -1e39", "f x 0.5abc", "i x 2147483648", "i x 12abc",
+                          "i x 1.5", "f x %"}) {
+    { std::ofstream(path, std::ios::binary) << storeFile({row}); }
+    fs::remove(path + ".corrupt");
+    KvStore s(path);
+    EXPECT_FALSE(s.has("x")) << row;
+    EXPECT_TRUE(fs::exists(path + ".corrupt")) << row;
+  }
+  { std::ofstream(path, std::ios::binary) << storeFile({"f x 0.25", "i y -7"}); }
+  KvStore s(path);
+  EXPECT_EQ(s.getFloat("x"), 0.25f);
+  EXPECT_EQ(s.getInt("y"), -7);
 }
 
 // --- two copies, faults of the directory, a killed flush ------------------------------------
