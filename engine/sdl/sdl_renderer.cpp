@@ -47,6 +47,22 @@ SDL_Surface* decodePicture(const void* bytes, size_t size, std::string* why) {
            std::to_string(kLargestPicture) + " on a side or none";
     return nullptr;
   }
+  // Every chunk must lie inside the file, up to IEND: the decoder does not notice when its reads
+  // run past the end, and a chunk claiming 512 MB once kept it reading nothing for seconds.
+  bool ended = false;
+  for (size_t at = 8; at + 12 <= size && !ended;) {
+    const uint32_t length = be32(at);
+    if (length > size - at - 12) {
+      *why = "a damaged PNG: a chunk runs past the end of the file";
+      return nullptr;
+    }
+    ended = std::memcmp(b + at + 4, "IEND", 4) == 0;
+    at += 12 + length;
+  }
+  if (!ended) {
+    *why = "a damaged PNG: it is cut short";
+    return nullptr;
+  }
   SDL_RWops* rw = SDL_RWFromConstMem(bytes, static_cast<int>(size));
   if (!rw) {
     *why = SDL_GetError();

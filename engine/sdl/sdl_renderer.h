@@ -52,8 +52,9 @@ class SdlTexture : public Texture {
 constexpr int kLargestPicture = 4096;
 
 // Decodes the bytes of a PNG file. Only PNG is read (every picture of the game is one), and its
-// header is checked before anything is allocated: null, with the reason in *why, for bytes that
-// are not a PNG, a PNG larger than kLargestPicture on a side, or one cut short or damaged.
+// header and the bounds of its chunks are checked before anything is allocated: null, with the
+// reason in *why, for bytes that are not a PNG, a PNG larger than kLargestPicture on a side, or
+// one cut short or damaged.
 // The caller frees the surface.
 SDL_Surface* decodePicture(const void* bytes, size_t size, std::string* why);
 

@@ -75,6 +75,8 @@ TEST_F(PictureFaultsTest, APictureThatCannotBeUsedIsAVisiblePlaceholderOfItsExpe
     SDL_FreeSurface(s);
     bmp = fileBytes(assets.path("bmp.bmp"));
   }
+  std::vector<char> longChunk = pngHeader(40, 24);
+  longChunk.insert(longChunk.end(), {0x20, 0, 0, 6, 'b', 'K', 'G', 'D', 0, 1, 2, 3});
   std::vector<char> badCrc = good;
   badCrc[good.size() / 2] ^= 0x5a;
   struct Case {
@@ -93,6 +95,8 @@ TEST_F(PictureFaultsTest, APictureThatCannotBeUsedIsAVisiblePlaceholderOfItsExpe
       {"random bytes", "garbage.png", garbage, false, "not a PNG"},
       {"a BMP named .png", "bmp.png", bmp, false, "not a PNG"},
       {"100000 pixels wide", "huge.png", pngHeader(100000, 10), false, "100000x10"},
+      // Found by the fuzzer: a chunk claiming 512 MB kept the decoder busy for seconds.
+      {"a chunk longer than the file", "chunk.png", longChunk, false, "runs past the end"},
       {"no pixels", "zero.png", pngHeader(0, 0), false, "0x0"},
       {"a folder", "folder.png", {}, true, "folder"},
   };
