@@ -8,6 +8,7 @@ packages=(
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libtinyxml2-dev libcairo2-dev nlohmann-json3-dev
   espeak-ng sox libsox-fmt-mp3 lame
   xvfb xauth imagemagick
+  clang-14 libclang-rt-14-dev
 )
 
 missing=()
