@@ -31,8 +31,12 @@ std::string writableDirectory() {
   if (dir.empty()) dir = "./chaatcart-data";
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
-  if (ec)
+  // Said once: the store, the camera and the gallery all ask again.
+  static std::string warnedFor;
+  if (ec && warnedFor != dir) {
+    warnedFor = dir;
     logWarning("cannot create the writable directory %s: %s", dir.c_str(), ec.message().c_str());
+  }
   if (dir.back() != '/') dir += '/';
   return dir;
 }

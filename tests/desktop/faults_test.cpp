@@ -4,6 +4,8 @@
 #include <fstream>
 
 #include "desktop/options.h"
+#include "engine/kv_store.h"
+#include "support/child_process.h"
 #include "support/game_fixture.h"
 #include "support/run_program.h"
 
@@ -56,6 +58,49 @@ TEST_F(ProgramFaultsTest, AScriptThatIsAFolderEndsTheRunWithOneClearLine) {
                    home + "scratch");
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.errLinesWith("is a folder, not a file"), 1) << run.err;
+}
+
+TEST_F(ProgramFaultsTest, AWritableDirectoryThatCannotBeMadeIsSaidOnceAndTheGamePlaysOn) {
+  fs::create_directories(home + "scratch");
+  std::ofstream(home + "a-file") << "x";
+  const ProgramRun run = runCapturing({"--headless", "--mute", "--home", home + "a-file/home",
+                                       "--autoplay", "bhel", "--banner", "0.9"},
+                                      home + "scratch");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.errLinesWith("cannot create the writable directory"), 1) << run.err;
+  EXPECT_EQ(run.errLinesWith("keeps its values in memory"), 1) << run.err;
+}
+
+TEST_F(ProgramFaultsTest, AReadOnlyWritableDirectoryKeepsTheLastGoodStoreWhole) {
+  const std::string dir = home + "read-only";
+  fs::create_directories(dir);
+  fs::create_directories(home + "scratch");
+  fs::permissions(home + "scratch", fs::perms::all);
+  fs::permissions(home, fs::perms::all);
+  {
+    eng::KvStore good(dir + "/UserDefault.kv");
+    good.setFloat("AdScaleRatio", 0.5f);
+    good.setBool("isVideoCompleted", true);
+    ASSERT_TRUE(good.flush());
+  }
+  std::ifstream in(dir + "/UserDefault.kv", std::ios::binary);
+  const std::string before(std::istreambuf_iterator<char>(in), {});
+  fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                           fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  const std::string report = testsupport::inChild(
+      [&]() -> std::string {
+        const ProgramRun run = runCapturing(
+            {"--headless", "--mute", "--home", dir, "--autoplay", "bhel", "--banner", "0.9"},
+            home + "scratch");
+        if (run.status != 0) return "status " + std::to_string(run.status) + ": " + run.err;
+        if (run.errLinesWith("keeps its values in memory") != 1) return "warnings: " + run.err;
+        return {};
+      },
+      true);
+  fs::permissions(dir, fs::perms::all);
+  EXPECT_EQ(report, "");
+  std::ifstream after(dir + "/UserDefault.kv", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(after), {}), before);
 }
 
 TEST(AssetFolderCheck, ExistingFoldersPassEmptyOnesWarnAndTheRestFail) {
