@@ -34,7 +34,6 @@ void collect(eng::Node* n, std::unordered_set<const eng::Node*>& out) {
   for (const auto& c : n->children()) collect(c.get(), out);
 }
 
-
 // A prop that can be touched: its box in the screen layer's units, and whether it has a name.
 struct Prop {
   eng::Rect box;
@@ -373,19 +372,26 @@ void Monkey::resize() {
   }
 }
 
-// The activity's native callbacks come from its own thread. The thread is joined before the
-// next step, so what it posts always lands in that step: a seed replays exactly.
+// The activity's native callbacks come from its own thread. The thread starts once this frame's
+// step is over and is joined before the next one, so what it posts always lands in that next
+// step, whatever the machine's load: a seed replays exactly.
 void Monkey::callbackFromAnotherThread() {
-  joinThread();
   const int which = static_cast<int>(next(3));
   const float ratio = static_cast<float>(uniform(0.5, 1.0));
   const bool flag = chance(0.7);
   count(which == 0 ? "banner callback" : "video callback");
-  thread_ = std::thread([which, ratio, flag] {
+  pendingCallback_ = [which, ratio, flag] {
     if (which == 0) AppActivity::callScaleMyView(ratio);
     if (which == 1) AppActivity::callSetRewardedVideoClosed(flag);
     if (which == 2) AppActivity::callSetRewardedVideoCompleted(flag);
-  });
+  };
+}
+
+void Monkey::startPendingThread() {
+  if (!pendingCallback_) return;
+  joinThread();
+  thread_ = std::thread(std::move(pendingCallback_));
+  pendingCallback_ = nullptr;
 }
 
 void Monkey::joinThread() {
@@ -487,6 +493,7 @@ bool Monkey::fail(const std::string& invariant) {
 }
 
 bool Monkey::afterStep() {
+  startPendingThread();
   ++frames_;
   if (!director_.isPaused()) expectedTime_ += kFrame;
   if (eng::Scene* scene = director_.runningScene()) ++framesPerScene_[scene->name()];

@@ -22,6 +22,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -106,6 +107,7 @@ class Monkey {
   void stopBot();
   void resize();
   void callbackFromAnotherThread();
+  void startPendingThread();
   void joinThread();
   bool fail(const std::string& invariant);
   bool checkInvariants();
@@ -122,7 +124,8 @@ class Monkey {
   std::unique_ptr<Autoplay> bot_;
   std::string botDish_;
   std::unique_ptr<Gesture> gesture_;
-  int background_ = 0;  // frames left in the background, 0 in the foreground
+  int background_ = 0;                     // frames left in the background, 0 in the foreground
+  std::function<void()> pendingCallback_;  // starts on its thread after this frame's step
   std::thread thread_;
   eng::Size launchWindow_;
 

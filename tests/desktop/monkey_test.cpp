@@ -150,16 +150,19 @@ using MonkeyProgramTest = GameTest;
 TEST_F(MonkeyProgramTest, TheSameSeedReplaysTheSameRunExactly) {
   fs::create_directories(home + "scratch");
   std::string traces[2], reports[2];
+  const std::string dir = home + "run";
   for (int run = 0; run < 2; ++run) {
-    const std::string dir = home + "run" + std::to_string(run);
+    fs::remove_all(dir);
     fs::create_directories(dir);
     const ProgramRun r = runCapturing(
         {"--headless", "--mute", "--home", dir, "--gallery", dir + "/gallery", "--monkey", "77",
          "--until", "90", "--autoplay", "bhel", "--trace", dir + "/trace.jsonl"},
         home + "scratch");
     reports[run] = r.out;
+    // Everything but the gallery's file names, which carry the wall-clock time of the copy.
     std::ifstream in(dir + "/trace.jsonl");
-    traces[run] = std::string(std::istreambuf_iterator<char>(in), {});
+    for (std::string line; std::getline(in, line);)
+      if (line.find("gallery: saved") == std::string::npos) traces[run] += line + "\n";
   }
   ASSERT_GT(traces[0].size(), 10000u);
   EXPECT_TRUE(traces[0] == traces[1]) << "the two traces differ";
