@@ -315,7 +315,10 @@ void Monkey::startSomething() {
     if (onMainScreen) return;
     count("back key");
     count("back key");
-    for (int i = 0; i < 2; ++i) director_.keyReleased(eng::kKeyBack);
+    for (int i = 0; i < 2; ++i) {
+      if (trace_ && trace_->isOpen()) trace_->write("key", {{"code", eng::kKeyBack}});
+      director_.keyReleased(eng::kKeyBack);
+    }
     return;
   } else if (r < 0.865) {
     count("background");
