@@ -21,6 +21,8 @@ constexpr int kSecond = 60;  // frames
 // Bounds of the node-count invariant.
 constexpr int kMostLiveNodes = 5000;
 constexpr int kMostGrowthPerVisit = 400;
+// A bot that stays this long on one screen is handed back to the monkey.
+constexpr uint64_t kBotStall = 240 * kSecond;
 
 const char* const kDishes[] = {"bhel", "pani", "samosa", "sev"};
 
@@ -415,6 +417,7 @@ void Monkey::startBot() {
   dishesPlayed_.insert(botDish_);
   bot_ = std::make_unique<Autoplay>(botDish_);
   mode_ = Mode::kBot;
+  sceneSince_ = frames_;  // the bot's time on this screen counts from now
   ++handovers_;
   ++botPhases_;
   // Mostly a while; every third time long enough to play the dish to its end.
@@ -447,7 +450,11 @@ void Monkey::beforeStep() {
     return;  // nothing reaches a game in the background
   }
   if (mode_ == Mode::kBot) {
-    if ((bot_ && bot_->finished()) || frames_ >= modeEndsAt_) {
+    // The bot stays on one screen: it found no way on from where the monkey left that screen.
+    // The monkey plays on; a later handover starts afresh.
+    const bool stalled = frames_ - sceneSince_ > kBotStall;
+    if (stalled && director_.runningScene()) ++botStalls_[director_.runningScene()->name()];
+    if ((bot_ && bot_->finished()) || frames_ >= modeEndsAt_ || stalled) {
       stopBot();
     } else {
       bot_->tick(director_, trace_);
@@ -527,6 +534,7 @@ bool Monkey::checkInvariants() {
   // then every node alive must be one of the running tree.
   const bool changeOver = (scene != lastScene_ && !director_.inTransition()) ||
                           (lastInTransition_ && !director_.inTransition());
+  if (scene != lastScene_) sceneSince_ = frames_;
   lastScene_ = scene;
   lastInTransition_ = director_.inTransition();
   if (changeOver) {
@@ -588,6 +596,13 @@ std::string Monkey::report() const {
                 "the last scene in the game; at most %d nodes alive\n",
                 handovers_, botFinished_, botEndedEarly_, mostNodes_);
   r += line;
+  if (!botStalls_.empty()) {
+    r += "monkey: the bot found no way on (4 minutes on one screen) in:";
+    for (const auto& [scene, count] : botStalls_)
+      r += " " + scene + " " + std::to_string(count) + ",";
+    r.pop_back();
+    r += "\n";
+  }
   r += "monkey: frames per scene:";
   for (const auto& [scene, count] : framesPerScene_)
     r += " " + scene + " " + std::to_string(count) + ",";

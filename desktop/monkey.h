@@ -134,7 +134,9 @@ class Monkey {
   double expectedTime_ = 0;
   eng::Scene* lastScene_ = nullptr;
   bool lastInTransition_ = false;
-  int sceneBaseNodes_ = -1;  // the running tree's size once its scene change was over
+  int sceneBaseNodes_ = -1;
+  uint64_t sceneSince_ = 0;  // the frame the running scene came in  // the running tree's size once
+                             // its scene change was over
   struct AudioIds;
   std::shared_ptr<AudioIds> audioIds_;  // shared with the checking player in the director
   std::string failure_;
@@ -144,6 +146,7 @@ class Monkey {
   std::map<std::string, uint64_t> framesPerScene_;
   std::set<std::string> dishesPlayed_;
   int handovers_ = 0, botFinished_ = 0, botEndedEarly_ = 0;
+  std::map<std::string, int> botStalls_;  // screens the bot found no way on from
   int mostNodes_ = 0;
   uint64_t touchEvents_ = 0;  // downs, moves and ups sent by the monkey itself
 };
