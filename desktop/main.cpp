@@ -1,12 +1,16 @@
 // The desktop program: the game in a window (or headless), stepped at exactly 1/60 s a frame.
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <thread>
 
 #include "app/AppActivity.h"
 #include "app/AppDelegate.h"
 #include "desktop/activity.h"
+#include "desktop/frame_pacer.h"
+#include "desktop/monkey.h"
 #include "desktop/options.h"
+#include "desktop/picture_sizes.h"
 #include "desktop/run_loop.h"
 #include "desktop/trace.h"
 #include "engine/director.h"
@@ -14,6 +18,11 @@
 #include "engine/paths.h"
 #include "engine/sdl/open_url.h"
 #include "engine/sdl/platform.h"
+
+namespace {
+// The exit status of a monkey run for a dish that is not in the game (CTest counts it skipped).
+constexpr int kNothingToPlay = 77;
+}  // namespace
 
 int main(int argc, char** argv) {
   std::string error;
@@ -26,6 +35,24 @@ int main(int argc, char** argv) {
   const Options& opts = *parsed;
 
   if (!opts.home.empty()) eng::setWritableDirectory(opts.home);
+  // The pack travels with the program: installed, or in the build tree beside it.
+  std::string assets = opts.assets;
+  if (assets.empty()) {
+    assets = eng::firstDirectory(eng::programDirectory(),
+                                 {CHAATCART_INSTALLED_ASSETS, CHAATCART_BUILD_ASSETS});
+    if (assets.empty()) {
+      std::fprintf(stderr,
+                   "chaatcart: no asset pack beside the program in %s; --assets DIR names one\n",
+                   eng::programDirectory().c_str());
+      return 2;
+    }
+  }
+  std::string warning;
+  if (!checkAssetFolder(assets, &error, &warning)) {
+    std::fprintf(stderr, "chaatcart: %s\n", error.c_str());
+    return 2;
+  }
+  eng::setAssetDirectory(assets);
 
   RunLoop run(opts);
   if (!run.loadScript(&error)) {
@@ -33,22 +60,18 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  if (opts.monkey && !opts.autoplay.empty() && !dishIsPlayable(opts.autoplay)) {
+    std::printf("chaatcart: %s has no scene in the game yet; nothing for the monkey to play\n",
+                opts.autoplay.c_str());
+    return kNothingToPlay;
+  }
+
   eng::Director director;
-  if (opts.seed) director.random().seed(*opts.seed);
+  if (opts.seed || opts.monkey) director.random().seed(opts.seed ? *opts.seed : *opts.monkey);
   Trace trace(opts.trace);
   trace.attach(director);
-  // The pack travels with the program: installed, or in the build tree beside it.
-  std::string assets = opts.assets;
-  if (assets.empty()) {
-    assets = eng::firstDirectory(eng::programDirectory(),
-                                 {CHAATCART_INSTALLED_ASSETS, CHAATCART_BUILD_ASSETS});
-    if (assets.empty())
-      eng::logWarning("no asset pack beside the program in %s; --assets DIR names one",
-                      eng::programDirectory().c_str());
-  }
-  eng::setAssetDirectory(assets);
+  if (!warning.empty()) eng::logWarning("%s", warning.c_str());
   eng::logDebug("assets from %s", eng::assetDirectory().c_str());
-
   eng::sdl::PlatformOptions popts;
   popts.width = opts.width;
   popts.height = opts.height;
@@ -57,10 +80,23 @@ int main(int argc, char** argv) {
   popts.icon = "chaatcart-icon.png";
   eng::sdl::Platform platform(popts);
   platform.attach(director);
+  // A picture that cannot be used shows as a placeholder of the size the game expects.
+  director.textures().setExpectedSizes(manifestPictureSizes());
   if (trace.isOpen())
     director.setAudio(std::make_unique<TracingAudio>(director.takeAudio(), trace));
   // A scene change leaves pictures no one shows any more: let them go.
   director.onSceneReleased = [&director] { director.textures().removeUnused(); };
+
+  std::unique_ptr<Monkey> monkey;
+  if (opts.monkey) {
+    // An hour of play logs thousands of adverts and links: warnings and errors only.
+    eng::setLogMinimum(eng::LogLevel::kWarning);
+    MonkeySettings settings;
+    settings.seed = *opts.monkey;
+    settings.dish = opts.autoplay;
+    settings.windowed = !opts.headless;
+    monkey = std::make_unique<Monkey>(settings, director, &platform, &trace);
+  }
 
   DesktopActivitySettings activity;
   activity.moreAppsUrl = opts.moreAppsUrl;
@@ -81,11 +117,12 @@ int main(int argc, char** argv) {
   if (opts.banner)
     banner = std::thread([ratio = *opts.banner] { AppActivity::callScaleMyView(ratio); });
 
-  auto nextFrameAt = std::chrono::steady_clock::now();
+  FramePacer pacer;
   while (!director.hasEnded() && platform.pollEvents(director)) {
     if (!run.beforeFrame(director, &trace)) break;
+    if (monkey) monkey->beforeStep();
     // Headless, nobody looks at the window: a frame is drawn only when a screenshot wants it.
-    if (opts.headless && !run.shotDue(director)) {
+    if (opts.headless && !run.shotDue(director) && !(monkey && monkey->drawThisFrame())) {
       director.step(RunLoop::kFrame);
     } else {
       director.frame(RunLoop::kFrame);
@@ -93,23 +130,31 @@ int main(int argc, char** argv) {
     run.takeScreenshots(director, &trace,
                         [&platform](const std::string& path) { return platform.screenshot(path); });
     platform.present();
+    if (monkey && !monkey->afterStep()) break;
     if (run.pastUntil(director)) break;
-    if (!opts.headless) {
-      // A window plays in real time; headless runs as fast as it can.
-      nextFrameAt += std::chrono::microseconds(16667);
-      const auto now = std::chrono::steady_clock::now();
-      if (nextFrameAt > now) {
-        std::this_thread::sleep_until(nextFrameAt);
-      } else {
-        nextFrameAt = now;
-      }
-    }
+    // A window plays in real time; headless runs as fast as it can.
+    if (!opts.headless) std::this_thread::sleep_for(pacer.waitBeforeNextFrame());
   }
+  if (monkey) monkey->finish();
   if (banner.joinable()) banner.join();
   // What the activity posted in the last frames (the banner of a short run) still lands.
   director.mainQueue().drain();
   director.store().flush();
   appShutdown();  // closes the audio
   trace.write("end");
+  if (monkey) {
+    std::fputs(monkey->report().c_str(), stdout);
+    if (!monkey->failure().empty()) {
+      std::fprintf(stderr, "chaatcart: monkey failed: %s\n", monkey->failure().c_str());
+      return 1;
+    }
+    std::string missing;
+    for (const auto& name : monkey->scenesNeverReached()) missing += " " + name;
+    if (!missing.empty()) {
+      std::fprintf(stderr, "chaatcart: monkey never reached:%s\n", missing.c_str());
+      return 1;
+    }
+    return 0;
+  }
   return run.finish();
 }

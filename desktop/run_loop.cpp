@@ -14,7 +14,8 @@ std::string screenshotName(const std::string& dir, double t) {
 
 RunLoop::RunLoop(const Options& options) : options_(options), shots_(options.screenshotAt) {
   std::sort(shots_.begin(), shots_.end());
-  if (!options.autoplay.empty()) bot_.emplace(options.autoplay);
+  // A monkey run hands over to a bot of its own; --autoplay only names its dish.
+  if (!options.autoplay.empty() && !options.monkey) bot_.emplace(options.autoplay);
 }
 
 bool RunLoop::loadScript(std::string* error) {

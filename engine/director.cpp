@@ -61,6 +61,12 @@ void Director::replaceScene(Scene* scene) { replaceScene(scene, 0); }
 
 void Director::replaceScene(Scene* scene, double seconds) {
   if (!scene) return;
+  // A scene asked for earlier in this step never runs: let it go now, with the actions and
+  // timers its set-up started (they would otherwise keep its props alive, turning, for ever).
+  if (pending_ && pending_.get() != scene && pending_ != running_) {
+    RefPtr<Scene> dropped = std::move(pending_);
+    releaseScene(dropped);
+  }
   pending_ = scene;
   pendingFade_ = seconds;
 }

@@ -12,6 +12,7 @@ packages=(
   xvfb xauth imagemagick
   dpkg-dev desktop-file-utils appstream  # the Debian package, the launcher and metainfo checks
   openjdk-17-jdk-headless
+  clang-14 libclang-rt-14-dev
 )
 if [ "${1:-}" = web ]; then
   packages+=(emscripten libstb-dev chromium)

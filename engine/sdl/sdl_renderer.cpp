@@ -2,8 +2,9 @@
 
 #include <SDL_image.h>
 
-#include <algorithm>  // Required for: std::min, std::max
+#include <algorithm>  // Required for: std::min, std::max, std::clamp
 #include <cmath>      // Required for: std::atan2, std::fabs, std::hypot, std::lround
+#include <cstring>    // Required for: std::memcmp, std::memcpy
 
 #include "engine/log.h"
 #include "engine/paths.h"
@@ -24,12 +25,67 @@ SdlTexture::~SdlTexture() {
   ++device_->texturesFreed;
 }
 
-RefPtr<Texture> SdlTextureCache::load(const std::string& name) {
-  SDL_Surface* surface = IMG_Load(assetPath(name).c_str());
-  if (!surface) {
-    logDebug("IMG_Load %s: %s", assetPath(name).c_str(), IMG_GetError());
+SDL_Surface* decodePicture(const void* bytes, size_t size, std::string* why) {
+  static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  const auto* b = static_cast<const unsigned char*>(bytes);
+  if (size == 0) {
+    *why = "the file is empty";
     return nullptr;
   }
+  // The signature, then the IHDR chunk: length, "IHDR", width, height.
+  if (size < 24 || std::memcmp(b, kSignature, 8) != 0 || std::memcmp(b + 12, "IHDR", 4) != 0) {
+    *why = "not a PNG picture";
+    return nullptr;
+  }
+  auto be32 = [b](size_t at) {
+    return (uint32_t{b[at]} << 24) | (uint32_t{b[at + 1]} << 16) | (uint32_t{b[at + 2]} << 8) |
+           uint32_t{b[at + 3]};
+  };
+  const uint32_t w = be32(16), h = be32(20);
+  if (w == 0 || h == 0 || w > kLargestPicture || h > kLargestPicture) {
+    *why = "a PNG of " + std::to_string(w) + "x" + std::to_string(h) + " pixels, more than " +
+           std::to_string(kLargestPicture) + " on a side or none";
+    return nullptr;
+  }
+  // Every chunk must lie inside the file, up to IEND: the decoder does not notice when its reads
+  // run past the end, and a chunk claiming 512 MB once kept it reading nothing for seconds.
+  bool ended = false;
+  for (size_t at = 8; at + 12 <= size && !ended;) {
+    const uint32_t length = be32(at);
+    if (length > size - at - 12) {
+      *why = "a damaged PNG: a chunk runs past the end of the file";
+      return nullptr;
+    }
+    ended = std::memcmp(b + at + 4, "IEND", 4) == 0;
+    at += 12 + length;
+  }
+  if (!ended) {
+    *why = "a damaged PNG: it is cut short";
+    return nullptr;
+  }
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes, static_cast<int>(size));
+  if (!rw) {
+    *why = SDL_GetError();
+    return nullptr;
+  }
+  SDL_Surface* surface = IMG_LoadPNG_RW(rw);
+  SDL_RWclose(rw);
+  if (!surface) {
+    *why = std::string("a damaged PNG: ") + IMG_GetError();
+    return nullptr;
+  }
+  return surface;
+}
+
+RefPtr<Texture> SdlTextureCache::load(const std::string& name, std::string& why) {
+  std::vector<char> bytes;
+  if (!readWholeFile(assetPath(name), bytes, &why)) return nullptr;
+  if (bytes.size() > static_cast<size_t>(INT32_MAX)) {
+    why = "the file is too large";
+    return nullptr;
+  }
+  SDL_Surface* surface = decodePicture(bytes.data(), bytes.size(), &why);
+  if (!surface) return nullptr;
   SDL_Texture* texture = nullptr;
   if (device_->renderer) {
     texture = SDL_CreateTextureFromSurface(device_->renderer, surface);
@@ -44,6 +100,36 @@ RefPtr<Texture> SdlTextureCache::load(const std::string& name) {
   RefPtr<Texture> t = make<SdlTexture>(name, surface->w, surface->h, device_, texture);
   SDL_FreeSurface(surface);
   return t;
+}
+
+RefPtr<Texture> SdlTextureCache::makePlaceholder(const std::string& name, int width, int height) {
+  SDL_Texture* texture = nullptr;
+  if (device_->renderer && width > 0 && height > 0) {
+    // Drawn at a sixteenth of its size at most and stretched: a large placeholder costs little.
+    const int w = std::clamp(width / 4, 1, 256), h = std::clamp(height / 4, 1, 256);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (s) {
+      const int border = std::max(1, std::min(w, h) / 16);
+      for (int y = 0; y < h; ++y) {
+        auto* row = static_cast<uint8_t*>(s->pixels) + y * s->pitch;
+        for (int x = 0; x < w; ++x) {
+          const bool edge = x < border || y < border || x >= w - border || y >= h - border;
+          const bool stripe = ((x + y) / std::max(2, border * 2)) % 2 == 0;
+          const uint8_t rgba[4] = {static_cast<uint8_t>(edge ? 60 : 255),
+                                   static_cast<uint8_t>(edge ? 20 : (stripe ? 64 : 140)),
+                                   static_cast<uint8_t>(edge ? 60 : (stripe ? 200 : 230)), 255};
+          std::memcpy(row + x * 4, rgba, 4);
+        }
+      }
+      texture = SDL_CreateTextureFromSurface(device_->renderer, s);
+      SDL_FreeSurface(s);
+    }
+    if (texture) {
+      SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+      SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+    }
+  }
+  return make<SdlTexture>(name, width, height, device_, texture);
 }
 
 // --- drawing ------------------------------------------------------------------------------------

@@ -1,7 +1,7 @@
 // The SDL side of drawing: pictures as SDL textures, and the backend that rasterises a RenderQueue.
 //
 // [SECTION] Device: the SDL renderer that textures belong to
-// [SECTION] SdlTextureCache: pictures through SDL2_image
+// [SECTION] SdlTextureCache: pictures through SDL2_image, and placeholders
 // [SECTION] SdlRenderer: RenderBackend on SDL_RenderGeometry
 //
 // Used by Platform; programs do not need this header. Lifetime: pictures and the cache may outlive
@@ -48,14 +48,25 @@ class SdlTexture : public Texture {
 
 // [SECTION] SdlTextureCache ----------------------------------------------------------------------
 
-// Loads "name" from eng::assetPath(name) with SDL2_image; the size is known as soon as get()
-// returns (the texture is made at once).
+// The widest and tallest picture decodePicture takes (the pack's largest is 1280).
+constexpr int kLargestPicture = 4096;
+
+// Decodes the bytes of a PNG file. Only PNG is read (every picture of the game is one), and its
+// header and the bounds of its chunks are checked before anything is allocated: null, with the
+// reason in *why, for bytes that are not a PNG, a PNG larger than kLargestPicture on a side, or
+// one cut short or damaged.
+// The caller frees the surface.
+SDL_Surface* decodePicture(const void* bytes, size_t size, std::string* why);
+
+// Loads "name" from eng::assetPath(name); the size is known as soon as get() returns (the texture
+// is made at once). A placeholder is a pink, striped picture with a dark border.
 class SdlTextureCache : public TextureCache {
  public:
   explicit SdlTextureCache(std::shared_ptr<Device> device) : device_(std::move(device)) {}
 
  protected:
-  RefPtr<Texture> load(const std::string& name) override;
+  RefPtr<Texture> load(const std::string& name, std::string& why) override;
+  RefPtr<Texture> makePlaceholder(const std::string& name, int width, int height) override;
 
  private:
   std::shared_ptr<Device> device_;

@@ -30,11 +30,12 @@ WebGlTexture::~WebGlTexture() {
   if (device_->alive && texture_) glDeleteTextures(1, &texture_);
 }
 
-RefPtr<Texture> WebGlTextureCache::load(const std::string& name) {
+RefPtr<Texture> WebGlTextureCache::load(const std::string& name, std::string& why) {
   int w = 0, h = 0, channels = 0;
   stbi_uc* pixels = stbi_load(assetPath(name).c_str(), &w, &h, &channels, 4);
   if (!pixels) {
-    logDebug("stb_image %s: cannot decode", assetPath(name).c_str());
+    const char* reason = stbi_failure_reason();
+    why = reason ? reason : "cannot be decoded";
     return nullptr;
   }
   GLuint texture = 0;

@@ -54,7 +54,7 @@ class WebGlTextureCache : public TextureCache {
   explicit WebGlTextureCache(std::shared_ptr<Device> device) : device_(std::move(device)) {}
 
  protected:
-  RefPtr<Texture> load(const std::string& name) override;
+  RefPtr<Texture> load(const std::string& name, std::string& why) override;
 
  private:
   std::shared_ptr<Device> device_;
