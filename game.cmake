@@ -30,6 +30,21 @@ if(TARGET engine_sdl)
   include(GNUInstallDirs)
   set(CHAATCART_INSTALL_ASSETS ${CMAKE_INSTALL_DATADIR}/chaatcart/assets)
   file(RELATIVE_PATH assets_from_bin /${CMAKE_INSTALL_BINDIR} /${CHAATCART_INSTALL_ASSETS})
+  # The size of every picture of the manifest, for the placeholders of pictures that cannot be
+  # used (made again whenever the manifest changes).
+  set(manifest ${PROJECT_SOURCE_DIR}/tools/assetgen/manifest.tsv)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${manifest})
+  file(STRINGS ${manifest} picture_rows REGEX "^[^#\t][^\t]*\t+picture\t+[0-9]+x[0-9]+")
+  set(PICTURE_SIZE_ROWS "")
+  foreach(row IN LISTS picture_rows)
+    if(row MATCHES "^([^#\t][^\t]*)\t+picture\t+([0-9]+)x([0-9]+)")
+      string(APPEND PICTURE_SIZE_ROWS "    {\"${CMAKE_MATCH_1}\", {${CMAKE_MATCH_2}, ${CMAKE_MATCH_3}}},\n")
+    endif()
+  endforeach()
+  configure_file(${PROJECT_SOURCE_DIR}/desktop/picture_sizes.inc.in
+                 ${CMAKE_BINARY_DIR}/generated/picture_sizes.inc @ONLY)
+  target_include_directories(desktop_lib PRIVATE ${CMAKE_BINARY_DIR}/generated)
+
   if(NOT CHAATCART_ASSET_DIR)
     set(CHAATCART_ASSET_DIR ${CMAKE_BINARY_DIR}/assets)
   endif()

@@ -1,7 +1,10 @@
 #include "app/AppActivity.h"
 
+#include <cmath>  // Required for: std::isfinite
+
 #include "engine/action.h"
 #include "engine/director.h"
+#include "engine/log.h"
 
 AppActivity& AppActivity::instance() {
   static AppActivity activity;
@@ -32,6 +35,13 @@ void onMainThread(std::function<void(eng::Director&)> fn) {
 }  // namespace
 
 void AppActivity::callScaleMyView(float ratio) {
+  // A ratio that is not a number, or not above zero, would scale the scene to nothing or to NaN,
+  // where no touch can hit anything again.
+  if (!std::isfinite(ratio) || ratio <= 0) {
+    eng::logWarning("the activity reported a banner ratio of %g; ignored",
+                    static_cast<double>(ratio));
+    return;
+  }
   onMainThread([ratio](eng::Director& director) {
     eng::KvStore& store = director.store();
     store.setBool("isAdLoaded", true);

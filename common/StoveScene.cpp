@@ -139,7 +139,10 @@ void StoveScene::touchMoved(Vec2 p) {
   } else if (spoonHeld) {
     spoon->setPosition(p);
     spoon->setLocalZOrder(10);
-    if (spoon->boundingBox().intersectsRect(kStirTarget) && spoon->tag() != 1) dropSpoon();
+    // Nothing to stir before an ingredient is in the pan (a touch off the screen can reach the
+    // waiting spoon early).
+    if (spoon->boundingBox().intersectsRect(kStirTarget) && spoon->tag() != 1 && itemsDone > 0)
+      dropSpoon();
   }
 }
 

@@ -6,9 +6,10 @@
 #include "engine/director.h"
 #include "engine/geometry.h"
 
-// The orientation chosen at launch, which fixed the design area: landscape when the window was
-// strictly wider than tall then (a square window counts as portrait). A window resized or put
-// in full screen later keeps it, its design area stretched to fit.
+// The game is landscape when its design area is wider than tall. Launch fixes the design area from
+// the window (strictly wider than tall is landscape; a square window counts as portrait), and it
+// stays: a window resized mid-run keeps the launch layout, stretched to fill it, rather than
+// mixing positions of both.
 inline bool isLandscape() {
   const eng::Size d = eng::Director::instance()->designSize();
   return d.width > d.height;

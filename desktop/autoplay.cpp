@@ -151,3 +151,9 @@ void Autoplay::tick(eng::Director& director, Trace* trace) {
   injectEvent(director, {ScriptEvent::kDown, director.time(), stroke_->points.front()}, trace);
   wait_ = stroke_->points.size() > 1 ? stroke_->framesPerPoint - 1 : stroke_->holdFrames;
 }
+
+void Autoplay::releaseTouch(eng::Director& director, Trace* trace) {
+  if (!stroke_) return;
+  injectEvent(director, {ScriptEvent::kUp, director.time(), stroke_->points[point_]}, trace);
+  stroke_.reset();
+}

@@ -78,6 +78,8 @@ class Autoplay {
   // scene's successor is not in the game yet. The screen's class name, or empty.
   const std::string& endedAt() const { return endedAt_; }
   const std::vector<std::string>& scenesSeen() const { return scenes_; }
+  // Lifts a stroke under way where it has got to (another player takes over the touch).
+  void releaseTouch(eng::Director& director, Trace* trace);
 
  private:
   bool tapMenu(eng::Director& director, eng::Node* layer, Trace* trace);

@@ -1,16 +1,17 @@
 // The desktop program: the game in a window (or headless), stepped at exactly 1/60 s a frame.
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <optional>
+#include <memory>
 #include <thread>
 
 #include "app/AppActivity.h"
 #include "app/AppDelegate.h"
 #include "desktop/activity.h"
-#include "desktop/autoplay.h"
+#include "desktop/frame_pacer.h"
+#include "desktop/monkey.h"
 #include "desktop/options.h"
-#include "desktop/script.h"
+#include "desktop/picture_sizes.h"
+#include "desktop/run_loop.h"
 #include "desktop/stats.h"
 #include "desktop/trace.h"
 #include "engine/director.h"
@@ -20,16 +21,8 @@
 #include "engine/sdl/platform.h"
 
 namespace {
-
-constexpr double kFrame = 1.0 / 60;
-constexpr double kAutoplayLimit = 900;  // seconds of game time
-
-std::string screenshotName(const std::string& dir, double t) {
-  char name[64];
-  std::snprintf(name, sizeof name, "/screenshot-%07.3f.png", t);
-  return dir + name;
-}
-
+// The exit status of a monkey run for a dish that is not in the game (CTest counts it skipped).
+constexpr int kNothingToPlay = 77;
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -44,32 +37,47 @@ int main(int argc, char** argv) {
   const Options& opts = *parsed;
 
   if (!opts.home.empty()) eng::setWritableDirectory(opts.home);
-
-  Script script;
-  if (!opts.script.empty() && !script.load(opts.script, &error)) {
-    std::fprintf(stderr, "chaatcart: %s\n", error.c_str());
-    return 2;
-  }
-  FrameStats stats(opts.stats, started);
-
-  // The trace outlives the director: scenes that leave as the director goes still stop their
-  // sounds through the tracing player (closed by then, it writes nothing).
-  Trace trace(opts.trace);
-  eng::Director director;
-  if (opts.seed) director.random().seed(*opts.seed);
-  trace.attach(director);
   // The pack travels with the program: installed, or in the build tree beside it.
   std::string assets = opts.assets;
   if (assets.empty()) {
     assets = eng::firstDirectory(eng::programDirectory(),
                                  {CHAATCART_INSTALLED_ASSETS, CHAATCART_BUILD_ASSETS});
-    if (assets.empty())
-      eng::logWarning("no asset pack beside the program in %s; --assets DIR names one",
-                      eng::programDirectory().c_str());
+    if (assets.empty()) {
+      std::fprintf(stderr,
+                   "chaatcart: no asset pack beside the program in %s; --assets DIR names one\n",
+                   eng::programDirectory().c_str());
+      return 2;
+    }
+  }
+  std::string warning;
+  if (!checkAssetFolder(assets, &error, &warning)) {
+    std::fprintf(stderr, "chaatcart: %s\n", error.c_str());
+    return 2;
   }
   eng::setAssetDirectory(assets);
-  eng::logDebug("assets from %s", eng::assetDirectory().c_str());
 
+  RunLoop run(opts);
+  if (!run.loadScript(&error)) {
+    std::fprintf(stderr, "chaatcart: %s\n", error.c_str());
+    return 2;
+  }
+
+  if (opts.monkey && !opts.autoplay.empty() && !dishIsPlayable(opts.autoplay)) {
+    std::printf("chaatcart: %s has no scene in the game yet; nothing for the monkey to play\n",
+                opts.autoplay.c_str());
+    return kNothingToPlay;
+  }
+
+  FrameStats stats(opts.stats, started);
+  // The trace outlives the director: scenes that leave as the director goes still stop their
+  // sounds through the tracing player (closed by then, it writes nothing).
+  Trace trace(opts.trace);
+  eng::Director director;
+  if (opts.seed || opts.monkey) director.random().seed(opts.seed ? *opts.seed : *opts.monkey);
+  trace.attach(director);
+  stats.attach(director);
+  if (!warning.empty()) eng::logWarning("%s", warning.c_str());
+  eng::logDebug("assets from %s", eng::assetDirectory().c_str());
   eng::sdl::PlatformOptions popts;
   popts.width = opts.width;
   popts.height = opts.height;
@@ -81,10 +89,23 @@ int main(int argc, char** argv) {
   popts.plainDrawing = opts.plainDrawing;
   eng::sdl::Platform platform(popts);
   platform.attach(director);
+  // A picture that cannot be used shows as a placeholder of the size the game expects.
+  director.textures().setExpectedSizes(manifestPictureSizes());
   if (trace.isOpen())
     director.setAudio(std::make_unique<TracingAudio>(director.takeAudio(), trace));
   // A scene change leaves pictures no one shows any more: let them go.
   director.onSceneReleased = [&director] { director.textures().removeUnused(); };
+
+  std::unique_ptr<Monkey> monkey;
+  if (opts.monkey) {
+    // An hour of play logs thousands of adverts and links: warnings and errors only.
+    eng::setLogMinimum(eng::LogLevel::kWarning);
+    MonkeySettings settings;
+    settings.seed = *opts.monkey;
+    settings.dish = opts.autoplay;
+    settings.windowed = !opts.headless;
+    monkey = std::make_unique<Monkey>(settings, director, &platform, &trace);
+  }
 
   DesktopActivitySettings activity;
   activity.moreAppsUrl = opts.moreAppsUrl;
@@ -105,73 +126,28 @@ int main(int argc, char** argv) {
   if (opts.banner)
     banner = std::thread([ratio = *opts.banner] { AppActivity::callScaleMyView(ratio); });
 
-  std::optional<Autoplay> bot;
-  if (!opts.autoplay.empty()) bot.emplace(opts.autoplay, opts.replays);
-
-  std::vector<double> shots = opts.screenshotAt;
-  std::sort(shots.begin(), shots.end());
-  size_t nextShot = 0;
-  auto nextFrameAt = std::chrono::steady_clock::now();
-  eng::RenderQueue queue;
+  FramePacer pacer;
   while (!director.hasEnded() && platform.pollEvents(director)) {
-    const auto frameStart = FrameStats::Clock::now();
-    FrameStats::Frame row;
-    script.injectDue(director, &trace);
-    if (bot) {
-      bot->tick(director, &trace);
-      // The bot's run ends on the fresh eating view that the replay button served.
-      if (bot->finished() && !opts.until) break;
-      // A bot that got stuck must not run for ever.
-      if (!opts.until && director.time() > kAutoplayLimit) break;
-    }
+    stats.beginFrame(director);
+    if (!run.beforeFrame(director, &trace)) break;
+    if (monkey) monkey->beforeStep();
     // Headless, nobody looks at the window: a frame is drawn only when a screenshot wants it.
-    const bool shotDue =
-        nextShot < shots.size() && director.time() + kFrame + 1e-9 >= shots[nextShot];
-    const bool changing = director.inTransition();
-    // The director's frame, phase by phase: step, then (when drawn) the draw list and its drawing.
-    director.step(kFrame);
-    row.step = FrameStats::microsSince(frameStart);
-    if ((!opts.headless || shotDue) && director.renderer()) {
-      auto at = FrameStats::Clock::now();
-      director.buildQueue(queue);
-      row.queue = FrameStats::microsSince(at);
-      at = FrameStats::Clock::now();
-      director.renderer()->render(queue, director.designToWindow());
-      row.render = FrameStats::microsSince(at);
-      row.drawn = true;
+    if (opts.headless && !run.shotDue(director) && !(monkey && monkey->drawThisFrame())) {
+      director.step(RunLoop::kFrame);
+    } else {
+      director.frame(RunLoop::kFrame);
     }
-    while (nextShot < shots.size() && director.time() + 1e-9 >= shots[nextShot]) {
-      const std::string path = screenshotName(opts.screenshotDir, shots[nextShot++]);
-      if (platform.screenshot(path)) {
-        trace.write("screenshot", {{"file", path}});
-      } else {
-        eng::logWarning("could not save the screenshot %s", path.c_str());
-      }
-    }
-    const auto presentAt = FrameStats::Clock::now();
+    run.takeScreenshots(director, &trace,
+                        [&platform](const std::string& path) { return platform.screenshot(path); });
+    stats.beforePresent();
     platform.present();
-    if (stats.isOpen()) {
-      row.present = FrameStats::microsSince(presentAt);
-      row.upload = static_cast<int64_t>(platform.lastUploadMs() * 1000);
-      row.total = FrameStats::microsSince(frameStart);
-      row.frame = director.frameCount();
-      row.t = director.time();
-      row.scene = director.runningScene() ? director.runningScene()->name() : "";
-      row.changing = changing || director.inTransition();
-      stats.add(row);
-    }
-    if (opts.until && director.time() + 1e-9 >= *opts.until) break;
-    if (!opts.headless && !opts.unpaced) {
-      // A window plays in real time; headless runs as fast as it can.
-      nextFrameAt += std::chrono::microseconds(16667);
-      const auto now = std::chrono::steady_clock::now();
-      if (nextFrameAt > now) {
-        std::this_thread::sleep_until(nextFrameAt);
-      } else {
-        nextFrameAt = now;
-      }
-    }
+    stats.endFrame(director, platform.lastUploadMs());
+    if (monkey && !monkey->afterStep()) break;
+    if (run.pastUntil(director)) break;
+    // A window plays in real time; headless runs as fast as it can.
+    if (!opts.headless && !opts.unpaced) std::this_thread::sleep_for(pacer.waitBeforeNextFrame());
   }
+  if (monkey) monkey->finish();
   if (banner.joinable()) banner.join();
   // What the activity posted in the last frames (the banner of a short run) still lands.
   director.mainQueue().drain();
@@ -180,21 +156,19 @@ int main(int argc, char** argv) {
   trace.write("end");
   trace.close();
   stats.summary(stdout);
-  if (bot && !bot->endedAt().empty()) {
-    std::printf("chaatcart: autoplay %s stopped at %s, whose next scene is not in the game yet\n",
-                opts.autoplay.c_str(), bot->endedAt().c_str());
+  if (monkey) {
+    std::fputs(monkey->report().c_str(), stdout);
+    if (!monkey->failure().empty()) {
+      std::fprintf(stderr, "chaatcart: monkey failed: %s\n", monkey->failure().c_str());
+      return 1;
+    }
+    std::string missing;
+    for (const auto& name : monkey->scenesNeverReached()) missing += " " + name;
+    if (!missing.empty()) {
+      std::fprintf(stderr, "chaatcart: monkey never reached:%s\n", missing.c_str());
+      return 1;
+    }
+    return 0;
   }
-  // All four dishes are played to their replay button, or the run has failed.
-  if (bot && opts.autoplay == "all" && bot->served().size() < 4) {
-    std::fprintf(stderr, "chaatcart: autoplay all served %zu of the four dishes\n",
-                 bot->served().size());
-    return 1;
-  }
-  if (bot && !bot->finished()) {
-    std::string seen;
-    for (const auto& name : bot->scenesSeen()) seen += " " + name;
-    std::fprintf(stderr, "chaatcart: autoplay did not reach the replay; scenes:%s\n", seen.c_str());
-    return 1;
-  }
-  return 0;
+  return run.finish();
 }

@@ -1,24 +1,48 @@
 #include "desktop/options.h"
 
+#include <cctype>
+#include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 namespace {
 
+// The longest run a flag may ask for: about four months of game time.
+constexpr double kLongestRun = 1e7;
+
+// A finite decimal number and nothing else ("nan", "inf" and "12abc" are not).
 bool parseNumber(const std::string& s, double* out) {
+  if (s.empty() || std::isspace(static_cast<unsigned char>(s[0]))) return false;
   char* end = nullptr;
-  *out = std::strtod(s.c_str(), &end);
-  return !s.empty() && end && *end == '\0';
+  errno = 0;
+  const double v = std::strtod(s.c_str(), &end);
+  if (!end || *end != '\0' || !std::isfinite(v) || errno == ERANGE) return false;
+  *out = v;
+  return true;
+}
+
+// A whole number of digits only: no sign, no point, no exponent, no more than 64 bits.
+bool parseUnsigned(const std::string& s, uint64_t* out) {
+  if (s.empty() || s.size() > 20) return false;
+  for (char c : s)
+    if (c < '0' || c > '9') return false;
+  errno = 0;
+  char* end = nullptr;
+  const unsigned long long v = std::strtoull(s.c_str(), &end, 10);
+  if (errno == ERANGE || *end != '\0') return false;
+  *out = v;
+  return true;
 }
 
 bool parseSize(const std::string& s, int* w, int* h) {
-  int a = 0, b = 0;
-  char x = 0, rest = 0;
-  if (std::sscanf(s.c_str(), "%d%c%d%c", &a, &x, &b, &rest) != 3 || (x != 'x' && x != 'X')) {
-    return false;
-  }
+  const size_t x = s.find_first_of("xX");
+  if (x == std::string::npos) return false;
+  uint64_t a = 0, b = 0;
+  if (!parseUnsigned(s.substr(0, x), &a) || !parseUnsigned(s.substr(x + 1), &b)) return false;
   if (a < 64 || b < 64 || a > 16384 || b > 16384) return false;
-  *w = a, *h = b;
+  *w = static_cast<int>(a), *h = static_cast<int>(b);
   return true;
 }
 
@@ -45,6 +69,9 @@ const char* usage() {
          "  --screenshot-dir DIR  where screenshots go (default: .)\n"
          "  --banner RATIO        report an advert banner after launch, like a phone\n"
          "  --seed N              fixed random seed\n"
+         "  --monkey SEED         random play from this seed, with checks after every frame,\n"
+         "                        handing over to the bot now and then (--autoplay DISH picks\n"
+         "                        its dish); needs --until; prints frames per scene\n"
          "  --more-apps-url URL   where the more-apps button leads\n"
          "  --gallery DIR         where camera pictures go (default: ~/Pictures/Chaat Cart)\n"
          "  --stats FILE          write the time of every frame (CSV) and print a summary at\n"
@@ -72,11 +99,21 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
       *out = args[++i];
       return true;
     };
-    auto number = [&](double* out) {
+    // A finite number from lo to hi.
+    auto number = [&](double* out, double lo, double hi, const char* what) {
       std::string v;
       if (!value(&v)) return false;
-      if (!parseNumber(v, out)) {
-        *error = a + ": not a number: " + v;
+      if (!parseNumber(v, out) || *out < lo || *out > hi) {
+        *error = a + " wants " + what + ", not " + v;
+        return false;
+      }
+      return true;
+    };
+    auto whole = [&](uint64_t* out) {
+      std::string v;
+      if (!value(&v)) return false;
+      if (!parseUnsigned(v, out)) {
+        *error = a + " wants a whole number from 0 to 18446744073709551615, not " + v;
         return false;
       }
       return true;
@@ -116,23 +153,29 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         return std::nullopt;
       }
     } else if (a == "--until") {
-      if (!number(&d)) return std::nullopt;
+      if (!number(&d, 0, kLongestRun, "seconds of game time from 0 to 10000000")) {
+        return std::nullopt;
+      }
       o.until = d;
     } else if (a == "--screenshot-at") {
-      if (!number(&d)) return std::nullopt;
+      if (!number(&d, 0, kLongestRun, "a game time in seconds from 0 to 10000000")) {
+        return std::nullopt;
+      }
       o.screenshotAt.push_back(d);
     } else if (a == "--screenshot-dir") {
       if (!value(&o.screenshotDir)) return std::nullopt;
     } else if (a == "--banner") {
-      if (!number(&d)) return std::nullopt;
-      if (d <= 0 || d > 1) {
-        *error = "--banner wants a ratio in (0, 1]";
-        return std::nullopt;
-      }
+      // The scene shrinks to the ratio: below a half there is no game left to touch.
+      if (!number(&d, kSmallestBannerRatio, 1, "a ratio from 0.5 to 1")) return std::nullopt;
       o.banner = static_cast<float>(d);
     } else if (a == "--seed") {
-      if (!number(&d)) return std::nullopt;
-      o.seed = static_cast<uint64_t>(d);
+      uint64_t n = 0;
+      if (!whole(&n)) return std::nullopt;
+      o.seed = n;
+    } else if (a == "--monkey") {
+      uint64_t n = 0;
+      if (!whole(&n)) return std::nullopt;
+      o.monkey = n;
     } else if (a == "--more-apps-url") {
       if (!value(&o.moreAppsUrl)) return std::nullopt;
     } else if (a == "--gallery") {
@@ -140,21 +183,23 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
     } else if (a == "--stats") {
       if (!value(&o.stats)) return std::nullopt;
     } else if (a == "--replays") {
-      if (!number(&d)) return std::nullopt;
-      if (d < 1 || d > 100000 || d != static_cast<int>(d)) {
-        *error = "--replays wants a whole number from 1";
+      uint64_t n = 0;
+      if (!whole(&n)) return std::nullopt;
+      if (n < 1 || n > 100000) {
+        *error = "--replays wants a whole number from 1 to 100000";
         return std::nullopt;
       }
-      o.replays = static_cast<int>(d);
+      o.replays = static_cast<int>(n);
     } else if (a == "--unpaced") {
       o.unpaced = true;
     } else if (a == "--decoder-threads") {
-      if (!number(&d)) return std::nullopt;
-      if (d < 0 || d > 16 || d != static_cast<int>(d)) {
+      uint64_t n = 0;
+      if (!whole(&n)) return std::nullopt;
+      if (n > 16) {
         *error = "--decoder-threads wants a whole number from 0 to 16";
         return std::nullopt;
       }
-      o.decoderThreads = static_cast<int>(d);
+      o.decoderThreads = static_cast<int>(n);
     } else if (a == "--plain-drawing") {
       o.plainDrawing = true;
     } else if (a == "--renderer") {
@@ -168,5 +213,41 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
       return std::nullopt;
     }
   }
+  if (o.monkey && !o.until) {
+    *error = "--monkey needs --until SECONDS (how long it plays)";
+    return std::nullopt;
+  }
   return o;
+}
+
+bool checkAssetFolder(const std::string& dir, std::string* error, std::string* warning) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::file_status status = fs::status(dir, ec);
+  if (!fs::exists(status)) {
+    *error = "the asset folder " + dir + " does not exist";
+    return false;
+  }
+  if (!fs::is_directory(status)) {
+    *error = "the asset folder " + dir + " is not a folder";
+    return false;
+  }
+  bool anyFile = false;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    if (it->is_regular_file(ec)) {
+      anyFile = true;
+      break;
+    }
+  }
+  if (ec) {
+    *error = "the asset folder " + dir + " cannot be read: " + ec.message();
+    return false;
+  }
+  warning->clear();
+  if (!anyFile) {
+    *warning = "the asset folder " + dir +
+               " holds no files: every picture will be a placeholder, and there will be no "
+               "sound and no particles";
+  }
+  return true;
 }

@@ -1,6 +1,8 @@
 #include "desktop/script.h"
 
 #include <algorithm>
+#include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -45,6 +47,11 @@ void injectEvent(eng::Director& director, const ScriptEvent& e, Trace* trace) {
 }
 
 bool Script::load(const std::string& path, std::string* error) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    *error = "the script " + path + " is a folder, not a file";
+    return false;
+  }
   std::ifstream in(path);
   if (!in) {
     *error = "cannot read the script " + path;
@@ -52,6 +59,10 @@ bool Script::load(const std::string& path, std::string* error) {
   }
   std::stringstream text;
   text << in.rdbuf();
+  if (in.bad()) {
+    *error = "cannot read the script " + path;
+    return false;
+  }
   return parse(text.str(), error);
 }
 
@@ -70,8 +81,9 @@ bool Script::parse(const std::string& text, std::string* error) {
       return false;
     };
     if (j.is_discarded() || !j.is_object()) return bad("not a JSON object");
-    if (!j.contains("t") || !j["t"].is_number() || j["t"].get<double>() < 0) {
-      return bad("needs a time \"t\" of 0 or more");
+    if (!j.contains("t") || !j["t"].is_number() || !std::isfinite(j["t"].get<double>()) ||
+        j["t"].get<double>() < 0 || j["t"].get<double>() > kLatestEventTime) {
+      return bad("needs a time \"t\" from 0 to 10000000 seconds");
     }
     ScriptEvent e{ScriptEvent::kBack, j["t"].get<double>(), {}};
     if (j.contains("key")) {
@@ -90,7 +102,13 @@ bool Script::parse(const std::string& text, std::string* error) {
       if (!j.contains("x") || !j.contains("y") || !j["x"].is_number() || !j["y"].is_number()) {
         return bad("a touch needs numbers x and y");
       }
-      e.at = {j["x"].get<float>(), j["y"].get<float>()};
+      // Read as doubles first: 1e39 is no float, and far points lose the prop a finger holds.
+      const double x = j["x"].get<double>(), y = j["y"].get<double>();
+      if (!std::isfinite(x) || !std::isfinite(y) || std::abs(x) > kFarthestPoint ||
+          std::abs(y) > kFarthestPoint) {
+        return bad("x and y must lie within 1000000 design units of the origin");
+      }
+      e.at = {static_cast<float>(x), static_cast<float>(y)};
     } else {
       return bad("neither a touch nor a key");
     }

@@ -6,7 +6,8 @@
 //   {"t":9,"key":"back"}
 //
 // Points are in the running screen layer's design units (as the scenes place their props).
-// Blank lines and lines starting with '#' are skipped.
+// Blank lines and lines starting with '#' are skipped. Times run from 0 to kLatestEventTime and
+// points lie within kFarthestPoint of the origin: a line outside them is refused.
 #pragma once
 
 #include <deque>
@@ -14,6 +15,9 @@
 
 #include "engine/director.h"
 #include "engine/geometry.h"
+
+constexpr double kLatestEventTime = 1e7;  // seconds
+constexpr double kFarthestPoint = 1e6;    // design units, on either axis
 
 struct ScriptEvent {
   enum Kind { kDown, kMove, kUp, kBack } kind;
@@ -36,6 +40,8 @@ class Script {
   void injectDue(eng::Director& director, Trace* trace);
   bool empty() const { return events_.empty(); }
   size_t size() const { return events_.size(); }
+  // The events still to come, in time order.
+  const std::deque<ScriptEvent>& events() const { return events_; }
 
  private:
   std::deque<ScriptEvent> events_;

@@ -37,6 +37,53 @@ uint64_t FrameStats::peakMemory() {
   return 0;
 }
 
+void FrameStats::attach(eng::Director& director) {
+  if (!file_) return;
+  director.onFramePhase = [this](eng::Director::FramePhase p) { phaseEnded(p); };
+}
+
+void FrameStats::beginFrame(const eng::Director& director) {
+  if (!file_) return;
+  frame_ = Frame{};
+  frame_.changing = director.inTransition();
+  frameStart_ = phaseStart_ = Clock::now();
+}
+
+void FrameStats::phaseEnded(eng::Director::FramePhase phase) {
+  const auto now = Clock::now();
+  const int64_t us =
+      std::chrono::duration_cast<std::chrono::microseconds>(now - phaseStart_).count();
+  phaseStart_ = now;
+  switch (phase) {
+    case eng::Director::FramePhase::kStepped:
+      frame_.step += us;
+      break;
+    case eng::Director::FramePhase::kQueued:
+      frame_.queue += us;
+      break;
+    case eng::Director::FramePhase::kDrawn:
+      frame_.render += us;
+      frame_.drawn = true;
+      break;
+  }
+}
+
+void FrameStats::beforePresent() {
+  if (file_) phaseStart_ = Clock::now();
+}
+
+void FrameStats::endFrame(const eng::Director& director, double uploadMs) {
+  if (!file_) return;
+  frame_.present = microsSince(phaseStart_);
+  frame_.total = microsSince(frameStart_);
+  frame_.upload = static_cast<int64_t>(uploadMs * 1000);
+  frame_.frame = director.frameCount();
+  frame_.t = director.time();
+  frame_.scene = director.runningScene() ? director.runningScene()->name() : "";
+  frame_.changing = frame_.changing || director.inTransition();
+  add(frame_);
+}
+
 void FrameStats::add(const Frame& f) {
   if (!file_) return;
   std::fprintf(file_,

@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/director.h"
+
 class FrameStats {
  public:
   using Clock = std::chrono::steady_clock;
@@ -31,6 +33,14 @@ class FrameStats {
   FrameStats(const FrameStats&) = delete;
   FrameStats& operator=(const FrameStats&) = delete;
   bool isOpen() const { return file_ != nullptr; }
+
+  // The program's frame, timed: hooks the director's phases (see Director::onFramePhase).
+  //   each frame:  stats.beginFrame(director);  ... the frame ...
+  //                stats.beforePresent();  platform.present();  stats.endFrame(director, upload)
+  void attach(eng::Director& director);
+  void beginFrame(const eng::Director& director);
+  void beforePresent();
+  void endFrame(const eng::Director& director, double uploadMs);
 
   // The phases of one frame, in microseconds of the main thread.
   struct Frame {
@@ -58,8 +68,12 @@ class FrameStats {
     int64_t worst = 0;
     uint64_t worstFrame = 0;
   };
+  void phaseEnded(eng::Director::FramePhase phase);
+
   std::FILE* file_ = nullptr;
   std::string path_;
+  Frame frame_;  // the one under way
+  Clock::time_point frameStart_{}, phaseStart_{};
   Clock::time_point started_;
   Clock::time_point firstShown_{};
   bool shown_ = false;

@@ -97,6 +97,17 @@ void MoveBy::update(double t) { moveAlong(target_, delta_, start_, previous_, t)
 void MoveTo::start(Node* target) {
   MoveBy::start(target);
   delta_ = end_ - target->position();
+  origin_ = start_;
+}
+
+void MoveTo::update(double t) {
+  MoveBy::update(t);
+  if (t < 1) return;
+  // The last step lands on the end point, shifted only by what others moved the node meanwhile.
+  const Vec2 shift = start_ - origin_;
+  const Vec2 p = end_ + shift;
+  target_->setPosition(p);
+  previous_ = p;
 }
 
 void ScaleTo::start(Node* target) {

@@ -88,14 +88,17 @@ class MoveBy : public IntervalAction {
   Vec2 delta_, start_, previous_;
 };
 
+// Moves to a point, ending exactly on it (however far it starts: from x = 1e20 the sum of start
+// and delta would round to 0).
 class MoveTo : public MoveBy {
  public:
   MoveTo(double d, Vec2 end) : MoveBy(d, {}), end_(end) {}
   static RefPtr<MoveTo> create(double d, Vec2 end) { return make<MoveTo>(d, end); }
   void start(Node* target) override;
+  void update(double t) override;
 
  private:
-  Vec2 end_;
+  Vec2 end_, origin_;
 };
 
 class ScaleTo : public IntervalAction {

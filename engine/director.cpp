@@ -61,6 +61,12 @@ void Director::replaceScene(Scene* scene) { replaceScene(scene, 0); }
 
 void Director::replaceScene(Scene* scene, double seconds) {
   if (!scene) return;
+  // A scene asked for earlier in this step never runs: let it go now, with the actions and
+  // timers its set-up started (they would otherwise keep its props alive, turning, for ever).
+  if (pending_ && pending_.get() != scene && pending_ != running_) {
+    RefPtr<Scene> dropped = std::move(pending_);
+    releaseScene(dropped);
+  }
   pending_ = scene;
   pendingFade_ = seconds;
 }
@@ -135,6 +141,7 @@ void Director::step(double dt) {
   }
   applyPendingScene();
   ++frames_;
+  if (onFramePhase) onFramePhase(FramePhase::kStepped);
 }
 
 void Director::buildQueue(RenderQueue& queue) {
@@ -154,7 +161,9 @@ void Director::frame(double dt) {
   step(dt);
   if (!renderer_) return;
   buildQueue(queue_);
+  if (onFramePhase) onFramePhase(FramePhase::kQueued);
   renderer_->render(queue_, designToWindow());
+  if (onFramePhase) onFramePhase(FramePhase::kDrawn);
 }
 
 }  // namespace eng

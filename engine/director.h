@@ -73,7 +73,8 @@ class Director {
   // [SECTION] Scenes and fades -------------------------------------------------------------------
   // Runs the first scene at once.
   void runWithScene(Scene* scene);
-  // Replaces the running scene at the end of the current step (safe from any callback).
+  // Replaces the running scene at the end of the current step (safe from any callback). Asked
+  // again within the same step, the later scene wins and the earlier one is let go unrun.
   void replaceScene(Scene* scene);
   // Replaces it through a fade of `seconds`: the old scene darkens for half, the new one brightens
   // for half. Event dispatch is off for the whole fade. The new scene runs (its timers and actions
@@ -82,12 +83,18 @@ class Director {
   // The scene that is running, or the incoming one during a fade.
   Scene* runningScene() const { return running_.get(); }
   bool inTransition() const { return static_cast<bool>(outgoing_); }
+  // The scene fading out during a fade, or null.
+  Scene* outgoingScene() const { return outgoing_.get(); }
   // Black cover of a fade now, 0..1.
   float fadeAmount() const;
   // Hears each scene as it enters (the trace logs its name).
   std::function<void(Scene*)> onSceneEntered;
   // Hears each completed scene change, after the old scene has been released.
   std::function<void()> onSceneReleased;
+  // Hears each phase of a frame as it ends, for a program that times them (the director itself
+  // reads no clock): the step (of frame() or step()), the draw list, the drawing.
+  enum class FramePhase { kStepped, kQueued, kDrawn };
+  std::function<void(FramePhase)> onFramePhase;
 
   void setAnimationInterval(double seconds) { interval_ = seconds; }
   double animationInterval() const { return interval_; }

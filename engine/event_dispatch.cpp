@@ -1,6 +1,7 @@
 #include "engine/event_dispatch.h"
 
 #include <algorithm>  // Required for: std::stable_sort, std::find
+#include <cmath>      // Required for: std::isfinite
 #include <unordered_map>
 
 #include "engine/director.h"
@@ -56,6 +57,13 @@ void EventDispatcher::removeListenersFor(Node* node) {
     if (keys_[i]->node_ == node) removeListener(keys_[i].get());
 }
 
+std::vector<const Node*> EventDispatcher::listenerNodes() const {
+  std::vector<const Node*> nodes;
+  for (const auto& l : touch_) nodes.push_back(l->node_);
+  for (const auto& l : keys_) nodes.push_back(l->node_);
+  return nodes;
+}
+
 void EventDispatcher::setEnabled(bool on) {
   if (on == enabled_) return;
   enabled_ = on;
@@ -85,8 +93,14 @@ std::vector<RefPtr<L>> EventDispatcher::ordered(const std::vector<RefPtr<L>>& li
   return out;
 }
 
+namespace {
+// A point that is not a number would poison every position it reaches (a carousel strip once
+// became NaN for good).
+bool isFinite(Vec2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+}  // namespace
+
 void EventDispatcher::touchBegan(Vec2 location) {
-  if (!enabled_) return;
+  if (!enabled_ || !isFinite(location)) return;
   if (active_) return;  // one touch at a time
   current_ = {location, location, location};
   claimed_.reset();
@@ -103,7 +117,7 @@ void EventDispatcher::touchBegan(Vec2 location) {
 }
 
 void EventDispatcher::touchMoved(Vec2 location) {
-  if (!active_) return;
+  if (!active_ || !isFinite(location)) return;
   current_.previousLocation = current_.location;
   current_.location = location;
   if (!enabled_ || !claimed_ || !claimed_->enabled_ || !claimed_->registered_) return;
@@ -114,6 +128,7 @@ void EventDispatcher::touchMoved(Vec2 location) {
 void EventDispatcher::finishTouch(Vec2 location, bool cancelled) {
   if (!active_) return;
   active_ = false;
+  if (!isFinite(location)) location = current_.location;  // it ends where it was last seen
   current_.previousLocation = current_.location;
   current_.location = location;
   RefPtr<TouchListener> l = std::move(claimed_);

@@ -6,7 +6,9 @@
 // - While the dispatcher is switched off (setEnabled(false)) no touch or key reaches anyone.
 // - Listeners belong to a node: they are dropped when the node leaves the tree. Only nodes of a
 //   running scene hear events.
-// Touch locations are in design units, y up (the director converts window pixels).
+// Touch locations are in design units, y up (the director converts window pixels). A point that is
+// not finite is ignored: it starts and moves nothing, and an end or cancel there ends the touch
+// where it was last seen.
 #pragma once
 
 #include <functional>
@@ -68,6 +70,9 @@ class EventDispatcher {
   void removeListener(KeyListener* listener);
   void removeListenersFor(Node* node);
   size_t listenerCount() const { return touch_.size() + keys_.size(); }
+  // The node of every registered listener, for checks of the engine's health (a listener must
+  // never outlive its node). The nodes are not to be used, only compared.
+  std::vector<const Node*> listenerNodes() const;
 
   // The engine-wide switch. Observers hear every change (the trace logs them).
   void setEnabled(bool on);

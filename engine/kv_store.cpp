@@ -1,12 +1,17 @@
 #include "engine/kv_store.h"
 
-#include <fcntl.h>   // Required for: open
-#include <unistd.h>  // Required for: write, fsync, close
+#include <fcntl.h>     // Required for: open
+#include <sys/file.h>  // Required for: flock
+#include <sys/stat.h>  // Required for: fchmod
+#include <unistd.h>    // Required for: write, fsync, close
 
 #include <cerrno>
+#include <climits>
+#include <cmath>
 #include <cstdio>   // Required for: std::rename, snprintf
 #include <cstdlib>  // Required for: std::strtol
 #include <cstring>  // Required for: strerror
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -58,15 +63,93 @@ bool unescape(const std::string& s, std::string& out) {
   return true;
 }
 
+// An int as flush writes it: the whole text, in range.
+bool parseWhole(const std::string& s, long* out) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  const long n = std::strtol(s.c_str(), &end, 10);
+  if (errno == ERANGE || *end != '\0' || n < INT_MIN || n > INT_MAX) return false;
+  *out = n;
+  return true;
+}
+
+// A float as flush writes it ("%.9g": the tiniest floats, infinities and not-a-number too). A
+// number too small for a normal float is no error; one too large for any float is.
+bool parseFloat(const std::string& s, float* out) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  const float f = std::strtof(s.c_str(), &end);
+  if (*end != '\0' || (errno == ERANGE && std::isinf(f))) return false;
+  *out = f;
+  return true;
+}
+
 }  // namespace
 
 KvStore::KvStore(std::string path) : path_(std::move(path)) {
+  const bool owner = lock();
+  if (owner) removeStaleTemporaries();
   if (!load()) {
     values_.clear();
-    const std::string aside = path_ + ".corrupt";
-    std::rename(path_.c_str(), aside.c_str());
-    logWarning("the store %s was damaged; starting empty (the old file is kept as %s)",
-               path_.c_str(), aside.c_str());
+    if (owner) {
+      const std::string aside = path_ + ".corrupt";
+      std::rename(path_.c_str(), aside.c_str());
+      logWarning("the store %s was damaged; starting empty (the old file is kept as %s)",
+                 path_.c_str(), aside.c_str());
+    } else {
+      logWarning("the store %s was damaged; starting empty", path_.c_str());
+    }
+  }
+}
+
+KvStore::~KvStore() {
+  if (lockFd_ >= 0) ::close(lockFd_);  // closing lets the lock go
+}
+
+// Takes the advisory lock that makes this copy of the game the file's one writer.
+bool KvStore::lock() {
+  const std::string lockPath = path_ + ".lock";
+  const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    logWarning(
+        "cannot write in the store's directory (%s: %s); this run keeps its values in "
+        "memory",
+        lockPath.c_str(), strerror(errno));
+    return false;
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int why = errno;
+    ::close(fd);
+    if (why == EWOULDBLOCK) {
+      logWarning(
+          "another copy of the game is using the store %s; this one keeps its values in "
+          "memory",
+          path_.c_str());
+    } else {
+      logWarning("cannot lock the store %s (%s); this run keeps its values in memory",
+                 path_.c_str(), strerror(why));
+    }
+    return false;
+  }
+  lockFd_ = fd;
+  return true;
+}
+
+// Temporary files of flushes that never finished (the game was killed) are of no use.
+void KvStore::removeStaleTemporaries() const {
+  namespace fs = std::filesystem;
+  const fs::path file(path_);
+  const fs::path dir = file.has_parent_path() ? file.parent_path() : fs::path(".");
+  const std::string prefix = file.filename().string() + ".tmp-";
+  std::error_code ec;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0) {
+      std::error_code ignored;
+      fs::remove(it->path(), ignored);
+    }
   }
 }
 
@@ -94,18 +177,19 @@ bool KvStore::load() {
     if (!(f >> type >> key >> value)) return false;
     std::string k, v;
     if (!unescape(key, k) || !unescape(value, v)) return false;
-    try {
-      if (type == "b")
-        values_[k] = v == "1";
-      else if (type == "i")
-        values_[k] = std::stoi(v);
-      else if (type == "f")
-        values_[k] = std::stof(v);
-      else if (type == "s")
-        values_[k] = v;
-      else
-        return false;
-    } catch (const std::exception&) {
+    if (type == "b") {
+      values_[k] = v == "1";
+    } else if (type == "i") {
+      long n = 0;
+      if (!parseWhole(v, &n)) return false;
+      values_[k] = static_cast<int>(n);
+    } else if (type == "f") {
+      float f = 0;
+      if (!parseFloat(v, &f)) return false;
+      values_[k] = f;
+    } else if (type == "s") {
+      values_[k] = v;
+    } else {
       return false;
     }
     ++seen;
@@ -162,25 +246,44 @@ bool KvStore::flush() {
   snprintf(tail, sizeof tail, "end %zu %08x\n", values_.size(), fnv1a(body));
   const std::string all = body + tail;
 
-  const std::string tmp = path_ + ".tmp";
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    logWarning("cannot write the store %s: %s", tmp.c_str(), strerror(errno));
+  if (inMemoryOnly()) return false;  // said so when the store was opened
+
+  // A warning for the first failure in a row; the values stay in memory.
+  auto fail = [this](const char* what, const std::string& file, int why) {
+    if (!failing_)
+      logWarning(
+          "cannot %s the store %s (%s); keeping its values in memory, the last good file "
+          "stays as it was",
+          what, file.c_str(), strerror(why));
+    failing_ = true;
     return false;
-  }
+  };
+  std::string tmp = path_ + ".tmp-XXXXXX";
+  const int fd = ::mkstemp(tmp.data());
+  if (fd < 0) return fail("write", tmp, errno);
+  ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+  ::fchmod(fd, 0644);
   size_t done = 0;
+  int why = 0;
   while (done < all.size()) {
     const ssize_t n = ::write(fd, all.data() + done, all.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
+    if (n <= 0) {
+      why = n < 0 ? errno : ENOSPC;
+      break;
+    }
     done += static_cast<size_t>(n);
   }
-  const bool ok = done == all.size() && ::fsync(fd) == 0;
-  ::close(fd);
-  if (!ok || std::rename(tmp.c_str(), path_.c_str()) != 0) {
-    logWarning("cannot write the store %s: %s", path_.c_str(), strerror(errno));
+  if (done == all.size() && ::fsync(fd) != 0) why = errno;
+  if (::close(fd) != 0 && why == 0) why = errno;
+  if (done != all.size() || why != 0) {
     ::unlink(tmp.c_str());
-    return false;
+    return fail("write", tmp, why);
+  }
+  if (std::rename(tmp.c_str(), path_.c_str()) != 0) {
+    why = errno;
+    ::unlink(tmp.c_str());
+    return fail("replace", path_, why);
   }
   // Make the rename itself durable.
   const std::string dir =
@@ -189,6 +292,8 @@ bool KvStore::flush() {
     ::fsync(dfd);
     ::close(dfd);
   }
+  if (failing_) logf(LogLevel::kInfo, "the store %s is written again", path_.c_str());
+  failing_ = false;
   ++flushes_;
   return true;
 }

@@ -1,10 +1,17 @@
 // A small persistent key-value store (bool, int, float, string), kept in one file.
 //
 // - Reading a missing key gives the caller's default.
-// - flush() is atomic: it writes a temporary file, syncs it and renames it over the old one, so a
-//   crash mid-flush leaves the previous file whole.
+// - flush() is atomic: it writes a temporary file of its own ("<file>.tmp-XXXXXX", made with
+//   mkstemp in the same directory), syncs it and renames it over the old one, so a crash
+//   mid-flush leaves the previous file whole. Temporary files a killed flush left are removed
+//   when the store is next opened.
+// - One copy of the game owns the file: the store takes an advisory lock on "<file>.lock". A
+//   second copy on the same directory reads the file, warns once and keeps its values in memory.
+//   So does a store whose directory cannot be written (read-only, missing), from the start.
+// - A flush that fails (a full disk) keeps the values in memory and the last good file whole;
+//   the first failure in a row warns, and the next flush tries again.
 // - A missing file starts empty. A corrupt or truncated file starts empty too, with one warning;
-//   the bad file is kept aside as "<file>.corrupt" for a person to look at.
+//   the owner keeps the bad file aside as "<file>.corrupt" for a person to look at.
 #pragma once
 
 #include <map>
@@ -15,8 +22,12 @@ namespace eng {
 
 class KvStore {
  public:
-  // Loads the file at path (it need not exist).
+  // Loads the file at path (it need not exist) and takes the lock if it can.
   explicit KvStore(std::string path);
+  // Lets the lock go.
+  ~KvStore();
+  KvStore(const KvStore&) = delete;
+  KvStore& operator=(const KvStore&) = delete;
 
   bool getBool(const std::string& key, bool fallback = false) const;
   int getInt(const std::string& key, int fallback = 0) const;
@@ -28,17 +39,24 @@ class KvStore {
   void setString(const std::string& key, const std::string& v) { values_[key] = v; }
   bool has(const std::string& key) const { return values_.count(key) != 0; }
 
-  // Writes everything to the file. Returns false (with a warning) if it could not.
+  // Writes everything to the file. Returns false if it did not (the values stay in memory).
   bool flush();
   int flushCount() const { return flushes_; }
   const std::string& path() const { return path_; }
+  // True when this store never writes its file: another copy of the game holds it, or its
+  // directory could not be written when the store was opened.
+  bool inMemoryOnly() const { return lockFd_ < 0; }
 
  private:
   using Value = std::variant<bool, int, float, std::string>;
   bool load();
+  bool lock();
+  void removeStaleTemporaries() const;
   std::string path_;
   std::map<std::string, Value> values_;
   int flushes_ = 0;
+  int lockFd_ = -1;
+  bool failing_ = false;  // the last flush failed (and said so)
 };
 
 }  // namespace eng

@@ -7,7 +7,7 @@
 namespace eng {
 
 bool loadParticleDefinitionOnce(const std::string& path, ParticleDefinition& out,
-                                std::string& error) {
+                                std::string& error, std::vector<std::string>* clamped) {
   struct Kept {
     off_t size;
     timespec changed;
@@ -15,19 +15,20 @@ bool loadParticleDefinitionOnce(const std::string& path, ParticleDefinition& out
     bool ok;
     ParticleDefinition definition;
     std::string error;
+    std::vector<std::string> clamped;
   };
   static std::unordered_map<std::string, Kept> kept;
   struct stat st {};
   // No such file: nothing to keep (and the loader says why).
-  if (::stat(path.c_str(), &st) != 0) return loadParticleDefinition(path, out, error);
+  if (::stat(path.c_str(), &st) != 0) return loadParticleDefinition(path, out, error, clamped);
   auto unchanged = [&](const Kept& k) {
     return k.size == st.st_size && k.inode == st.st_ino && k.changed.tv_sec == st.st_mtim.tv_sec &&
            k.changed.tv_nsec == st.st_mtim.tv_nsec;
   };
   auto it = kept.find(path);
   if (it == kept.end() || !unchanged(it->second)) {
-    Kept k{st.st_size, st.st_mtim, st.st_ino, false, {}, {}};
-    k.ok = loadParticleDefinition(path, k.definition, k.error);
+    Kept k{st.st_size, st.st_mtim, st.st_ino, false, {}, {}, {}};
+    k.ok = loadParticleDefinition(path, k.definition, k.error, &k.clamped);
     it = kept.insert_or_assign(path, std::move(k)).first;
   }
   if (!it->second.ok) {
@@ -35,6 +36,7 @@ bool loadParticleDefinitionOnce(const std::string& path, ParticleDefinition& out
     return false;
   }
   out = it->second.definition;
+  if (clamped) *clamped = it->second.clamped;
   return true;
 }
 

@@ -2,15 +2,16 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/particle_system.h"
 
 namespace eng {
 
 // Reads a particle file as loadParticleDefinition does, the first time only: its definition (or
-// its fault) is kept and handed out again while the file stays as it was (same size, time and
-// inode). Main thread.
+// its fault), and the values it clamped, are kept and handed out again while the file stays as
+// it was (same size, time and inode). Main thread.
 bool loadParticleDefinitionOnce(const std::string& path, ParticleDefinition& out,
-                                std::string& error);
+                                std::string& error, std::vector<std::string>* clamped = nullptr);
 
 }  // namespace eng

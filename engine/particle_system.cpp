@@ -2,9 +2,13 @@
 
 #include <tinyxml2.h>
 
-#include <algorithm>  // Required for: std::clamp, std::min, std::max, std::remove_if
-#include <cmath>      // Required for: std::cos, std::sin, std::sqrt, std::floor, std::lround
-#include <cstring>    // Required for: std::strcmp
+#include <algorithm>   // Required for: std::clamp, std::min, std::max, std::remove_if
+#include <cmath>       // Required for: std::cos, std::sin, std::sqrt, std::floor, std::lround
+#include <cstdio>      // Required for: std::snprintf
+#include <cstring>     // Required for: std::strcmp
+#include <filesystem>  // Required for: file_size
+#include <mutex>
+#include <set>
 
 #include "engine/director.h"
 #include "engine/log.h"
@@ -82,16 +86,48 @@ constexpr ColourKey kColourKeys[] = {
     {"finishColorVariance", &D::finishColorVariance},
 };
 
+// The range a key's value must lie in.
+struct Range {
+  double lo, hi;
+};
+Range rangeOf(const std::string& key) {
+  if (key == "maxParticles") return {0, kMostParticles};
+  if (key == "particleLifespan") return {0, kLongestLife};
+  if (key == "particleLifespanVariance") return {-kLongestLife, kLongestLife};
+  // -1 is the "same as start" of the finish size; checked by the caller.
+  if (key == "startParticleSize" || key == "finishParticleSize") return {0, kLargestSize};
+  if (key == "startParticleSizeVariance" || key == "finishParticleSizeVariance")
+    return {-kLargestSize, kLargestSize};
+  if (key == "emitterType") return {0, 1};
+  return {-kLargestNumber, kLargestNumber};
+}
+
+std::string shortNumber(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", v);
+  return buf;
+}
+
+// Keeps v within its key's range, noting the change.
+double clampValue(const std::string& key, double v, std::vector<std::string>* clamped) {
+  if (key == "finishParticleSize" && v == -1) return v;
+  const Range r = rangeOf(key);
+  const double c = std::clamp(v, r.lo, r.hi);
+  if (c != v && clamped) clamped->push_back(key + " " + shortNumber(v) + " -> " + shortNumber(c));
+  return c;
+}
+
 // Stores one numeric value under its key; unknown keys are ignored (editors write many more).
-void setNumber(ParticleDefinition& def, const std::string& key, double v) {
+void setNumber(ParticleDefinition& def, const std::string& key, double v,
+               std::vector<std::string>* clamped) {
   for (const FloatKey& k : kFloatKeys)
     if (key == k.name) {
-      def.*k.field = static_cast<float>(v);
+      def.*k.field = static_cast<float>(clampValue(key, v, clamped));
       return;
     }
   for (const IntKey& k : kIntKeys)
     if (key == k.name) {
-      def.*k.field = static_cast<int>(std::lround(v));
+      def.*k.field = static_cast<int>(std::lround(clampValue(key, v, clamped)));
       return;
     }
   for (const ColourKey& k : kColourKeys) {
@@ -99,12 +135,25 @@ void setNumber(ParticleDefinition& def, const std::string& key, double v) {
     if (key.size() <= prefix.size() || key.compare(0, prefix.size(), prefix) != 0) continue;
     const std::string channel = key.substr(prefix.size());
     Color4F& c = def.*k.field;
-    if (channel == "Red") c.r = static_cast<float>(v);
-    if (channel == "Green") c.g = static_cast<float>(v);
-    if (channel == "Blue") c.b = static_cast<float>(v);
-    if (channel == "Alpha") c.a = static_cast<float>(v);
+    const float f = static_cast<float>(clampValue(key, v, clamped));
+    if (channel == "Red") c.r = f;
+    if (channel == "Green") c.g = f;
+    if (channel == "Blue") c.b = f;
+    if (channel == "Alpha") c.a = f;
   }
   if (key == "autoRemoveOnFinish") def.autoRemoveOnFinish = v != 0;
+}
+
+// One warning per file and run: a burst made a hundred times says its fault once. A file that
+// changes (its size or its fault) is a new file.
+bool firstWarningFor(const std::string& path, const std::string& fault) {
+  static std::mutex mutex;
+  static std::set<std::string> warned;
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path, ec);
+  const std::string key = path + "\n" + std::to_string(ec ? 0 : size) + "\n" + fault;
+  std::lock_guard<std::mutex> lock(mutex);
+  return warned.insert(key).second;
 }
 
 // Uniform in [-1, 1), from the engine's one generator.
@@ -114,12 +163,15 @@ float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
 }  // namespace
 
-bool loadParticleDefinition(const std::string& path, ParticleDefinition& out, std::string& error) {
+bool parseParticleDefinition(const std::string& text, ParticleDefinition& out, std::string& error,
+                             std::vector<std::string>* clamped) {
+  if (text.empty()) {
+    error = "the file is empty";
+    return false;
+  }
   tinyxml2::XMLDocument doc;
-  if (doc.LoadFile(path.c_str()) != tinyxml2::XML_SUCCESS) {
-    if (doc.ErrorID() == tinyxml2::XML_ERROR_FILE_NOT_FOUND)
-      error = "no such file";
-    else if (doc.ErrorID() == tinyxml2::XML_ERROR_EMPTY_DOCUMENT)
+  if (doc.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS) {
+    if (doc.ErrorID() == tinyxml2::XML_ERROR_EMPTY_DOCUMENT)
       error = "the file is empty";
     else
       error = std::string(doc.ErrorName()) + " at line " + std::to_string(doc.ErrorLineNum());
@@ -132,6 +184,7 @@ bool loadParticleDefinition(const std::string& path, ParticleDefinition& out, st
     return false;
   }
   ParticleDefinition def;
+  std::vector<std::string> notes;
   int keys = 0;
   for (const tinyxml2::XMLElement* e = dict->FirstChildElement(); e;) {
     if (std::strcmp(e->Name(), "key") != 0) {
@@ -151,9 +204,9 @@ bool loadParticleDefinition(const std::string& path, ParticleDefinition& out, st
         error = "key \"" + key + "\" is not a number";
         return false;
       }
-      setNumber(def, key, number);
+      setNumber(def, key, number, &notes);
     } else if (std::strcmp(type, "true") == 0 || std::strcmp(type, "false") == 0) {
-      setNumber(def, key, type[0] == 't' ? 1 : 0);
+      setNumber(def, key, type[0] == 't' ? 1 : 0, &notes);
     } else if (std::strcmp(type, "string") == 0) {
       if (key == "textureFileName") def.textureFileName = v->GetText() ? v->GetText() : "";
     }  // <dict>, <array>, <data>: settings we do not use
@@ -165,7 +218,15 @@ bool loadParticleDefinition(const std::string& path, ParticleDefinition& out, st
     return false;
   }
   out = def;
+  if (clamped) *clamped = std::move(notes);
   return true;
+}
+
+bool loadParticleDefinition(const std::string& path, ParticleDefinition& out, std::string& error,
+                            std::vector<std::string>* clamped) {
+  std::vector<char> bytes;
+  if (!readWholeFile(path, bytes, &error)) return false;
+  return parseParticleDefinition({bytes.begin(), bytes.end()}, out, error, clamped);
 }
 
 // --- the system ---------------------------------------------------------------------------------
@@ -173,11 +234,20 @@ bool loadParticleDefinition(const std::string& path, ParticleDefinition& out, st
 ParticleSystem::ParticleSystem(const std::string& file) : file_(file) {
   setAnchorPoint({0.5f, 0.5f});
   std::string error;
-  if (!loadParticleDefinitionOnce(assetPath(file), def_, error)) {
-    logWarning("particle file \"%s\" cannot be used (%s); it shows nothing", file.c_str(),
-               error.c_str());
+  std::vector<std::string> clamped;
+  const std::string path = assetPath(file);
+  if (!loadParticleDefinitionOnce(path, def_, error, &clamped)) {
+    if (firstWarningFor(path, error))
+      logWarning("particle file \"%s\" cannot be used (%s); it shows nothing", file.c_str(),
+                 error.c_str());
     def_ = ParticleDefinition{};
     return;
+  }
+  std::string list;
+  for (const std::string& c : clamped) list += (list.empty() ? "" : ", ") + c;
+  if (!clamped.empty() && firstWarningFor(path, list)) {
+    logWarning("particle file \"%s\" asks for more than a screen can show; clamped %s",
+               file.c_str(), list.c_str());
   }
   loaded_ = true;
   total_ = std::max(0, def_.maxParticles);

@@ -15,6 +15,9 @@
 //   then the system stops; the particles alive then live out their lifespans.
 // - All randomness comes from Director::instance()->random(), so a seeded run repeats exactly.
 // - A missing, empty or malformed file gives one warning and an empty system that never emits.
+// - Values no screen can show are clamped as the file is read, with one warning per file: at most
+//   kMostParticles particles, lifespans of at most kLongestLife, sizes from 0 to kLargestSize
+//   (-1 for "same as start" stays), any other number within +-kLargestNumber.
 // Lifetime: owned like any node; with autoRemoveOnFinish it takes itself out of its parent once
 // it has stopped and its last particle has died.
 #pragma once
@@ -63,8 +66,20 @@ struct ParticleDefinition {
   bool autoRemoveOnFinish = false;
 };
 
-// Reads a particle file. On failure returns false and says why in `error`.
-bool loadParticleDefinition(const std::string& path, ParticleDefinition& out, std::string& error);
+// The most a particle file may ask for.
+constexpr int kMostParticles = 10000;
+constexpr float kLongestLife = 3600;    // seconds, lifespan and its variance
+constexpr float kLargestSize = 2048;    // design units, sizes and their variances
+constexpr float kLargestNumber = 1e6f;  // every other number, either sign
+
+// Reads the text of a particle file. Out-of-range values are clamped, and each one clamped is
+// named in `clamped` ("maxParticles 1e+09 -> 5000"). On failure returns false and says why in
+// `error`.
+bool parseParticleDefinition(const std::string& text, ParticleDefinition& out, std::string& error,
+                             std::vector<std::string>* clamped = nullptr);
+// Reads a particle file, as parseParticleDefinition does.
+bool loadParticleDefinition(const std::string& path, ParticleDefinition& out, std::string& error,
+                            std::vector<std::string>* clamped = nullptr);
 
 // [SECTION] ParticleSystem -----------------------------------------------------------------------
 

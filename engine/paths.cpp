@@ -1,6 +1,12 @@
 #include "engine/paths.h"
 
+#include <fcntl.h>     // Required for: open
+#include <sys/stat.h>  // Required for: fstat
+#include <unistd.h>    // Required for: read, close
+
+#include <cerrno>
 #include <cstdlib>     // Required for: std::getenv
+#include <cstring>     // Required for: strerror
 #include <filesystem>  // Required for: create_directories
 
 #include "engine/log.h"
@@ -25,10 +31,44 @@ std::string writableDirectory() {
   if (dir.empty()) dir = "./chaatcart-data";
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
-  if (ec)
+  // Said once: the store, the camera and the gallery all ask again.
+  static std::string warnedFor;
+  if (ec && warnedFor != dir) {
+    warnedFor = dir;
     logWarning("cannot create the writable directory %s: %s", dir.c_str(), ec.message().c_str());
+  }
   if (dir.back() != '/') dir += '/';
   return dir;
+}
+
+bool readWholeFile(const std::string& path, std::vector<char>& bytes, std::string* why) {
+  bytes.clear();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    *why = errno == ENOENT ? "no such file" : strerror(errno);
+    return false;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    *why = S_ISDIR(st.st_mode) ? "a folder, not a file" : "not a plain file";
+    ::close(fd);
+    return false;
+  }
+  char buf[64 * 1024];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      *why = strerror(errno);
+      ::close(fd);
+      bytes.clear();
+      return false;
+    }
+    if (n == 0) break;
+    bytes.insert(bytes.end(), buf, buf + n);
+  }
+  ::close(fd);
+  return true;
 }
 
 bool isBareFileName(const std::string& name) {

@@ -26,6 +26,9 @@ std::string programDirectory();
 // The first of `candidates` that is a directory, each taken relative to `base` (an absolute one
 // as it is), normalised and with a trailing slash; empty when none is.
 std::string firstDirectory(const std::string& base, const std::vector<std::string>& candidates);
+// Reads a whole file into bytes. False, with the reason in *why ("no such file", "a folder, not
+// a file", a read error), when it cannot; never throws.
+bool readWholeFile(const std::string& path, std::vector<char>& bytes, std::string* why);
 
 // True for a plain file name: no directory part, not "." or "..", no control characters.
 bool isBareFileName(const std::string& name);

@@ -63,6 +63,15 @@ size_t Scheduler::timerCount() const {
   return n;
 }
 
+std::vector<const Node*> Scheduler::owners() const {
+  std::vector<const Node*> nodes;
+  for (const auto& t : timers_)
+    if (!t->dead && t->owner) nodes.push_back(t->owner);
+  for (const auto& u : updates_)
+    if (!u.dead) nodes.push_back(u.owner);
+  return nodes;
+}
+
 void Scheduler::run(double dt) {
   // Per-frame updates first, in the order they were asked for.
   for (size_t i = 0, n = updates_.size(); i < n; ++i) {

@@ -46,6 +46,9 @@ class Scheduler {
   void run(double dt);
   void endStep();
   size_t timerCount() const;
+  // The node of every live timer and update, for checks of the engine's health (no callback may
+  // target a released node). The nodes are not to be used, only compared.
+  std::vector<const Node*> owners() const;
 
  private:
   struct Timer {

@@ -6,15 +6,27 @@ namespace eng {
 
 RefPtr<Texture> TextureCache::get(const std::string& name) {
   if (auto it = cache_.find(name); it != cache_.end()) return it->second;
-  if (missing_.count(name)) return nullptr;
-  RefPtr<Texture> t = load(name);
+  RefPtr<Texture> t;
+  std::string why;
+  if (!missing_.count(name)) t = load(name, why);
   if (!t) {
-    logWarning("picture \"%s\" could not be loaded; drawing nothing for it", name.c_str());
+    auto size = expected_.find(name);
+    const auto [w, h] =
+        size != expected_.end() ? size->second : std::pair{kPlaceholderSize, kPlaceholderSize};
+    // Said once per name, even if the placeholder is dropped and made again later.
+    if (!missing_[name])
+      logWarning("picture \"%s\" cannot be used (%s); showing a %dx%d placeholder", name.c_str(),
+                 why.empty() ? "no reason given" : why.c_str(), w, h);
     missing_[name] = true;
-    return nullptr;
+    t = makePlaceholder(name, w, h);
+    if (!t) return nullptr;
   }
   cache_[name] = t;
   return t;
+}
+
+RefPtr<Texture> TextureCache::makePlaceholder(const std::string& name, int width, int height) {
+  return make<Texture>(name, width, height);
 }
 
 size_t TextureCache::removeUnused() {
@@ -30,7 +42,11 @@ size_t TextureCache::removeUnused() {
   return n;
 }
 
-RefPtr<Texture> FixedSizeTextures::load(const std::string& name) {
+RefPtr<Texture> FixedSizeTextures::load(const std::string& name, std::string& why) {
+  if (broken.count(name)) {
+    why = "broken on purpose";
+    return nullptr;
+  }
   auto it = sizes.find(name);
   const auto [w, h] = it == sizes.end() ? std::pair{100, 100} : it->second;
   return make<Texture>(name, w, h);

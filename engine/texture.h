@@ -2,6 +2,9 @@
 //
 // The cache loads a picture the first time it is named and keeps it; its size is known at once
 // (hit tests need it before anything is drawn). A backend attaches its own texture object.
+// A picture that cannot be used (missing, truncated, not a picture) gives one warning and a
+// placeholder the size it should have had (setExpectedSizes(); kPlaceholderSize when unknown),
+// so that every prop can still be seen, touched and dropped on.
 // Lifetime: sprites hold their picture; removeUnused() drops pictures nobody holds any more.
 #pragma once
 
@@ -28,30 +31,46 @@ class Texture : public Ref {
   int width_, height_;
 };
 
+using PictureSizes = std::unordered_map<std::string, std::pair<int, int>>;
+
 class TextureCache {
  public:
+  static constexpr int kPlaceholderSize = 100;
+
   virtual ~TextureCache() = default;
-  // The picture of that name, or null (with one warning per name) when it cannot be loaded.
+  // The picture of that name; a placeholder (and one warning per name) when it cannot be
+  // loaded. Null only when the backend cannot make even a placeholder.
   RefPtr<Texture> get(const std::string& name);
   // Drops pictures that only the cache holds. Returns how many went.
   size_t removeUnused();
   size_t size() const { return cache_.size(); }
+  // The size each picture should have (the asset pack's table), for placeholders.
+  void setExpectedSizes(PictureSizes sizes) { expected_ = std::move(sizes); }
+  // True when the picture of that name is a placeholder.
+  bool isPlaceholder(const std::string& name) const { return missing_.count(name) != 0; }
 
  protected:
-  virtual RefPtr<Texture> load(const std::string& name) = 0;
+  // Null with the reason in `why` when the picture cannot be used.
+  virtual RefPtr<Texture> load(const std::string& name, std::string& why) = 0;
+  // A picture of that size that shows something is missing. This one draws nothing; backends
+  // draw a visible one.
+  virtual RefPtr<Texture> makePlaceholder(const std::string& name, int width, int height);
 
  private:
   std::unordered_map<std::string, RefPtr<Texture>> cache_;
   std::unordered_map<std::string, bool> missing_;
+  PictureSizes expected_;
 };
 
-// For tests of the engine alone: every picture exists with a size from a table (default 100×100).
+// For tests of the engine alone: every picture exists with a size from a table (default 100×100),
+// except the names in `broken`.
 class FixedSizeTextures : public TextureCache {
  public:
-  std::unordered_map<std::string, std::pair<int, int>> sizes;
+  PictureSizes sizes;
+  std::unordered_map<std::string, bool> broken;
 
  protected:
-  RefPtr<Texture> load(const std::string& name) override;
+  RefPtr<Texture> load(const std::string& name, std::string& why) override;
 };
 
 }  // namespace eng

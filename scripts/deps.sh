@@ -1,17 +1,27 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the game needs to build, test and play, only those missing.
+# `scripts/deps.sh web` adds what the browser version needs to build and to be tested
+# (emscripten, stb_image, Chromium, Node.js with npm).
 set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libtinyxml2-dev libcairo2-dev nlohmann-json3-dev
+  zlib1g-dev
   espeak-ng sox libsox-fmt-mp3 lame
   xvfb xauth imagemagick
   gnuplot-nox  # tools/plot-stats
   dpkg-dev desktop-file-utils appstream  # the Debian package, the launcher and metainfo checks
   openjdk-17-jdk-headless
+  clang-14 libclang-rt-14-dev
 )
+if [ "${1:-}" = web ]; then
+  packages+=(emscripten libstb-dev chromium)
+  # Node.js may come from elsewhere than Debian, with its own npm.
+  command -v node >/dev/null || packages+=(nodejs)
+  command -v npm >/dev/null || packages+=(npm)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,8 +1,10 @@
 #include "engine/sdl/picture_decoder.h"
 
 #include <SDL_image.h>
+#include <zlib.h>  // Required for: crc32 (a chunk's check sum)
 
 #include <algorithm>  // Required for: std::clamp, std::find
+#include <cstring>    // Required for: std::memcmp
 
 #ifdef __linux__
 #include <sched.h>         // Required for: sched_getaffinity
@@ -63,13 +65,81 @@ bool isOpaque(const SDL_Surface* s) {
 
 }  // namespace
 
-DecodedPicture decodePictureFile(const std::string& path, const TextureFormats& formats) {
-  DecodedPicture p;
-  SDL_Surface* s = IMG_Load(path.c_str());
-  if (!s) {
-    p.error = IMG_GetError();
-    return p;
+bool checkPicture(const void* bytes, size_t size, int* width, int* height, std::string* why) {
+  static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  const auto* b = static_cast<const unsigned char*>(bytes);
+  if (size == 0) {
+    *why = "the file is empty";
+    return false;
   }
+  // The signature, then the IHDR chunk: length, "IHDR", width, height.
+  if (size < 24 || std::memcmp(b, kSignature, 8) != 0 || std::memcmp(b + 12, "IHDR", 4) != 0) {
+    *why = "not a PNG picture";
+    return false;
+  }
+  auto be32 = [b](size_t at) {
+    return (uint32_t{b[at]} << 24) | (uint32_t{b[at + 1]} << 16) | (uint32_t{b[at + 2]} << 8) |
+           uint32_t{b[at + 3]};
+  };
+  const uint32_t w = be32(16), h = be32(20);
+  if (w == 0 || h == 0 || w > kLargestPicture || h > kLargestPicture) {
+    *why = "a PNG of " + std::to_string(w) + "x" + std::to_string(h) + " pixels, more than " +
+           std::to_string(kLargestPicture) + " on a side or none";
+    return false;
+  }
+  // Every chunk must lie inside the file, up to IEND: the decoder does not notice when its reads
+  // run past the end, and a chunk claiming 512 MB once kept it reading nothing for seconds.
+  bool ended = false;
+  size_t end = 8;
+  for (size_t at = 8; at + 12 <= size && !ended;) {
+    const uint32_t length = be32(at);
+    if (length > size - at - 12) {
+      *why = "a damaged PNG: a chunk runs past the end of the file";
+      return false;
+    }
+    ended = std::memcmp(b + at + 4, "IEND", 4) == 0;
+    at += 12 + length;
+    end = at;
+  }
+  if (!ended) {
+    *why = "a damaged PNG: it is cut short";
+    return false;
+  }
+  // Then each chunk's check sum says, before any decoding, whether a byte of it changed.
+  for (size_t at = 8; at < end;) {
+    const uint32_t length = be32(at);
+    if (static_cast<uint32_t>(crc32(0, b + at + 4, length + 4)) != be32(at + 8 + length)) {
+      *why = "a damaged PNG: a chunk's check sum is wrong";
+      return false;
+    }
+    at += 12 + length;
+  }
+  *width = static_cast<int>(w);
+  *height = static_cast<int>(h);
+  return true;
+}
+
+SDL_Surface* decodePicture(const void* bytes, size_t size, std::string* why) {
+  int w = 0, h = 0;
+  if (!checkPicture(bytes, size, &w, &h, why)) return nullptr;
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes, static_cast<int>(size));
+  if (!rw) {
+    *why = SDL_GetError();
+    return nullptr;
+  }
+  SDL_Surface* surface = IMG_LoadPNG_RW(rw);
+  SDL_RWclose(rw);
+  if (!surface) {
+    *why = std::string("a damaged PNG: ") + IMG_GetError();
+    return nullptr;
+  }
+  return surface;
+}
+
+DecodedPicture decodeForTexture(const std::vector<char>& bytes, const TextureFormats& formats) {
+  DecodedPicture p;
+  SDL_Surface* s = decodePicture(bytes.data(), bytes.size(), &p.error);
+  if (!s) return p;
   // Converted here as SDL_CreateTextureFromSurface would convert it, so that the main thread
   // only copies. Palettes and colour keys are left to SDL (it turns them into alpha).
   uint32_t target = 0;
@@ -117,8 +187,8 @@ int PictureDecoder::threadsForThisMachine() {
   return std::clamp(cpus - 1, 1, 3);
 }
 
-PictureDecoder::JobPtr PictureDecoder::request(const std::string& path, void* owner) {
-  auto job = std::make_shared<Job>(path);
+PictureDecoder::JobPtr PictureDecoder::request(std::vector<char> bytes, void* owner) {
+  auto job = std::make_shared<Job>(std::move(bytes));
   job->owner = owner;
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -146,7 +216,7 @@ DecodedPicture PictureDecoder::finish(const JobPtr& job) {
     if (it != queue_.end()) queue_.erase(it);
     job->state = Job::State::kDecoding;
     lock.unlock();
-    DecodedPicture p = decodePictureFile(job->path, formats_);
+    DecodedPicture p = decodeForTexture(job->bytes, formats_);
     lock.lock();
     job->state = Job::State::kDone;
     return p;
@@ -186,7 +256,7 @@ void PictureDecoder::work() {
     job->state = Job::State::kDecoding;
     ++busy_;
     lock.unlock();
-    DecodedPicture p = decodePictureFile(job->path, formats_);
+    DecodedPicture p = decodeForTexture(job->bytes, formats_);
     lock.lock();
     --busy_;
     job->result = std::move(p);

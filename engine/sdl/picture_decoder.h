@@ -3,10 +3,11 @@
 // [SECTION] Decoding one picture
 // [SECTION] PictureDecoder: worker threads
 //
-// A picture's pixels come from its file through SDL2_image, converted to the format its texture
-// will have on the renderer and checked for transparency. Turning them into a texture stays on
-// the main thread (an SDL renderer belongs to one thread); only that last copy is left for it.
-// - request(path) queues a picture and returns its job at once; the threads decode in order.
+// A picture's pixels come from its PNG bytes through SDL2_image, converted to the format its
+// texture will have on the renderer and checked for transparency. Turning them into a texture
+// stays on the main thread (an SDL renderer belongs to one thread); only that last copy is left
+// for it.
+// - request(bytes) queues a picture and returns its job at once; the threads decode in order.
 // - finish(job) (main thread) gives the pixels now: it waits for the thread that has begun the
 //   job, or decodes it on the spot when none has (the picture is wanted this frame).
 // - takeDone() hands over the jobs finished since the last call, oldest first.
@@ -31,6 +32,20 @@ namespace eng::sdl {
 
 // [SECTION] Decoding one picture -----------------------------------------------------------------
 
+// The widest and tallest picture decodePicture takes (the pack's largest is 1280).
+constexpr int kLargestPicture = 4096;
+
+// Looks at the bytes of a PNG file without decoding them: its signature and size, and every
+// chunk whole (inside the file, with a good check sum) up to IEND. False, with the reason in
+// *why, for bytes that are not a PNG, a PNG larger than kLargestPicture on a side or of no
+// pixels, or one cut short or damaged; otherwise true with the picture's size.
+bool checkPicture(const void* bytes, size_t size, int* width, int* height, std::string* why);
+
+// Decodes the bytes of a PNG file. Only PNG is read (every picture of the game is one), and the
+// bytes pass checkPicture before anything is allocated: null, with the reason in *why, for any
+// they fail, or for pixels the decoder cannot read. The caller frees the surface.
+SDL_Surface* decodePicture(const void* bytes, size_t size, std::string* why);
+
 // The texture format SDL_CreateTextureFromSurface picks on one renderer for each surface format
 // the decoder meets, found by asking it (see probe()).
 class TextureFormats {
@@ -54,8 +69,8 @@ struct DecodedPicture {
   std::string error;    // why there is no surface
 };
 
-// Reads and decodes a picture file (any thread).
-DecodedPicture decodePictureFile(const std::string& path, const TextureFormats& formats);
+// Decodes a PNG file's bytes for a texture of this renderer (any thread).
+DecodedPicture decodeForTexture(const std::vector<char>& bytes, const TextureFormats& formats);
 
 // [SECTION] PictureDecoder -----------------------------------------------------------------------
 
@@ -63,9 +78,9 @@ class PictureDecoder {
  public:
   class Job {
    public:
-    explicit Job(std::string p) : path(std::move(p)) {}
+    explicit Job(std::vector<char> b) : bytes(std::move(b)) {}
     ~Job();
-    const std::string path;
+    const std::vector<char> bytes;  // the PNG file
     // The picture's texture, for the main thread's hand-over; null once it has gone.
     void* owner = nullptr;
 
@@ -84,7 +99,7 @@ class PictureDecoder {
   PictureDecoder(const PictureDecoder&) = delete;
   PictureDecoder& operator=(const PictureDecoder&) = delete;
 
-  JobPtr request(const std::string& path, void* owner);
+  JobPtr request(std::vector<char> bytes, void* owner);
   // The job's pixels now (see the header); the job holds no pixels afterwards.
   DecodedPicture finish(const JobPtr& job);
   // Nobody wants the picture any more.

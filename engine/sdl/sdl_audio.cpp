@@ -85,10 +85,10 @@ void SdlAudio::end() {
 }
 
 bool SdlAudio::readAsset(const std::string& file, std::vector<char>& bytes) {
-  std::ifstream in(assetPath(file), std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !bytes.empty();
+  // NOTE: not an ifstream: reading a folder through one throws.
+  std::string why;
+  return readWholeFile(assetPath(file), bytes, &why) && !bytes.empty() &&
+         bytes.size() <= static_cast<size_t>(INT32_MAX);
 }
 
 // --- music --------------------------------------------------------------------------------------

@@ -2,13 +2,13 @@
 
 #include <SDL_image.h>
 
-#include <algorithm>  // Required for: std::min, std::max
+#include <algorithm>  // Required for: std::min, std::max, std::clamp
 #include <chrono>     // Required for: std::chrono::steady_clock (the upload budget)
 #include <cmath>      // Required for: std::atan2, std::fabs, std::hypot, std::lround
+#include <cstring>    // Required for: std::memcpy
 
 #include "engine/log.h"
 #include "engine/paths.h"
-#include "engine/picture_size.h"
 
 namespace eng::sdl {
 
@@ -22,9 +22,12 @@ SdlTexture::SdlTexture(std::string name, int width, int height, std::shared_ptr<
 }
 
 SdlTexture::SdlTexture(std::string name, int width, int height, std::shared_ptr<Device> device,
-                       std::string path)
-    : Texture(std::move(name), width, height), device_(std::move(device)), path_(std::move(path)) {
-  if (device_->decoder && device_->renderer) job_ = device_->decoder->request(path_, this);
+                       std::vector<char> bytes)
+    : Texture(std::move(name), width, height),
+      device_(std::move(device)),
+      bytes_(std::move(bytes)) {
+  if (device_->decoder && device_->renderer)
+    job_ = device_->decoder->request(std::move(bytes_), this);
 }
 
 SdlTexture::~SdlTexture() {
@@ -45,8 +48,9 @@ SDL_Texture* SdlTexture::texture() const {
   if (ahead)
     p = device_->decoder->finish(job_);
   else
-    p = decodePictureFile(path_, device_->formats);
+    p = decodeForTexture(bytes_, device_->formats);
   job_.reset();
+  bytes_ = {};
   makeTexture(p);
   if (ahead)
     logDebug("picture \"%s\" was not ready for the frame that draws it: %.1f ms", name().c_str(),
@@ -82,38 +86,62 @@ void SdlTexture::makeTexture(DecodedPicture& p) const {
     SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
     opaque_ = p.opaque;
   } else {
-    failed_ = true;
-    logWarning("picture \"%s\" has no texture: %s", name().c_str(),
-               p.surface ? SDL_GetError() : p.error.c_str());
+    // Whole by its chunks, yet its pixels would not decode: a placeholder from now on.
+    logWarning("picture \"%s\" cannot be used (%s); showing a %dx%d placeholder", name().c_str(),
+               p.surface ? SDL_GetError() : p.error.c_str(), width(), height());
+    texture_ = makePlaceholderTexture(r, width(), height());
+    failed_ = texture_ == nullptr;
   }
   if (p.surface) SDL_FreeSurface(p.surface);
   p.surface = nullptr;
 }
 
-RefPtr<Texture> SdlTextureCache::load(const std::string& name) {
-  const std::string path = assetPath(name);
-  int w = 0, h = 0;
-  // A PNG's size is in its header: enough for hit tests until the picture is drawn.
-  if (readPngSize(path, &w, &h)) return make<SdlTexture>(name, w, h, device_, path);
-  // Any other picture is decoded now.
-  SDL_Surface* surface = IMG_Load(path.c_str());
-  if (!surface) {
-    logDebug("IMG_Load %s: %s", path.c_str(), IMG_GetError());
+RefPtr<Texture> SdlTextureCache::load(const std::string& name, std::string& why) {
+  std::vector<char> bytes;
+  if (!readWholeFile(assetPath(name), bytes, &why)) return nullptr;
+  if (bytes.size() > static_cast<size_t>(INT32_MAX)) {
+    why = "the file is too large";
     return nullptr;
   }
+  // Its size is in its header and its chunks say it is whole: enough for the hit tests, and for
+  // knowing it will draw, until a frame wants its pixels.
+  int w = 0, h = 0;
+  if (!checkPicture(bytes.data(), bytes.size(), &w, &h, &why)) return nullptr;
+  return make<SdlTexture>(name, w, h, device_, std::move(bytes));
+}
+
+SDL_Texture* makePlaceholderTexture(SDL_Renderer* renderer, int width, int height) {
+  if (!renderer || width <= 0 || height <= 0) return nullptr;
   SDL_Texture* texture = nullptr;
-  if (device_->renderer) {
-    texture = SDL_CreateTextureFromSurface(device_->renderer, surface);
-    if (texture) {
-      SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-      SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-    } else {
-      logWarning("picture \"%s\" has no texture: %s", name.c_str(), SDL_GetError());
+  // Drawn at a sixteenth of its size at most and stretched: a large placeholder costs little.
+  const int w = std::clamp(width / 4, 1, 256), h = std::clamp(height / 4, 1, 256);
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+  if (s) {
+    const int border = std::max(1, std::min(w, h) / 16);
+    for (int y = 0; y < h; ++y) {
+      auto* row = static_cast<uint8_t*>(s->pixels) + y * s->pitch;
+      for (int x = 0; x < w; ++x) {
+        const bool edge = x < border || y < border || x >= w - border || y >= h - border;
+        const bool stripe = ((x + y) / std::max(2, border * 2)) % 2 == 0;
+        const uint8_t rgba[4] = {static_cast<uint8_t>(edge ? 60 : 255),
+                                 static_cast<uint8_t>(edge ? 20 : (stripe ? 64 : 140)),
+                                 static_cast<uint8_t>(edge ? 60 : (stripe ? 200 : 230)), 255};
+        std::memcpy(row + x * 4, rgba, 4);
+      }
     }
+    texture = SDL_CreateTextureFromSurface(renderer, s);
+    SDL_FreeSurface(s);
   }
-  RefPtr<Texture> t = make<SdlTexture>(name, surface->w, surface->h, device_, texture);
-  SDL_FreeSurface(surface);
-  return t;
+  if (texture) {
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+  }
+  return texture;
+}
+
+RefPtr<Texture> SdlTextureCache::makePlaceholder(const std::string& name, int width, int height) {
+  return make<SdlTexture>(name, width, height, device_,
+                          makePlaceholderTexture(device_->renderer, width, height));
 }
 
 // --- drawing ------------------------------------------------------------------------------------

@@ -1,17 +1,19 @@
 // The SDL side of drawing: pictures as SDL textures, and the backend that rasterises a RenderQueue.
 //
 // [SECTION] Device: the SDL renderer that textures belong to
-// [SECTION] SdlTextureCache: pictures through SDL2_image
+// [SECTION] SdlTextureCache: pictures through SDL2_image, and placeholders
 // [SECTION] SdlRenderer: RenderBackend on SDL_RenderGeometry
 //
 // Used by Platform; programs do not need this header. Lifetime: pictures and the cache may outlive
 // the Platform (the director owns the cache, sprites hold pictures). Once the Platform has gone
 // the device is marked dead, pictures keep their size and draw nothing.
 //
-// A PNG picture is read only as far as its size when it is named; its pixels are decoded when it
-// is first drawn (headless runs that draw no frame decode nothing), or ahead of that on the
-// device's decoder threads when it has them (a window: the next scene's pictures are decoded
-// during the fade that brings it, and present() turns them into textures a few a frame).
+// A picture's file is read when it is named, and checked chunk by chunk without being decoded
+// (its size is in its header, and a damaged one is a placeholder from the start); its pixels are
+// decoded when it is first drawn (headless runs that draw no frame decode nothing), or ahead of
+// that on the device's decoder threads when it has them (a window: the next scene's pictures
+// are decoded during the fade that brings it, and present() turns them into textures a few a
+// frame).
 #pragma once
 
 #include <SDL.h>
@@ -46,9 +48,10 @@ class SdlTexture : public Texture {
  public:
   SdlTexture(std::string name, int width, int height, std::shared_ptr<Device> device,
              SDL_Texture* texture);
-  // A picture whose pixels are decoded from `path` when first wanted (see the header).
+  // A picture whose pixels are decoded from its PNG file's `bytes` when first wanted (see the
+  // header).
   SdlTexture(std::string name, int width, int height, std::shared_ptr<Device> device,
-             std::string path);
+             std::vector<char> bytes);
   ~SdlTexture() override;
   // The SDL texture (decoded and made now if it was not yet), or null when the device has gone
   // or the picture cannot be decoded.
@@ -73,7 +76,7 @@ class SdlTexture : public Texture {
   void makeTexture(DecodedPicture& picture) const;
 
   std::shared_ptr<Device> device_;
-  std::string path_;
+  mutable std::vector<char> bytes_;  // the file, until decoded (none once the decoder has it)
   mutable SDL_Texture* texture_ = nullptr;
   mutable PictureDecoder::JobPtr job_;
   mutable bool failed_ = false;
@@ -83,14 +86,19 @@ class SdlTexture : public Texture {
 
 // [SECTION] SdlTextureCache ----------------------------------------------------------------------
 
-// Loads "name" from eng::assetPath(name) with SDL2_image; the size is known as soon as get()
-// returns (for a PNG from its header; the pixels follow as the header says).
+// A placeholder's picture, w x h pixels: pink and striped with a dark border.
+SDL_Texture* makePlaceholderTexture(SDL_Renderer* renderer, int width, int height);
+
+// Loads "name" from eng::assetPath(name); the size is known as soon as get() returns (from the
+// PNG's header; the pixels follow as the header says). A placeholder is a pink, striped picture
+// with a dark border.
 class SdlTextureCache : public TextureCache {
  public:
   explicit SdlTextureCache(std::shared_ptr<Device> device) : device_(std::move(device)) {}
 
  protected:
-  RefPtr<Texture> load(const std::string& name) override;
+  RefPtr<Texture> load(const std::string& name, std::string& why) override;
+  RefPtr<Texture> makePlaceholder(const std::string& name, int width, int height) override;
 
  private:
   std::shared_ptr<Device> device_;

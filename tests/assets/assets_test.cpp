@@ -232,6 +232,11 @@ std::map<std::string, std::pair<std::string, std::string>> plistValues(const std
     if (v == std::string::npos || text[v] != '<') break;
     const size_t typeEnd = text.find('>', v);
     const std::string type = text.substr(v + 1, typeEnd - v - 1);
+    if (type == "true/" || type == "false/") {
+      out[key] = {type.substr(0, type.size() - 1), ""};
+      at = typeEnd;
+      continue;
+    }
     const size_t close = text.find("</" + type + ">", typeEnd);
     if (close == std::string::npos) break;
     if (type == "real" || type == "integer" || type == "string") {
@@ -309,7 +314,8 @@ TEST(AssetsParticles, FilesCarryEveryKeyWithItsType) {
       EXPECT_EQ(*end, '\0') << e.name << " " << k << " = '" << values[k].second << "'";
     }
     EXPECT_EQ(values["textureFileName"], std::make_pair(std::string("string"), e.text)) << e.name;
-    EXPECT_EQ(values.size(), integers.size() + reals.size() + 1) << e.name;
+    ASSERT_TRUE(values.count("autoRemoveOnFinish")) << e.name;
+    EXPECT_EQ(values.size(), integers.size() + reals.size() + 2) << e.name;
   }
 }
 
@@ -343,6 +349,20 @@ TEST(AssetsParticles, EffectsEndTheWayTheGameUsesThem) {
     } else {
       EXPECT_EQ(em.duration, -1) << c.name;
     }
+  }
+  // Every burst that ends by itself also leaves its scene by itself; nothing that runs until a
+  // step stops it does (the step holds it and starts it again).
+  for (const Entry& e : manifest()) {
+    if (e.kind != Kind::Particle) continue;
+    assetgen::Emitter em;
+    std::string error;
+    ASSERT_TRUE(assetgen::makeEmitter(e, &em, &error)) << error;
+    EXPECT_EQ(em.autoRemoveOnFinish, em.duration >= 0) << e.name;
+    EXPECT_NE(assetgen::plistText(em).find(em.autoRemoveOnFinish
+                                               ? "<key>autoRemoveOnFinish</key>\n\t<true/>"
+                                               : "<key>autoRemoveOnFinish</key>\n\t<false/>"),
+              std::string::npos)
+        << e.name;
   }
   // The step-done burst is flipped upside down above the top edge: it must move "up" in its own
   // space to rain down, and spread across the whole width.

@@ -11,6 +11,7 @@
 #include "desktop/trace.h"
 #include "engine/log.h"
 #include "engine/paths.h"
+#include "support/child_process.h"
 #include "support/game_fixture.h"
 
 namespace game::testing {
@@ -74,6 +75,56 @@ TEST(DesktopOptions, FullScreenIsOffUnlessAskedAndKeepsTheWindowSizeItsOrientati
   EXPECT_NE(std::string(usage()).find("--fullscreen"), std::string::npos);
 }
 
+TEST(DesktopOptions, NumbersMustBeFiniteInRangeAndWholeWhereCountedWithAClearError) {
+  struct Bad {
+    std::vector<std::string> args;
+    const char* says;  // part of the error
+  };
+  const Bad cases[] = {
+      {{"--until", "nan"}, "seconds of game time"},
+      {{"--until", "inf"}, "seconds of game time"},
+      {{"--until", "-5"}, "seconds of game time"},
+      {{"--until", "1e300"}, "seconds of game time"},
+      {{"--until", "1e999"}, "seconds of game time"},
+      {{"--until", "12abc"}, "seconds of game time"},
+      {{"--until", " 12"}, "seconds of game time"},
+      {{"--screenshot-at", "nan"}, "game time"},
+      {{"--screenshot-at", "-1"}, "game time"},
+      {{"--banner", "nan"}, "ratio from 0.5 to 1"},
+      {{"--banner", "1e-30"}, "ratio from 0.5 to 1"},
+      {{"--banner", "0"}, "ratio from 0.5 to 1"},
+      {{"--banner", "-0.9"}, "ratio from 0.5 to 1"},
+      {{"--banner", "1.5"}, "ratio from 0.5 to 1"},
+      {{"--seed", "-1"}, "whole number"},
+      {{"--seed", "1e30"}, "whole number"},
+      {{"--seed", "7.5"}, "whole number"},
+      {{"--seed", "18446744073709551616"}, "whole number"},
+      {{"--seed", "+3"}, "whole number"},
+      {{"--seed", ""}, "whole number"},
+      {{"--window", "-800x600"}, "WxH"},
+      {{"--window", "800x600x2"}, "WxH"},
+      {{"--window", "99999999999x600"}, "WxH"},
+  };
+  for (const Bad& b : cases) {
+    std::string error;
+    EXPECT_FALSE(parseOptions(b.args, &error)) << b.args[0] << " " << b.args[1];
+    EXPECT_NE(error.find(b.says), std::string::npos)
+        << b.args[0] << " " << b.args[1] << ": " << error;
+    EXPECT_NE(error.find(b.args[0]), std::string::npos) << "names the flag: " << error;
+  }
+  std::string error;
+  auto o =
+      parseOptions({"--seed", "18446744073709551615", "--until", "0", "--banner", "0.5"}, &error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_EQ(*o->seed, 18446744073709551615u);
+  EXPECT_EQ(*o->until, 0);
+  EXPECT_FLOAT_EQ(*o->banner, 0.5f);
+  o = parseOptions({"--seed", "0", "--until", "1e3", "--banner", "1"}, &error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_EQ(*o->seed, 0u);
+  EXPECT_EQ(*o->until, 1000);
+}
+
 TEST(DesktopScript, ParsesTouchesAndKeysInTimeOrderAndNamesBadLines) {
   Script s;
   std::string error;
@@ -95,7 +146,13 @@ TEST(DesktopScript, ParsesTouchesAndKeysInTimeOrderAndNamesBadLines) {
                        Bad{"{\"t\":1,\"touch\":\"press\",\"x\":1,\"y\":2}", "down, move or up"},
                        Bad{"{\"t\":1,\"touch\":\"down\",\"x\":1}", "x and y"},
                        Bad{"{\"t\":1,\"key\":\"home\"}", "back"}, Bad{"[1,2]", "JSON object"},
-                       Bad{"{\"t\":-1,\"key\":\"back\"}", "time"}, Bad{"{\"t\":1", "JSON"}}) {
+                       Bad{"{\"t\":-1,\"key\":\"back\"}", "time"}, Bad{"{\"t\":1", "JSON"},
+                       // Points beyond a million units, or not finite once read.
+                       Bad{"{\"t\":1,\"touch\":\"down\",\"x\":1e37,\"y\":2}", "within"},
+                       Bad{"{\"t\":1,\"touch\":\"down\",\"x\":1e20,\"y\":2}", "within"},
+                       Bad{"{\"t\":1,\"touch\":\"move\",\"x\":5,\"y\":-2000000}", "within"},
+                       Bad{"{\"t\":1,\"touch\":\"up\",\"x\":1e39,\"y\":2}", "within"},
+                       Bad{"{\"t\":1e30,\"key\":\"back\"}", "time"}}) {
     Script bad;
     EXPECT_FALSE(bad.parse(std::string("{\"t\":0,\"key\":\"back\"}\n") + b.line, &error)) << b.line;
     EXPECT_NE(error.find("line 2"), std::string::npos) << error;
@@ -213,6 +270,39 @@ TEST_F(GalleryTest, RefusesNamesThatAreNotBareFileNames) {
   }
   EXPECT_FALSE(fs::exists(gallery) && !fs::is_empty(gallery));
   fs::remove(home + "../escape.png");
+}
+
+TEST_F(GalleryTest, AGalleryThatCannotBeWrittenReportsNothingAsSaved) {
+  // A gallery under a plain file cannot even be made; a read-only one cannot take a file.
+  std::ofstream(home + "a-file") << "x";
+  fs::create_directories(home + "read-only");
+  fs::permissions(home + "read-only", fs::perms::owner_read | fs::perms::owner_exec |
+                                          fs::perms::group_read | fs::perms::group_exec |
+                                          fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(home, fs::perms::all);
+  fs::permissions(home + "saveImage.png",
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  for (const std::string& gallery : {home + "a-file/Chaat Cart", home + "read-only"}) {
+    const std::string report = testsupport::inChild(
+        [&]() -> std::string {
+          std::vector<std::string> lines;
+          eng::setLogObserver(
+              [&](eng::LogLevel, const std::string& line) { lines.push_back(line); });
+          const std::string saved = copyToGallery("saveImage.png", gallery, 1798000000);
+          if (!saved.empty()) return "reported as saved: " + saved;
+          int warnings = 0;
+          for (const auto& l : lines) {
+            if (l.find("saved") != std::string::npos) return "the log says: " + l;
+            warnings += l.find("could not save") != std::string::npos;
+          }
+          if (warnings != 1) return std::to_string(warnings) + " warnings";
+          return {};
+        },
+        true);
+    EXPECT_EQ(report, "") << gallery;
+  }
+  EXPECT_TRUE(fs::is_empty(home + "read-only"));
+  fs::permissions(home + "read-only", fs::perms::all);
 }
 
 TEST_F(GalleryTest, TheDesktopActivityHandsTheCameraPictureToTheGallery) {

@@ -255,8 +255,11 @@ TEST_F(DebianPackageTest, NeedsOnlyRuntimeLibrariesHoldsTheGameAndPlaysFromAScra
   // Unpacked into a scratch root, as dpkg would lay it out under /.
   const fs::path scratch = root / "scratch";
   ASSERT_EQ(runProcess({"dpkg", "-x", deb, scratch.string()}, &out), 0) << out;
-  // Nothing of this build tree is written into the packaged program.
+  // Nothing of this build tree is written into the packaged program. (A sanitizer build carries
+  // the paths of its source files, generated ones among them, for its reports: not checked there.)
+#ifndef __SANITIZE_ADDRESS__
   EXPECT_EQ(readText(scratch / "usr/bin/chaatcart").find(CHAATCART_BUILD_DIR), std::string::npos);
+#endif
   const PlayedRun run = play(scratch / "usr/bin/chaatcart", 6);
   ASSERT_EQ(run.status, 0) << run.output;
   EXPECT_EQ(run.scenes, (std::vector<std::string>{"MainScreen", "LevelScreen"}));

@@ -102,6 +102,33 @@ TEST_F(ActionTest, MovesLandExactlyAndInterpolateOnTheWay) {
   EXPECT_EQ(n->position(), Vec2(120, -60));
 }
 
+TEST_F(ActionTest, AMoveToEndsExactlyOnItsPointFromHoweverFarItStarts) {
+  // From x = 1e20 the end point cancels out in float: start + (end - start) rounds to 0.
+  for (float far : {1e20f, -1e20f, 3e38f, -3e38f, 1e9f}) {
+    auto n = Sprite::create("knife.png");
+    n->setPosition(far, far);
+    scene->addChild(n.get());
+    n->runAction(MoveTo::create(0.2, {849, 250}));
+    frames(12);
+    EXPECT_EQ(n->position(), Vec2(849, 250)) << far;
+    n->removeFromParent();
+  }
+  // A zero-length move lands at once, also from afar.
+  auto n = Sprite::create("knife.png");
+  n->setPosition(1e20f, 0);
+  scene->addChild(n.get());
+  n->runAction(MoveTo::create(0, {10, 20}));
+  frames(1);
+  EXPECT_EQ(n->position(), Vec2(10, 20));
+  // A position set from outside while it runs still shifts where it ends.
+  n->runAction(MoveTo::create(1.0, {100, 0}));
+  frames(30);
+  n->setPosition(n->position() + Vec2{0, 40});
+  frames(30);
+  EXPECT_NEAR(n->position().x, 100, 1e-3);
+  EXPECT_NEAR(n->position().y, 40, 1e-3);
+}
+
 TEST_F(ActionTest, RepeatForeverKeepsRunningAndKeepsItsPeriod) {
   auto n = Sprite::create("x.png");
   scene->addChild(n.get());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
 #include "engine_fixture.h"
@@ -38,6 +39,33 @@ TEST_F(DirectorTest, ReplacingTheSceneFreesEveryNodeOfTheOldOne) {
     frames(70);
     EXPECT_EQ(Node::liveCount(), baseline) << "after replacement " << i;
     EXPECT_EQ(director.events().listenerCount(), 1u);
+  }
+}
+
+TEST_F(DirectorTest, ASceneReplacedAgainInTheSameStepIsLetGoWithItsActionsAndTimers) {
+  // Two back keys in one frame each ask for a new screen; only the later one runs.
+  director.step(kFrame);
+  const int before = Node::liveCount();
+  std::vector<int> timerFrames;
+  int frame = 0;
+  for (double fade : {0.0, 0.5}) {
+    {
+      auto first = busyScene(director, &timerFrames, &frame);
+      auto second = busyScene(director);
+      director.replaceScene(first.get(), fade);
+      director.replaceScene(second.get(), fade);
+    }
+    for (frame = 0; frame < 120; ++frame) director.step(kFrame);
+    EXPECT_TRUE(timerFrames.empty()) << "the dropped scene's timer never fires";
+    EXPECT_EQ(director.actions().targetCount(), 5u) << "only the running scene's props turn";
+    // Alive: the fixture's first scene (it holds it) and the running tree, nothing else.
+    int tree = 0;
+    std::function<void(Node*)> walk = [&](Node* n) {
+      ++tree;
+      for (const auto& c : n->children()) walk(c.get());
+    };
+    walk(director.runningScene());
+    EXPECT_EQ(Node::liveCount(), before + tree) << "fade " << fade;
   }
 }
 

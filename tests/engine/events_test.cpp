@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine_fixture.h"
 
 namespace eng::testing {
@@ -53,6 +56,33 @@ TEST_F(EventsTest, ASecondFingerIsIgnoredUntilTheFirstLifts) {
   EXPECT_EQ(log, "b m e b ");
 }
 
+TEST_F(EventsTest, PointsThatAreNotFiniteStartAndMoveNothingAndEndWhereTheTouchWasLastSeen) {
+  auto n = Node::create();
+  scene->addChild(n.get());
+  std::string log;
+  Vec2 endedAt{-1, -1};
+  auto l = listen(n.get(), true, log, "");
+  l->onEnded = [&](Touch* t) {
+    log += "e ";
+    endedAt = t->location;
+  };
+  const float nan = std::nanf(""), inf = INFINITY;
+  for (Vec2 bad : {Vec2{nan, 10}, Vec2{10, nan}, Vec2{inf, 10}, Vec2{10, -inf}}) {
+    director.events().touchBegan(bad);
+    EXPECT_FALSE(director.events().touchActive());
+  }
+  EXPECT_EQ(log, "");
+  director.events().touchBegan({10, 10});
+  director.events().touchMoved({nan, 20});
+  director.events().touchMoved({20, inf});
+  director.events().touchMoved({30, 40});
+  director.events().touchEnded({nan, nan});
+  EXPECT_EQ(log, "b m e ");
+  EXPECT_EQ(endedAt.x, 30);
+  EXPECT_EQ(endedAt.y, 40);
+  EXPECT_FALSE(director.events().touchActive());
+}
+
 TEST_F(EventsTest, ADisabledListenerLosesTheMovesAndEndOfItsTouch) {
   auto n = Node::create();
   scene->addChild(n.get());
@@ -103,6 +133,24 @@ TEST_F(EventsTest, ListenersGoWithTheirNodeEvenMidTouch) {
   drag();
   EXPECT_EQ(log, "m ");
   EXPECT_EQ(director.events().listenerCount(), 0u);
+}
+
+TEST_F(EventsTest, ListenerNodesNameTheNodeOfEveryRegisteredListenerUntilItGoes) {
+  auto a = Node::create();
+  auto b = Node::create();
+  scene->addChild(a.get());
+  scene->addChild(b.get());
+  std::string log;
+  listen(a.get(), true, log, "A");
+  auto keys = KeyListener::create();
+  director.events().addListener(keys.get(), b.get());
+  auto nodes = director.events().listenerNodes();
+  std::sort(nodes.begin(), nodes.end());
+  std::vector<const Node*> want = {a.get(), b.get()};
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(nodes, want);
+  a->removeFromParent();
+  EXPECT_EQ(director.events().listenerNodes(), std::vector<const Node*>{b.get()});
 }
 
 TEST_F(EventsTest, WindowPixelsBecomeDesignUnitsWithYUp) {

@@ -1,9 +1,23 @@
 #include "engine/kv_store.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <limits>
+#include <random>
+
+#include "engine/log.h"
+#include "support/child_process.h"
 
 namespace eng::testing {
 namespace {
@@ -25,8 +39,26 @@ class KvStoreTest : public ::testing::Test {
     std::ifstream in(p, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
   }
+  // Temporary files of flushes left in the directory.
+  int temporaries() {
+    int n = 0;
+    for (const auto& e : fs::directory_iterator(dir))
+      n += e.path().filename().string().rfind("UserDefault.kv.tmp", 0) == 0;
+    return n;
+  }
   fs::path dir;
   std::string path;
+};
+
+// Counts the warnings of the log while it lives.
+struct Warnings {
+  Warnings() {
+    setLogObserver([this](LogLevel level, const std::string& line) {
+      if (level == LogLevel::kWarning) lines.push_back(line);
+    });
+  }
+  ~Warnings() { setLogObserver(nullptr); }
+  std::vector<std::string> lines;
 };
 
 TEST_F(KvStoreTest, ValuesSurviveAFlushAndReload) {
@@ -51,11 +83,14 @@ TEST_F(KvStoreTest, ValuesSurviveAFlushAndReload) {
 }
 
 TEST_F(KvStoreTest, DamagedFilesStartEmptyAndAreKeptAside) {
-  KvStore good(path);
-  good.setBool("a", true);
-  good.setString("b", "some text");
-  ASSERT_TRUE(good.flush());
-  const std::string whole = read(path);
+  std::string whole;
+  {
+    KvStore good(path);
+    good.setBool("a", true);
+    good.setString("b", "some text");
+    ASSERT_TRUE(good.flush());
+    whole = read(path);
+  }
   const std::pair<const char*, std::string> cases[] = {
       {"truncated", whole.substr(0, whole.size() / 2)},
       {"empty", ""},
@@ -115,6 +150,231 @@ TEST_F(KvStoreTest, AFlushReplacesTheFileInsteadOfWritingOverIt) {
   EXPECT_EQ(read(link.string()), old);
   EXPECT_NE(read(path), old);
   EXPECT_EQ(KvStore(path).getString("grown"), std::string(4096, 'x'));
+}
+
+// A store file as the store writes it: the rows, then "end <count> <checksum>".
+std::string storeFile(const std::vector<std::string>& rows) {
+  std::string body = "chaatcart-store 1\n";
+  for (const auto& r : rows) body += r + "\n";
+  uint32_t h = 2166136261u;
+  for (unsigned char c : body) h = (h ^ c) * 16777619u;
+  char tail[64];
+  std::snprintf(tail, sizeof tail, "end %zu %08x\n", rows.size(), h);
+  return body + tail;
+}
+
+// Found by the fuzzer: a float too small for a normal float was written, and on the next start
+// the whole file read as damaged (and every value was lost).
+TEST_F(KvStoreTest, EveryFloatAndIntSurvivesAFlushAndReloadBitForBit) {
+  const float floats[] = {1e-45f,    -1.4e-43f,    std::numeric_limits<float>::denorm_min(),
+                          FLT_MIN,   FLT_MAX,      -FLT_MAX,
+                          -0.0f,     0.875f,       INFINITY,
+                          -INFINITY, std::nanf("")};
+  const int ints[] = {INT_MIN, INT_MAX, 0, -1};
+  {
+    KvStore s(path);
+    for (size_t i = 0; i < std::size(floats); ++i) s.setFloat("f" + std::to_string(i), floats[i]);
+    for (size_t i = 0; i < std::size(ints); ++i) s.setInt("i" + std::to_string(i), ints[i]);
+    s.setString("kept", "yes");
+    ASSERT_TRUE(s.flush());
+  }
+  KvStore s(path);
+  ASSERT_FALSE(fs::exists(path + ".corrupt")) << read(path + ".corrupt");
+  EXPECT_EQ(s.getString("kept"), "yes");
+  for (size_t i = 0; i < std::size(floats); ++i) {
+    const float got = s.getFloat("f" + std::to_string(i), 12345);
+    EXPECT_TRUE(std::memcmp(&got, &floats[i], 4) == 0 || (std::isnan(got) && std::isnan(floats[i])))
+        << "expected " << floats[i] << ", got " << got;
+  }
+  for (size_t i = 0; i < std::size(ints); ++i)
+    EXPECT_EQ(s.getInt("i" + std::to_string(i)), ints[i]);
+}
+
+TEST_F(KvStoreTest, NumbersThatNoFlushWritesMarkTheFileDamaged) {
+  for (const char* row : {"f x 1e300", "f x -1e39", "f x 0.5abc", "i x 2147483648", "i x 12abc",
+                          "i x 1.5", "f x %"}) {
+    { std::ofstream(path, std::ios::binary) << storeFile({row}); }
+    fs::remove(path + ".corrupt");
+    KvStore s(path);
+    EXPECT_FALSE(s.has("x")) << row;
+    EXPECT_TRUE(fs::exists(path + ".corrupt")) << row;
+  }
+  { std::ofstream(path, std::ios::binary) << storeFile({"f x 0.25", "i y -7"}); }
+  KvStore s(path);
+  EXPECT_EQ(s.getFloat("x"), 0.25f);
+  EXPECT_EQ(s.getInt("y"), -7);
+}
+
+// --- two copies, faults of the directory, a killed flush ------------------------------------
+
+TEST_F(KvStoreTest, ASecondCopyOnTheSameFileWarnsOnceAndKeepsItsValuesInMemory) {
+  KvStore first(path);
+  first.setInt("v", 1);
+  ASSERT_TRUE(first.flush());
+  const std::string written = read(path);
+  Warnings warnings;
+  KvStore second(path);
+  EXPECT_FALSE(first.inMemoryOnly());
+  EXPECT_TRUE(second.inMemoryOnly());
+  EXPECT_EQ(second.getInt("v"), 1) << "the second copy still reads the file";
+  ASSERT_EQ(warnings.lines.size(), 1u);
+  EXPECT_NE(warnings.lines[0].find("another copy"), std::string::npos) << warnings.lines[0];
+  for (int i = 0; i < 3; ++i) {
+    second.setInt("v", 100 + i);
+    EXPECT_FALSE(second.flush());
+  }
+  EXPECT_EQ(second.getInt("v"), 102) << "values live on in memory";
+  EXPECT_EQ(read(path), written) << "the second copy never writes";
+  EXPECT_EQ(warnings.lines.size(), 1u);
+  first.setInt("v", 2);
+  EXPECT_TRUE(first.flush());
+  EXPECT_EQ(KvStore(path).getInt("v"), 2);
+}
+
+TEST_F(KvStoreTest, TheLockGoesWithItsStore) {
+  { KvStore first(path); }
+  KvStore next(path);
+  EXPECT_FALSE(next.inMemoryOnly());
+  next.setInt("v", 5);
+  EXPECT_TRUE(next.flush());
+}
+
+TEST_F(KvStoreTest, EveryFlushWritesATemporaryFileOfItsOwn) {
+  // Another writer's temporary file, as the old fixed name had it, stays untouched.
+  { std::ofstream(path + ".tmp") << "someone else's half-written file"; }
+  KvStore s(path);
+  for (int i = 0; i < 5; ++i) {
+    s.setInt("v", i);
+    ASSERT_TRUE(s.flush());
+  }
+  EXPECT_EQ(read(path + ".tmp"), "someone else's half-written file");
+  EXPECT_EQ(temporaries(), 1) << "only the foreign one is left";
+  EXPECT_EQ(KvStore(path).getInt("v"), 4);
+}
+
+TEST_F(KvStoreTest, TemporaryFilesOfAKilledFlushAreRemovedWhenTheStoreOpens) {
+  { std::ofstream(path + ".tmp-a1B2c3") << "half"; }
+  { std::ofstream(path + ".tmp-Zz9yX8") << "half"; }
+  { std::ofstream(dir / "UserDefault.kv.lock.keep") << "not ours"; }
+  KvStore s(path);
+  EXPECT_EQ(temporaries(), 0);
+  EXPECT_TRUE(fs::exists(dir / "UserDefault.kv.lock.keep"));
+}
+
+TEST_F(KvStoreTest, AStoreKilledMidFlushLeavesTheOldFileWhole) {
+  std::mt19937 random(13);
+  const std::string big(64 * 1024, 'x');  // so that a kill often lands inside a write
+  int lastSeen = -1;
+  for (int round = 0; round < 40; ++round) {
+    int progress[2];
+    ASSERT_EQ(::pipe(progress), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::close(progress[0]);
+      KvStore child(path);
+      for (int i = child.getInt("n", 0) + 1;; ++i) {
+        child.setInt("n", i);
+        child.setString("big", big + std::to_string(i));
+        if (!child.flush()) _exit(3);
+        const char tick = 1;
+        if (::write(progress[1], &tick, 1) != 1) _exit(4);
+      }
+    }
+    ::close(progress[1]);
+    // Wait for a few flushes to finish, then kill it wherever it is.
+    const int wait = static_cast<int>(random() % 4) + 1;
+    char tick;
+    for (int i = 0; i < wait; ++i) ASSERT_EQ(::read(progress[0], &tick, 1), 1) << "round " << round;
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ::close(progress[0]);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round << ": the child stopped on its own";
+
+    Warnings warnings;
+    KvStore after(path);
+    EXPECT_TRUE(warnings.lines.empty()) << "round " << round << ": " << warnings.lines[0];
+    ASSERT_FALSE(fs::exists(path + ".corrupt")) << "round " << round;
+    const int n = after.getInt("n", -1);
+    EXPECT_GE(n, lastSeen + wait) << "round " << round << ": a finished flush was lost";
+    EXPECT_EQ(after.getString("big"), big + std::to_string(n)) << "round " << round;
+    lastSeen = n;
+  }
+  EXPECT_EQ(temporaries(), 0);
+}
+
+TEST_F(KvStoreTest, AReadOnlyDirectoryKeepsTheValuesInMemoryAndTheFileWhole) {
+  {
+    KvStore s(path);
+    s.setInt("v", 1);
+    ASSERT_TRUE(s.flush());
+  }
+  fs::remove(path + ".lock");
+  const std::string before = read(path);
+  fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                           fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  const std::string report = testsupport::inChild(
+      [&]() -> std::string {
+        std::vector<std::string> warned;
+        setLogObserver([&](LogLevel level, const std::string& line) {
+          if (level == LogLevel::kWarning) warned.push_back(line);
+        });
+        KvStore s(path);
+        if (!s.inMemoryOnly()) return "the store thinks it can write";
+        if (s.getInt("v") != 1) return "the file was not read";
+        s.setInt("v", 2);
+        if (s.flush()) return "a flush claimed to write";
+        if (s.getInt("v") != 2) return "the value did not stay in memory";
+        if (warned.size() != 1) return std::to_string(warned.size()) + " warnings";
+        return {};
+      },
+      true);
+  fs::permissions(dir, fs::perms::all);
+  EXPECT_EQ(report, "");
+  EXPECT_EQ(read(path), before);
+}
+
+TEST_F(KvStoreTest, ADirectoryThatCannotExistKeepsTheValuesInMemory) {
+  { std::ofstream(dir / "a-file") << "x"; }
+  Warnings warnings;
+  KvStore s((dir / "a-file" / "UserDefault.kv").string());
+  EXPECT_TRUE(s.inMemoryOnly());
+  s.setBool("isAdLoaded", true);
+  EXPECT_FALSE(s.flush());
+  EXPECT_TRUE(s.getBool("isAdLoaded"));
+  EXPECT_EQ(warnings.lines.size(), 1u);
+}
+
+TEST_F(KvStoreTest, AFullDiskKeepsTheLastGoodFileAndWarnsOnceUntilItCanWriteAgain) {
+  KvStore s(path);
+  s.setInt("v", 1);
+  ASSERT_TRUE(s.flush());
+  const std::string before = read(path);
+  // A file-size limit makes writes fail as a full disk does.
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  struct sigaction ignore {
+  }, old{};
+  ignore.sa_handler = SIG_IGN;
+  ::sigaction(SIGXFSZ, &ignore, &old);
+  rlimit small = saved;
+  small.rlim_cur = 64;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  Warnings warnings;
+  std::vector<bool> results;
+  for (int i = 0; i < 3; ++i) {
+    s.setString("grown", std::string(1000, 'a' + i));
+    results.push_back(s.flush());
+  }
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  ::sigaction(SIGXFSZ, &old, nullptr);
+  EXPECT_EQ(results, (std::vector<bool>{false, false, false}));
+  EXPECT_EQ(warnings.lines.size(), 1u) << "one warning for failures in a row";
+  EXPECT_EQ(read(path), before);
+  EXPECT_EQ(temporaries(), 0) << "the half-written temporary files are gone";
+  EXPECT_EQ(s.getString("grown"), std::string(1000, 'c'));
+  EXPECT_TRUE(s.flush()) << "room again: the next flush writes";
+  EXPECT_EQ(KvStore(path).getString("grown"), std::string(1000, 'c'));
 }
 
 }  // namespace

@@ -185,6 +185,68 @@ TEST_F(ParticleSystemTest, AMissingEmptyOrMalformedFileGivesOneWarningAndAnEmpty
   }
 }
 
+TEST_F(ParticleSystemTest, ExtremeValuesAreClampedAtLoadWithOneWarning) {
+  int warnings = 0;
+  std::string said;
+  setLogObserver([&](LogLevel level, const std::string& line) {
+    if (level == LogLevel::kWarning && line.find("extreme.plist") != std::string::npos) {
+      ++warnings;
+      said = line;
+    }
+  });
+  auto ps = makeSystem(1, 10,
+                       {{"maxParticles", real(1e9)},
+                        {"particleLifespan", real(1e6)},
+                        {"startParticleSize", real(-40)},
+                        {"finishParticleSize", real(-7)},
+                        {"startParticleSizeVariance", real(1e7)},
+                        {"speed", real(1e30)},
+                        {"gravityy", real(-1e300)},
+                        {"emitterType", integer(7)},
+                        {"startColorRed", real(-1e20)}},
+                       "extreme.plist");
+  ASSERT_TRUE(ps->isLoaded());
+  const ParticleDefinition& d = ps->definition();
+  struct Expect {
+    const char* key;
+    double got, want;
+  };
+  for (const Expect& e :
+       {Expect{"maxParticles", double(d.maxParticles), kMostParticles},
+        Expect{"particleLifespan", d.particleLifespan, kLongestLife},
+        Expect{"startParticleSize", d.startParticleSize, 0},
+        Expect{"finishParticleSize", d.finishParticleSize, 0},
+        Expect{"startParticleSizeVariance", d.startParticleSizeVariance, kLargestSize},
+        Expect{"speed", d.speed, kLargestNumber}, Expect{"gravityy", d.gravityy, -kLargestNumber},
+        Expect{"emitterType", double(d.emitterType), 1},
+        Expect{"startColorRed", d.startColor.r, -kLargestNumber}}) {
+    EXPECT_EQ(e.got, e.want) << e.key;
+    EXPECT_NE(said.find(e.key), std::string::npos) << e.key << " not named in: " << said;
+  }
+  EXPECT_EQ(warnings, 1);
+  // A second burst from the same file says nothing more.
+  auto again = ParticleSystem::create("extreme.plist");
+  EXPECT_EQ(again->totalParticles(), kMostParticles);
+  EXPECT_EQ(warnings, 1);
+  scene->addChild(ps.get());
+  frames(120);
+  EXPECT_LE(ps->particleCount(), kMostParticles);
+  RenderQueue q;
+  director.buildQueue(q);
+  for (const Vertex& v : q.vertices) {
+    ASSERT_TRUE(std::isfinite(v.pos.x) && std::isfinite(v.pos.y)) << "a particle left the plane";
+  }
+}
+
+TEST_F(ParticleSystemTest, TheSameStartAndFinishSizeMarkIsNotClamped) {
+  int warnings = 0;
+  setLogObserver(
+      [&](LogLevel level, const std::string&) { warnings += level == LogLevel::kWarning; });
+  auto ps = makeSystem(10, 1, {{"finishParticleSize", real(-1)}}, "same.plist");
+  EXPECT_EQ(ps->definition().finishParticleSize, -1);
+  EXPECT_EQ(warnings, 0);
+}
+
 // --- emission -----------------------------------------------------------------------------------
 
 TEST_F(ParticleSystemTest, EmitsMaxParticlesOverLifespanPerSecond) {

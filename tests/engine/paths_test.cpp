@@ -1,67 +1,70 @@
-// Finding folders next to the running program: how an installed game finds its asset pack.
+// The writable directory and reading whole files.
 #include "engine/paths.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>  // Required for: getpid
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
-namespace eng {
+#include "engine/log.h"
+
+namespace eng::testing {
 namespace {
 
 namespace fs = std::filesystem;
 
-// A scratch tree: prefix/bin, prefix/share/chaatcart/assets, and a plain file prefix/notadir.
 class PathsTest : public ::testing::Test {
  protected:
-  PathsTest() {
-    root = (fs::temp_directory_path() / ("chaatcart-paths-" + std::to_string(getpid()))).string();
-    fs::remove_all(root);
-    fs::create_directories(root + "/bin");
-    fs::create_directories(root + "/share/chaatcart/assets");
-    fs::create_directories(root + "/assets");
-    std::ofstream(root + "/notadir") << "x";
+  PathsTest() : dir(fs::temp_directory_path() / ("chaatcart-paths-" + std::to_string(::getpid()))) {
+    fs::remove_all(dir);
+    fs::create_directories(dir);
   }
   ~PathsTest() override {
-    std::error_code ec;
-    fs::remove_all(root, ec);
+    setWritableDirectory("");
+    setLogObserver(nullptr);
+    fs::remove_all(dir);
   }
-  std::string root;
+  fs::path dir;
 };
 
-TEST_F(PathsTest, TheFirstCandidateThatIsAFolderWinsInTheOrderGiven) {
-  const std::string bin = root + "/bin/";
-  struct Case {
-    const char* name;
-    std::vector<std::string> candidates;
-    std::string want;
-  } cases[] = {
-      {"the installed pack before the build tree's",
-       {"../share/chaatcart/assets", "../assets"},
-       root + "/share/chaatcart/assets/"},
-      {"a missing folder is passed over", {"../share/nothing", "../assets"}, root + "/assets/"},
-      {"a plain file is not a folder", {"../notadir", "../assets/"}, root + "/assets/"},
-      {"an empty candidate is passed over", {"", "../assets"}, root + "/assets/"},
-      {"an absolute candidate is taken as it is", {root + "/share"}, root + "/share/"},
-      {"none of them", {"../nothing", "../notadir"}, ""},
-      {"no candidates at all", {}, ""},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(firstDirectory(bin, c.candidates), c.want);
-  }
+TEST_F(PathsTest, AWritableDirectoryThatCannotBeMadeIsSaidOnce) {
+  std::ofstream(dir / "a-file") << "x";
+  int warnings = 0;
+  setLogObserver(
+      [&](LogLevel level, const std::string&) { warnings += level == LogLevel::kWarning; });
+  setWritableDirectory((dir / "a-file" / "home").string());
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(writableDirectory(), (dir / "a-file" / "home").string() + "/");
+  EXPECT_EQ(warnings, 1) << "the store, the camera and the gallery each ask";
+  setWritableDirectory((dir / "fine").string());
+  EXPECT_EQ(writableDirectory(), (dir / "fine").string() + "/");
+  EXPECT_TRUE(fs::is_directory(dir / "fine"));
+  EXPECT_EQ(warnings, 1);
 }
 
-TEST(ProgramDirectory, IsTheFolderThatHoldsTheRunningTestProgram) {
-  const std::string dir = programDirectory();
-  ASSERT_FALSE(dir.empty());
-  EXPECT_EQ(dir.back(), '/') << dir;
-  EXPECT_TRUE(fs::path(dir).is_absolute()) << dir;
-  EXPECT_TRUE(fs::equivalent(dir + fs::read_symlink("/proc/self/exe").filename().string(),
-                             "/proc/self/exe"))
-      << dir;
+TEST_F(PathsTest, ReadWholeFileReadsFilesAndSaysWhyNotForEverythingElse) {
+  std::string big(200 * 1024, 'x');
+  big[12345] = '\0';
+  std::ofstream(dir / "big", std::ios::binary) << big;
+  std::ofstream(dir / "empty");
+  fs::create_directories(dir / "folder");
+  std::vector<char> bytes;
+  std::string why;
+  ASSERT_TRUE(readWholeFile((dir / "big").string(), bytes, &why)) << why;
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), big);
+  ASSERT_TRUE(readWholeFile((dir / "empty").string(), bytes, &why));
+  EXPECT_TRUE(bytes.empty());
+  struct Bad {
+    const char* name;
+    const char* why;
+  };
+  for (const Bad& b : {Bad{"missing", "no such file"}, Bad{"folder", "a folder, not a file"}}) {
+    EXPECT_FALSE(readWholeFile((dir / b.name).string(), bytes, &why)) << b.name;
+    EXPECT_EQ(why, b.why);
+    EXPECT_TRUE(bytes.empty());
+  }
 }
 
 }  // namespace
-}  // namespace eng
+}  // namespace eng::testing

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine_fixture.h"
 
 namespace eng::testing {
@@ -114,6 +116,24 @@ TEST_F(SchedulerTest, ACallbackMayRemoveItsOwnNode) {
   frames(30);
   EXPECT_EQ(fired, 1);
   EXPECT_EQ(Node::liveCount(), before);
+}
+
+TEST_F(SchedulerTest, OwnersNameTheNodeOfEveryLiveTimerAndUpdateUntilItGoes) {
+  auto a = Node::create();
+  auto b = Node::create();
+  scene->addChild(a.get());
+  scene->addChild(b.get());
+  a->scheduleOnce([](float) {}, 0.5f, "once");
+  b->scheduleUpdate();
+  auto owners = director.scheduler().owners();
+  std::sort(owners.begin(), owners.end());
+  std::vector<const Node*> want = {a.get(), b.get()};
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(owners, want);
+  frames(30);  // the one-shot timer has fired and is gone
+  EXPECT_EQ(director.scheduler().owners(), std::vector<const Node*>{b.get()});
+  b->removeFromParent();
+  EXPECT_TRUE(director.scheduler().owners().empty());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Launch, background and foreground, the bridge to the activity and its native callbacks.
 #include <cfloat>
+#include <cmath>
 #include <thread>
 
 #include "app/AppActivity.h"
@@ -40,6 +41,30 @@ TEST_F(AppTest, DesignResolutionFollowsTheWindowAndASquareIsPortrait) {
     launch(c.w, c.h);
     EXPECT_EQ(director.designSize().width, c.design.width) << c.w << "x" << c.h;
     EXPECT_EQ(director.designSize().height, c.design.height) << c.w << "x" << c.h;
+  }
+}
+
+TEST_F(AppTest, AWindowTurnedMidRunKeepsTheLayoutItWasLaunchedIn) {
+  struct Case {
+    int w, h;           // at launch
+    int turnW, turnH;   // after the turn
+    float homeY;        // where the level screen's home button goes
+    const char* layer;  // the axis the tall-screen squeeze narrows
+  };
+  const Case cases[] = {{1024, 768, 768, 1024, 698, "x"}, {768, 1024, 1024, 768, 954, "y"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    launch(c.w, c.h);
+    const eng::Size design = director.designSize();
+    director.setWindowSize({float(c.turnW), float(c.turnH)});
+    seconds(5);
+    tap(layerPosition(find("play")));
+    seconds(2);
+    ASSERT_EQ(sceneName(), "LevelScreen");
+    EXPECT_EQ(director.designSize(), design);
+    EXPECT_FLOAT_EQ(find("home")->position().y, c.homeY);
+    EXPECT_FLOAT_EQ(c.layer[0] == 'x' ? screen()->scaleX() : screen()->scaleY(), 0.8f);
+    EXPECT_FLOAT_EQ(c.layer[0] == 'x' ? screen()->scaleY() : screen()->scaleX(), 1.0f);
   }
 }
 
@@ -151,6 +176,17 @@ TEST_F(AppTest, BannerCallbackFromAnotherThreadScalesTheSceneOnTheMainThread) {
   seconds(0.25);
   EXPECT_FLOAT_EQ(director.runningScene()->scaleY(), 0.9f);
   EXPECT_FLOAT_EQ(director.runningScene()->scaleX(), 1.0f);
+}
+
+TEST_F(AppTest, ABannerRatioThatIsNotANumberOrNotAboveZeroIsIgnored) {
+  launch();
+  for (float ratio : {std::nanf(""), INFINITY, -INFINITY, 0.0f, -0.5f}) {
+    std::thread activity([ratio] { AppActivity::callScaleMyView(ratio); });
+    activity.join();
+    frames(40);
+    EXPECT_FALSE(director.store().getBool("isAdLoaded")) << ratio;
+    EXPECT_FLOAT_EQ(director.runningScene()->scaleY(), 1.0f) << ratio;
+  }
 }
 
 TEST_F(AppTest, VideoCallbacksSetTheirFlagsOnlyWhenTrue) {

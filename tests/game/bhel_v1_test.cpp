@@ -201,6 +201,23 @@ TEST_F(BhelV1Test, TheKnifeRidesAboveTheFingerAndGoesBackIn02sWhenLetGoAwayFromT
   }
 }
 
+TEST_F(BhelV1Test, TheKnifeComesHomeEvenFromAFingerFarOffTheScreen) {
+  for (const Orientation& o : kOrientations) {
+    SCOPED_TRACE(o.w > o.h ? "landscape" : "portrait");
+    for (float far : {1e20f, -1e20f, 1e30f}) {
+      openIn(o);
+      touchDown(kKnifeGrip);
+      touchMove({far, 300});
+      touchUp({far, 300});
+      frames(12);
+      EXPECT_EQ(at("knife"), knifeRest()) << far;
+      touchDown(kKnifeGrip);
+      EXPECT_EQ(newEffects().back(), "TapItem.mp3") << "the knife can be picked up again";
+      touchUp(kKnifeGrip);
+    }
+  }
+}
+
 TEST_F(BhelV1Test, TheKnifeCutsTheMomentItsBoxCoversTheVegetablesCentre) {
   // The knife is 260 × 100 and rides 100 above the finger; the vegetable's centre is (cx, 300).
   struct Case {

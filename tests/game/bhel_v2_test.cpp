@@ -240,6 +240,35 @@ TEST_F(BhelV2Test, BeforeTheGasNeitherPlateNorSpoonCanBeReached) {
   EXPECT_POINT_NEAR(at("spoon"), kAway);
 }
 
+// Found by the monkey: the parked spoon, reached by a touch off the screen and dragged onto the
+// pan before any ingredient was in it, read the ingredient before the first and ended the game.
+TEST_F(BhelV2Test, ThePanStirsNothingBeforeAnIngredientIsInIt) {
+  for (bool gas : {false, true}) {
+    SCOPED_TRACE(gas ? "gas on" : "gas off");
+    if (gas) {
+      openWithGasOn();
+    } else {
+      openListening();
+    }
+    touchDown(kAway);  // where the spoon waits, off the screen
+    touchMove(kSpoonInPan);
+    touchUp(kSpoonInPan);
+    EXPECT_NE(find("spoon")->tag(), 1) << "no stirring";
+    seconds(1);
+    // Let go, it rests beside the stove; dragged onto the pan again it still stirs nothing.
+    touchDown(at("spoon"));
+    touchMove(kSpoonInPan);
+    touchUp(kSpoonInPan);
+    EXPECT_NE(find("spoon")->tag(), 1);
+    seconds(10);
+    EXPECT_EQ(sceneName(), "BhelV2");
+  }
+  // The step still plays through.
+  openWithGasOn();
+  cookOne();
+  EXPECT_EQ(item(1)->opacity(), 255);
+}
+
 // [SECTION] The ingredient ----------------------------------------------------------------------
 
 TEST_F(BhelV2Test, ThePlateOrTheIngredientPicksItUpAndBothRideAboveTheFinger) {

@@ -1,9 +1,11 @@
 // The dish carousel: scaling by distance, dragging and clamping, snapping, tap versus drag, the
 // remembered dish, and the ways back to the main screen.
 #include <cmath>
+#include <functional>
 
 #include "app/globals.h"
 #include "menus/LevelScreen.h"
+#include "menus/dish_routes.h"
 #include "support/game_fixture.h"
 
 namespace game::testing {
@@ -87,6 +89,27 @@ TEST_F(LevelScreenTest, ReleasingSnapsTheNearestDishToTheCentreAndRemembersIt) {
   EXPECT_EQ(LevelMaintain, 2);
 }
 
+TEST_F(LevelScreenTest, AFingerReportedAtInfinityLeavesTheStripWhereItWasAndUsable) {
+  open();
+  const float inf = INFINITY, nan = std::nanf("");
+  // Window pixels straight from a broken source: far past what any float point can be.
+  director.touchBegan({inf, 300});
+  director.touchEnded({inf, 300});
+  seconds(1);
+  EXPECT_TRUE(std::isfinite(strip()->position().x));
+  director.touchBegan({500, 300});
+  director.touchMoved({600, 300});  // a drag, not a tap
+  director.touchMoved({nan, 300});
+  director.touchMoved({-inf, 300});
+  director.touchEnded({nan, nan});
+  seconds(1);
+  EXPECT_TRUE(std::isfinite(strip()->position().x));
+  EXPECT_EQ(strip()->position().x, 0);
+  drag({800, 400}, {800 - 1100, 400});
+  seconds(1);
+  EXPECT_FLOAT_EQ(strip()->position().x, -900) << "the carousel still scrolls and snaps";
+}
+
 TEST_F(LevelScreenTest, ATouchDuringASnapIsNotTakenEvenOnHome) {
   open();
   drag({800, 400}, {600, 400});
@@ -131,6 +154,25 @@ TEST_F(LevelScreenTest, ASecondQuickTapOnHomeOrTheDishChangesTheSceneOnce) {
     EXPECT_EQ(sceneName(), home ? "MainScreen" : "BhelV1");
     director.onSceneEntered = nullptr;
   }
+}
+
+TEST_F(LevelScreenTest, TwoBackKeysInOneFrameLeaveOneMainScreenAndNoStrayProps) {
+  open();
+  int entered = 0;
+  director.onSceneEntered = [&](eng::Scene*) { ++entered; };
+  back();
+  back();  // before the frame that changes the scene
+  seconds(2);
+  director.onSceneEntered = nullptr;
+  EXPECT_EQ(entered, 1);
+  EXPECT_EQ(sceneName(), "MainScreen");
+  int tree = 0;
+  std::function<void(eng::Node*)> walk = [&](eng::Node* n) {
+    ++tree;
+    for (const auto& c : n->children()) walk(c.get());
+  };
+  walk(director.runningScene());
+  EXPECT_EQ(eng::Node::liveCount(), tree) << "the second main screen's props were let go";
 }
 
 TEST_F(LevelScreenTest, HomeAndBackReturnToTheMainScreen) {

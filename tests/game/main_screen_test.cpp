@@ -90,6 +90,19 @@ TEST_F(MainScreenTest, ATitleTapDuringItsReactionDoesNothingMore) {
   EXPECT_EQ(newEffects(), std::vector<std::string>{"TitleTap.mp3"});
 }
 
+TEST_F(MainScreenTest, FireworksLeaveTheSceneOnceTheyAreDoneSoTheNodeCountStaysBounded) {
+  open();
+  const int before = eng::Node::liveCount();
+  for (int i = 0; i < 60; ++i) {
+    tap(at("title") - eng::Vec2{0, 60});
+    ASSERT_NE(find("firework"), nullptr) << "tap " << i;
+    seconds(2.5);
+  }
+  seconds(3);
+  EXPECT_EQ(find("firework"), nullptr);
+  EXPECT_EQ(eng::Node::liveCount(), before) << "every finished firework is gone";
+}
+
 TEST_F(MainScreenTest, PlaySwitchesInputOffUntilTheFadeToTheLevelScreenEnds) {
   open();
   tap(at("play"));

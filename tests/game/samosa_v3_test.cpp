@@ -2,6 +2,7 @@
 // the knife's cut, the oil rubbed on stroke by stroke with its sound at most once per interval,
 // the masala bowl's drop test and pour, the four folding taps, the let-go tool going home, the
 // missing next step, portrait, and the bot shaping the samosa.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -100,11 +101,6 @@ class SamosaV3Test : public GameTest {
     for (const auto& child : screen()->children())
       if (child->name() == name) found = child.get();
     return found ? layerPosition(found) : Vec2{-1, -1};
-  }
-  int countOf(const std::string& name) {
-    int n = 0;
-    for (const auto& child : screen()->children()) n += child->name() == name;
-    return n;
   }
   bool startsWith(const std::string& s, const std::string& prefix) {
     return s.rfind(prefix, 0) == 0;
@@ -430,9 +426,12 @@ TEST_F(SamosaV3Test, ExactlyTwoHundredAndThirtyOneRubsOilTheHalf) {
   EXPECT_EQ(half()->opacity(), 230);
   EXPECT_EQ(sprite("rightHalf")->opacity(), 255 - 230);
   EXPECT_FLOAT_EQ(tool(2)->scaleX(), 1);
-  // The rolling and the cut have had their sparkles; the oiling has not yet.
-  EXPECT_EQ(countOf("ToolCompleteParticle"), 2);
-  newEffects();
+  // The oiling has not had its sparkle yet.
+  auto sparkled = [](const std::vector<std::string>& effects) {
+    return std::any_of(effects.begin(), effects.end(),
+                       [](const std::string& e) { return e.rfind("Sparkle_", 0) == 0; });
+  };
+  EXPECT_FALSE(sparkled(newEffects()));
   rub(1);
   // Oiled: the half is whole, the brush goes, the bowl of masala comes on its plate.
   EXPECT_EQ(half()->opacity(), 255);
@@ -442,7 +441,7 @@ TEST_F(SamosaV3Test, ExactlyTwoHundredAndThirtyOneRubsOilTheHalf) {
   const auto effects = newEffects();
   ASSERT_FALSE(effects.empty());
   EXPECT_EQ(effects.back(), "Add Some Samosa Masala.mp3");
-  EXPECT_EQ(countOf("ToolCompleteParticle"), 3);
+  EXPECT_TRUE(sparkled(effects));
   EXPECT_POINT_NEAR(newest("ToolCompleteParticle"), Vec2(533, 273));
   // No hold-off: the finger rubs on, with nothing left to oil.
   EXPECT_TRUE(listening());

@@ -373,8 +373,11 @@ TEST_P(SdlRenderTest, PicturesHaveTheirSizeAtOnceAndGoWhenNobodyUsesThem) {
   EXPECT_EQ(s->boundingBox(), (Rect{30, 25, 20, 10}));
   EXPECT_EQ(director.textures().get("halves.png").get(), s->texture());  // cached by name
 
-  EXPECT_EQ(director.textures().get("missing.png"), nullptr);
-  EXPECT_EQ(director.textures().get("missing.png"), nullptr);
+  // A missing picture is a placeholder of the fallback size, and one warning.
+  const auto missing = director.textures().get("missing.png");
+  ASSERT_NE(missing, nullptr);
+  EXPECT_EQ(missing->width(), TextureCache::kPlaceholderSize);
+  EXPECT_EQ(director.textures().get("missing.png"), missing);
   setLogObserver(nullptr);
   EXPECT_EQ(warnings.size(), 1u) << "one warning per missing picture";
 

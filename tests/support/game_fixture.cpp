@@ -21,10 +21,13 @@ namespace {
 // the sizes the game really plays with.
 class PackTextures : public eng::TextureCache {
  protected:
-  eng::RefPtr<eng::Texture> load(const std::string& name) override {
+  eng::RefPtr<eng::Texture> load(const std::string& name, std::string& why) override {
     std::ifstream in(eng::assetPath(name), std::ios::binary);
     unsigned char header[24];
-    if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return nullptr;
+    if (!in.read(reinterpret_cast<char*>(header), sizeof header)) {
+      why = "no such picture in the pack";
+      return nullptr;
+    }
     auto be32 = [&](int at) {
       return static_cast<int>((header[at] << 24) | (header[at + 1] << 16) | (header[at + 2] << 8) |
                               header[at + 3]);

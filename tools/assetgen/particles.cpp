@@ -132,6 +132,7 @@ Emitter sparkle(const std::string&) {
   e.rotationEndVariance = 90;
   e.radialAcceleration = -60;
   e.blendFuncDestination = 1;
+  e.autoRemoveOnFinish = true;
   return e;
 }
 
@@ -158,6 +159,7 @@ Emitter rain(const std::string&) {
   e.rotationEnd = 360;
   e.rotationEndVariance = 180;
   e.tangentialAccelVariance = 40;
+  e.autoRemoveOnFinish = true;
   return e;
 }
 
@@ -181,6 +183,7 @@ Emitter firework(const std::string&) {
   e.rotatePerSecond = 40;
   e.rotatePerSecondVariance = 25;
   e.blendFuncDestination = 1;
+  e.autoRemoveOnFinish = true;
   return e;
 }
 
@@ -291,6 +294,8 @@ std::string plistText(const Emitter& e) {
   s += "\t<key>textureFileName</key>\n\t<string>" + e.textureFileName + "</string>\n";
   integer("blendFuncSource", e.blendFuncSource);
   integer("blendFuncDestination", e.blendFuncDestination);
+  s += std::string("\t<key>autoRemoveOnFinish</key>\n\t<") +
+       (e.autoRemoveOnFinish ? "true" : "false") + "/>\n";
   s += "</dict>\n</plist>\n";
   return s;
 }

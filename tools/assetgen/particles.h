@@ -36,6 +36,9 @@ struct Emitter {
   std::string textureFileName;
   int blendFuncSource = 770;       // GL_SRC_ALPHA
   int blendFuncDestination = 771;  // GL_ONE_MINUS_SRC_ALPHA (1 = GL_ONE, additive)
+  // A one-shot burst takes itself out of the scene once its last particle has died, so that a
+  // screen tapped for an hour does not pile up finished systems.
+  bool autoRemoveOnFinish = false;
 };
 
 // The style names a row may use, in a stable order.

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Builds the browser version into a folder ready to serve (default build-web/): index.html,
+# chaatcart.js, chaatcart.wasm, the pack (chaatcart.data, pack.js) and sounds/.
+# The pack comes from the native build's asset generator (default build/, built here if needed).
+#   scripts/build-web.sh [WEB_DIR] [NATIVE_DIR]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+web=${1:-build-web}
+native=${2:-build}
+jobs=${JOBS:-$(nproc)}
+
+if [ ! -f "$native/build.ninja" ]; then
+  cmake -S . -B "$native" -G Ninja ${CMAKE_ARGS:-} >/dev/null
+fi
+cmake --build "$native" -j"$jobs" --target assets
+
+# Debian's emscripten finds its JavaScript parser through NODE_PATH.
+if [ -z "${NODE_PATH:-}" ] && [ -d /usr/share/nodejs/acorn ]; then
+  export NODE_PATH=/usr/share/nodejs
+fi
+emcmake cmake -S . -B "$web" -G Ninja -DCMAKE_BUILD_TYPE=${WEB_BUILD_TYPE:-MinSizeRel} \
+  -DCHAATCART_ASSET_DIR="$(cd "$native" && pwd)/assets" ${WEB_CMAKE_ARGS:-} >/dev/null
+cmake --build "$web" -j"$jobs"

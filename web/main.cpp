@@ -1,0 +1,274 @@
+// The web program: the game in a browser page, stepped at exactly 1/60 s a game frame.
+//
+// The page (web/index.html) preloads the pack, turns its URL parameters into the program's
+// arguments (?autoplay=bhel&seed=1 is --autoplay bhel --seed 1, as on the desktop) and hears what
+// the game reports through Module.onGameEvent(event, fields):
+//   scene {name, t}           a screen entered, at that game time
+//   first-frame {}            the first frame was drawn
+//   stats {fps, drawn, maxMs, meanMs, maxTriangles, maxCalls, scene, t}   once a second: the
+//                             animation frames, the frames drawn, their cost in C++ and size
+//   screenshot {file}         a --screenshot-at picture was saved in the page's file system
+//   ended {status, reason, scenes, endedAt}   the run is over: the game quit (the back key on
+//                             the main screen), the bot's run ended, or --until was reached
+//   error {message}           the arguments could not be used
+// One web-only argument: --speed N runs N game frames per animation frame whatever the clock
+// says (tests fast-forward a bot's run with it); without it the game follows the real time.
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>  // Required for: std::min
+#include <cmath>      // Required for: std::lround
+#include <cstdlib>    // Required for: std::atoi
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "app/AppDelegate.h"
+#include "desktop/options.h"
+#include "desktop/run_loop.h"
+#include "desktop/trace.h"
+#include "engine/director.h"
+#include "engine/log.h"
+#include "engine/paths.h"
+#include "engine/web/platform.h"
+#include "engine/web/storage.h"
+#include "web/activity.h"
+
+namespace {
+
+EM_JS(void, pageReport, (const char* event, const char* fields), {
+  if (Module['onGameEvent'])
+    Module['onGameEvent'](UTF8ToString(event), JSON.parse(UTF8ToString(fields)));
+});
+
+void report(const char* event, const nlohmann::json& fields = nlohmann::json::object()) {
+  pageReport(event, fields.dump().c_str());
+}
+
+constexpr int kMostFramesAtOnce = 4;  // after a stall the game catches up this much, no more
+
+struct Game {
+  explicit Game(Options options) : opts(std::move(options)) {}
+  Options opts;
+  int speed = 0;  // game frames per animation frame; 0: follow the clock
+  eng::Director director;
+  std::unique_ptr<Trace> trace;
+  std::unique_ptr<RunLoop> run;
+  std::unique_ptr<eng::web::Platform> platform;
+  std::vector<std::string> scenes;
+  double lastNow = 0, backlog = 0;
+  int storeFlushes = 0;
+  bool drawnOnce = false;
+  bool ended = false;
+  // This second's frames, for the stats report.
+  double statsFrom = 0, costTotal = 0, costMax = 0;
+  int drawn = 0, animationFrames = 0;
+  int trianglesMax = 0, callsMax = 0;
+};
+
+Game* gGame = nullptr;
+
+double nowMs() { return emscripten_get_now(); }
+
+// The run is over: what the desktop does before it exits, but the page stays with its last frame.
+// `reason`: "quit" (the game closed itself), "autoplay" (the bot's run is over) or "until".
+void endRun(Game& g, const char* reason) {
+  g.ended = true;
+  g.director.mainQueue().drain();
+  g.director.store().flush();
+  eng::web::persistWritableDirectory();
+  g.trace->write("end");
+  // The sound stops with the run, as when the desktop program exits.
+  appShutdown();
+  const int status = g.run->finish();
+  nlohmann::json fields = {{"status", status}, {"reason", reason}, {"scenes", g.scenes}};
+  if (const Autoplay* bot = g.run->bot()) fields["endedAt"] = bot->endedAt();
+  report("ended", fields);
+}
+
+void reportStats(Game& g, double now) {
+  if (g.statsFrom == 0) g.statsFrom = now;
+  if (now - g.statsFrom < 1000) return;
+  report("stats", {{"fps", g.animationFrames * 1000.0 / (now - g.statsFrom)},
+                   {"drawn", g.drawn},
+                   {"maxMs", g.costMax},
+                   {"meanMs", g.drawn ? g.costTotal / g.drawn : 0},
+                   {"maxTriangles", g.trianglesMax},
+                   {"maxCalls", g.callsMax},
+                   {"scene", g.scenes.empty() ? "" : g.scenes.back()},
+                   {"t", g.director.time()}});
+  g.statsFrom = now;
+  g.costTotal = g.costMax = 0;
+  g.trianglesMax = g.callsMax = 0;
+  g.drawn = g.animationFrames = 0;
+}
+
+// One animation frame of the browser: as many game frames as are due, the last one drawn.
+EM_BOOL animationFrame(double now, void*) {
+  Game& g = *gGame;
+  if (g.ended) return EM_FALSE;
+  const double started = nowMs();
+  int frames = g.speed;
+  if (frames == 0) {
+    g.backlog += g.lastNow == 0 ? RunLoop::kFrame : (now - g.lastNow) / 1000;
+    g.lastNow = now;
+    // After a long stall (a hidden page) the game goes on from here rather than rushing.
+    if (g.backlog > kMostFramesAtOnce * RunLoop::kFrame) g.backlog = RunLoop::kFrame;
+    frames =
+        std::min(kMostFramesAtOnce, static_cast<int>(std::lround(g.backlog / RunLoop::kFrame)));
+    g.backlog -= frames * RunLoop::kFrame;
+  }
+  g.platform->beginFrame(g.director);
+  bool drew = false;
+  for (int i = 0; i < frames && !g.ended; ++i) {
+    if (g.director.hasEnded()) {
+      endRun(g, "quit");
+      break;
+    }
+    if (!g.run->beforeFrame(g.director, g.trace.get())) {
+      endRun(g, "autoplay");
+      break;
+    }
+    if (i == frames - 1 || g.run->shotDue(g.director) || g.run->untilDue(g.director)) {
+      g.director.frame(RunLoop::kFrame);
+      drew = true;
+    } else {
+      g.director.step(RunLoop::kFrame);
+    }
+    g.run->takeScreenshots(g.director, g.trace.get(), [&g](const std::string& path) {
+      if (!g.platform->screenshot(path)) return false;
+      report("screenshot", {{"file", path}});
+      return true;
+    });
+    if (g.run->pastUntil(g.director)) endRun(g, "until");
+  }
+  // A flushed store is kept in the browser's storage too.
+  if (const int flushes = g.director.store().flushCount(); flushes != g.storeFlushes) {
+    eng::web::persistWritableDirectory();
+    g.storeFlushes = flushes;
+  }
+  ++g.animationFrames;
+  if (drew) {
+    const double cost = nowMs() - started;
+    g.costTotal += cost;
+    g.costMax = std::max(g.costMax, cost);
+    ++g.drawn;
+    g.trianglesMax = std::max(g.trianglesMax, g.platform->lastTriangles());
+    g.callsMax = std::max(g.callsMax, g.platform->lastDrawCalls());
+    if (!g.drawnOnce) {
+      g.drawnOnce = true;
+      report("first-frame");
+    }
+  }
+  reportStats(g, now);
+  return g.ended ? EM_FALSE : EM_TRUE;
+}
+
+// The writable directory is back from the browser's storage: the game starts.
+void launch() {
+  Game& g = *gGame;
+  g.trace = std::make_unique<Trace>(g.opts.trace);
+  g.trace->attach(g.director);
+  // The page hears the scene chain (after the trace's own hook).
+  g.director.onSceneEntered = [&g, traced = g.director.onSceneEntered](eng::Scene* scene) {
+    if (traced) traced(scene);
+    g.scenes.push_back(scene->name());
+    report("scene", {{"name", scene->name()}, {"t", g.director.time()}});
+  };
+
+  eng::web::PlatformOptions popts;
+  popts.mute = g.opts.mute;
+  g.platform = std::make_unique<eng::web::Platform>(popts);
+  g.platform->attach(g.director);
+  if (g.trace->isOpen())
+    g.director.setAudio(std::make_unique<TracingAudio>(g.director.takeAudio(), *g.trace));
+  // A scene change leaves pictures no one shows any more: let them go.
+  g.director.onSceneReleased = [&g] { g.director.textures().removeUnused(); };
+
+  WebActivitySettings activity;
+  activity.moreAppsUrl = g.opts.moreAppsUrl;
+  activity.trace = g.trace.get();
+  installWebActivity(activity);
+
+  appNativeInit();
+  g.platform->onBackground = [] {
+    if (AppDelegate* app = application()) app->applicationDidEnterBackground();
+  };
+  g.platform->onForeground = [] {
+    if (AppDelegate* app = application()) app->applicationWillEnterForeground();
+  };
+  application()->applicationDidFinishLaunching();
+  emscripten_request_animation_frame_loop(animationFrame, nullptr);
+}
+
+}  // namespace
+
+// --- what the page may call --------------------------------------------------------------------
+
+// The browser's back button (the page calls this on popstate).
+extern "C" EMSCRIPTEN_KEEPALIVE void chaatcart_back() {
+  if (gGame && gGame->platform && !gGame->ended) gGame->platform->back();
+}
+
+// Game frames per animation frame from now on; 0 follows the clock again.
+extern "C" EMSCRIPTEN_KEEPALIVE void chaatcart_set_speed(int speed) {
+  if (!gGame) return;
+  gGame->speed = std::max(0, speed);
+  gGame->lastNow = 0;
+  gGame->backlog = 0;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE double chaatcart_game_time() {
+  return gGame ? gGame->director.time() : 0;
+}
+
+// Where the middle of the running screen's node of that name is, in canvas pixels: "[x,y]", or
+// "null" when there is no such node (tests tap the real buttons with it).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* chaatcart_where_is(const char* name) {
+  static std::string answer;
+  answer = "null";
+  eng::Scene* scene = gGame ? gGame->director.runningScene() : nullptr;
+  eng::Node* node = scene ? scene->findByName(name) : nullptr;
+  if (node && node->parent()) {
+    const eng::Rect box = node->boundingBox();
+    const eng::Vec2 middle{box.origin.x + box.size.width / 2, box.origin.y + box.size.height / 2};
+    const eng::Vec2 at =
+        gGame->director.convertToWindow(node->parent()->convertToWorldSpace(middle));
+    answer = nlohmann::json::array({at.x, at.y}).dump();
+  }
+  return answer.c_str();
+}
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  int speed = 0;
+  for (size_t i = 0; i + 1 < args.size(); ++i) {
+    if (args[i] != "--speed") continue;
+    speed = std::max(0, std::atoi(args[i + 1].c_str()));
+    args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + 2);
+    break;
+  }
+  std::string error;
+  const auto parsed = parseOptions(args, &error);
+  if (!parsed) {
+    report("error", {{"message", error.empty() ? "--help is not for the page" : error}});
+    eng::logf(eng::LogLevel::kError, "%s", error.c_str());
+    return 2;
+  }
+  gGame = new Game(*parsed);
+  Game& g = *gGame;
+  g.speed = speed;
+  eng::setAssetDirectory(g.opts.assets.empty() ? "/assets" : g.opts.assets);
+  const std::string home = g.opts.home.empty() ? "/chaatcart" : g.opts.home;
+  eng::setWritableDirectory(home);
+  g.run = std::make_unique<RunLoop>(g.opts);
+  if (!g.run->loadScript(&error)) {
+    report("error", {{"message", error}});
+    eng::logf(eng::LogLevel::kError, "%s", error.c_str());
+    return 2;
+  }
+  if (g.opts.seed) g.director.random().seed(*g.opts.seed);
+  eng::web::openWritableDirectory(home, launch);
+  return 0;
+}
