@@ -14,9 +14,12 @@
 //
 // NOTE: most steps of a running action only move its current interval on (a move half-way, a
 // fade under way). The manager keeps, for each running action, the interval its next steps
-// update (activeLeaf()) and steps that one directly while a step does not reach its end; only a
-// step that crosses an end goes through step() and the composites. Either way the result is the
-// same to the bit: the short way does exactly what step() would have done.
+// update (activeLeaf()), with a copy of its state for the kinds it knows, and steps that one
+// directly while a step does not reach its end; only a step that crosses an end goes through
+// step() and the composites. Either way the result is the same to the bit: the short way does
+// exactly what step() would have done. An action object started again while it runs takes the
+// long way for all its runs; one object inside two chains running at once is not supported (its
+// state is one, as it always was).
 #pragma once
 
 #include <functional>

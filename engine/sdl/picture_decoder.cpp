@@ -7,7 +7,7 @@
 #include <cstring>    // Required for: std::memcmp
 
 #ifdef __linux__
-#include <sched.h>         // Required for: sched_getaffinity
+#include <sched.h>         // Required for: sched_getaffinity, sched_setscheduler
 #include <sys/resource.h>  // Required for: setpriority
 #include <sys/syscall.h>   // Required for: SYS_gettid
 #include <unistd.h>        // Required for: syscall
@@ -240,8 +240,11 @@ void PictureDecoder::waitIdle() {
 
 void PictureDecoder::work() {
 #ifdef __linux__
-  // Frames come first: on a machine with few cores the main thread must not wait for decoding.
-  setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 5);
+  // Frames come first: on a machine with few cores the threads decode only while a core is idle
+  // (a picture wanted before they got to it is decoded by the frame that wants it).
+  sched_param idle{};
+  if (sched_setscheduler(0, SCHED_IDLE, &idle) != 0)
+    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 19);
 #endif
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
