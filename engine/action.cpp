@@ -1,6 +1,6 @@
 #include "engine/action.h"
 
-#include <algorithm>  // Required for: std::max, std::min, std::remove_if, std::sort, std::unique
+#include <algorithm>  // Required for: std::clamp, std::max, std::min, std::sort, std::unique
 #include <cmath>      // Required for: std::fmod, std::floor
 #include <typeinfo>   // Required for: typeid
 
@@ -68,8 +68,9 @@ void turnBy(Node* n, float start, float by, double t) {
 void fadeBetween(Node* n, uint8_t start, uint8_t end, double t) {
   // Truncated like an 8-bit value: a fade from 254 to 255 stays at 254 until it ends (the
   // menus use that last step as a busy flag).
-  // (A hair of slack keeps 0.49999.. of a frame's time from losing a whole step.)
-  n->setOpacity(static_cast<uint8_t>(start + (end - start) * t + 1e-4));
+  // (A hair of slack keeps 0.49999.. of a frame's time from losing a whole step.) An easing that
+  // overshoots (elastic) stops at 0 and 255.
+  n->setOpacity(static_cast<uint8_t>(std::clamp(start + (end - start) * t + 1e-4, 0.0, 255.0)));
 }
 
 void jumpAlong(Node* n, Vec2 delta, float height, int jumps, Vec2& start, Vec2& previous,
