@@ -21,4 +21,4 @@ if [ ! -f node_modules/.package-lock.json ] || [ package-lock.json -nt node_modu
   npm ci --no-audit --no-fund --loglevel=error
 fi
 SITE_DIR=$site DESKTOP_PROGRAM=$native/desktop/chaatcart OUT_DIR=$native/web-test \
-  node --test --test-reporter=spec page_test.mjs
+  node --test --test-reporter=tap page_test.mjs
