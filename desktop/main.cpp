@@ -20,6 +20,10 @@
 #include "engine/sdl/open_url.h"
 #include "engine/sdl/platform.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>  // Required for: mallopt
+#endif
+
 namespace {
 // The exit status of a monkey run for a dish that is not in the game (CTest counts it skipped).
 constexpr int kNothingToPlay = 77;
@@ -27,6 +31,14 @@ constexpr int kNothingToPlay = 77;
 
 int main(int argc, char** argv) {
   const auto started = FrameStats::Clock::now();
+#ifdef __GLIBC__
+  // A scene's pictures are a few large blocks, freed as the next scene's arrive. The heap keeps
+  // them for those (handing them back and faulting them in again cost 1 to 2.5 ms in a scene
+  // change's frames), and a picture's pixels are never a mapping of their own, which would be
+  // unmapped on the frame that frees it. The peak is the same: one scene's pictures and the next.
+  mallopt(M_MMAP_THRESHOLD, 64 << 20);
+  mallopt(M_TRIM_THRESHOLD, 256 << 20);
+#endif
   std::string error;
   const auto parsed = parseOptions(std::vector<std::string>(argv + 1, argv + argc), &error);
   if (!parsed) {

@@ -8,6 +8,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libtinyxml2-dev libcairo2-dev nlohmann-json3-dev
+  libmpg123-dev  # sound effects decoded ahead, off the mixer's lock
   zlib1g-dev
   espeak-ng sox libsox-fmt-mp3 lame
   xvfb xauth imagemagick

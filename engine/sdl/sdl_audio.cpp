@@ -9,6 +9,7 @@
 
 #include "engine/log.h"
 #include "engine/paths.h"
+#include "engine/sdl/sound_decoder.h"
 
 namespace eng::sdl {
 
@@ -37,7 +38,7 @@ bool openMixer() {
 
 }  // namespace
 
-SdlAudio::SdlAudio(bool mute) : mute_(mute) {
+SdlAudio::SdlAudio(bool mute, size_t aheadBytes) : mute_(mute), aheadBytes_(aheadBytes) {
   if (!mute_) open_ = openDevice();
 }
 
@@ -62,13 +63,27 @@ bool SdlAudio::openDevice() {
   channelIds_.assign(kFirstChannels, 0);
   channelGains_.assign(kFirstChannels, 1);
   Mix_VolumeMusic(mixerVolume(musicVolume_));
+  MixerFormat format;
+  if (aheadBytes_ > 0 && Mix_QuerySpec(&format.frequency, &format.format, &format.channels) != 0) {
+    ahead_ = std::make_unique<SoundDecoder>(format, aheadBytes_);
+    for (const std::string& file : SoundDecoder::soundsIn(assetDirectory())) ahead_->request(file);
+  }
   return true;
+}
+
+void SdlAudio::waitForSoundsAhead() {
+  if (ahead_) ahead_->waitIdle();
+}
+
+bool SdlAudio::decodedAhead(const std::string& file) const {
+  return ahead_ && ahead_->hasDecoded(file);
 }
 
 void SdlAudio::end() {
   if (ended_) return;
   ended_ = true;
   if (!open_) return;
+  ahead_.reset();  // its thread stops; what it decoded and no one played goes
   Mix_HaltChannel(-1);
   Mix_HaltMusic();
   for (auto& [name, c] : chunks_)
@@ -95,6 +110,8 @@ bool SdlAudio::readAsset(const std::string& file, std::vector<char>& bytes) {
 
 void SdlAudio::playMusic(const std::string& file, bool loop) {
   if (!open_ || badMusic_.count(file)) return;
+  // The music streams from its file; it is not an effect to keep decoded.
+  if (ahead_) ahead_->forget(file);
   if (!music_ || file != musicFile_) {
     std::vector<char> bytes;
     if (!readAsset(file, bytes)) {
@@ -143,7 +160,11 @@ bool SdlAudio::musicPaused() const { return open_ && Mix_PausedMusic(); }
 
 Mix_Chunk* SdlAudio::chunk(const std::string& file) {
   if (auto it = chunks_.find(file); it != chunks_.end()) return it->second;
-  Mix_Chunk* c = nullptr;
+  Mix_Chunk* c = ahead_ ? ahead_->take(file) : nullptr;
+  if (c) {
+    chunks_[file] = c;
+    return c;
+  }
   std::vector<char> bytes;
   if (!readAsset(file, bytes)) {
     logWarning("sound \"%s\" could not be read; playing nothing for it", file.c_str());

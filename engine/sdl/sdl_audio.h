@@ -2,6 +2,11 @@
 //
 // - Sounds are found by file name under eng::assetPath(). The file's content picks the decoder
 //   (an MP3 name holding WAV data plays as WAV). Effects are decoded once and kept by name.
+// - Once the device is open, the pack's effects (every .mp3 and .wav of the asset folder, less
+//   the music) are decoded ahead on a thread of the lowest priority, up to `aheadBytes` of
+//   samples (sound_decoder.h), so that a first play costs the frame no decoding. A clip the
+//   thread has not reached yet is decoded when it first plays, as is any the thread cannot
+//   decode; only then is a bad file said to be bad.
 // - playEffect always returns a fresh non-zero id. An id names one mixer channel while its clip
 //   plays; once the clip ends or is stopped (or when nothing could play: a missing or undecodable
 //   file, no device, mute) the id is simply not playing, and stopping it does nothing.
@@ -14,6 +19,7 @@
 // One SdlAudio at a time (SDL_mixer has one mixer per process).
 #pragma once
 
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -25,9 +31,14 @@ typedef struct _Mix_Music Mix_Music;
 
 namespace eng::sdl {
 
+class SoundDecoder;
+
 class SdlAudio : public Audio {
  public:
-  explicit SdlAudio(bool mute = false);
+  // Samples decoded ahead at most: the placeholder pack's effects take about 23 MB.
+  static constexpr size_t kAheadBytes = size_t{32} << 20;
+
+  explicit SdlAudio(bool mute = false, size_t aheadBytes = kAheadBytes);
   ~SdlAudio() override;
   SdlAudio(const SdlAudio&) = delete;
   SdlAudio& operator=(const SdlAudio&) = delete;
@@ -57,6 +68,10 @@ class SdlAudio : public Audio {
   bool musicPaused() const;
   // Mixer channels now allocated.
   int channelCount() const { return static_cast<int>(channelIds_.size()); }
+  // Waits until the thread has decoded every effect it will (tests and benchmarks).
+  void waitForSoundsAhead();
+  // True when the file's clip was decoded ahead and has not played yet.
+  bool decodedAhead(const std::string& file) const;
 
  private:
   bool openDevice();
@@ -67,6 +82,8 @@ class SdlAudio : public Audio {
   void applyChannelVolume(int channel);
 
   bool mute_;
+  size_t aheadBytes_;
+  std::unique_ptr<SoundDecoder> ahead_;
   bool open_ = false;
   bool ended_ = false;
   float musicVolume_ = 1, effectsVolume_ = 1;
