@@ -183,12 +183,14 @@ Mix_Chunk* decodeMp3(const std::vector<char>& bytes, const MixerFormat& mixer, s
     for (bool more = true; more;) {
       size_t got = 0;
       const int r = mpg123_read(mh, buffer.data(), buffer.size(), &got);
-      if (r == MPG123_OK) {
-        if (SDL_AudioStreamPut(stream, buffer.data(), static_cast<int>(got)) < 0) {
-          *why = SDL_GetError();
-          break;
-        }
-      } else if (r == MPG123_NEW_FORMAT) {
+      // The last read gives its samples with the end.
+      if ((r == MPG123_OK || r == MPG123_DONE) && got > 0 &&
+          SDL_AudioStreamPut(stream, buffer.data(), static_cast<int>(got)) < 0) {
+        *why = SDL_GetError();
+        break;
+      }
+      if (r == MPG123_OK) continue;
+      if (r == MPG123_NEW_FORMAT) {
         if (!newStream()) {
           fail("mpg123 gives a format SDL cannot convert");
           break;
