@@ -160,6 +160,13 @@ void Director::buildQueue(RenderQueue& queue) {
 void Director::frame(double dt) {
   step(dt);
   if (!renderer_) return;
+  // While a fade still shows the old scene, the renderer sees the new one's frame ahead.
+  if (outgoing_ && running_ && fadeElapsed_ < fadeLength_ / 2 && renderer_->preparesAhead()) {
+    ahead_.clear();
+    running_->visit(ahead_, Affine{}, 255);
+    ahead_.sort();
+    renderer_->prepare(ahead_, designToWindow());
+  }
   buildQueue(queue_);
   if (onFramePhase) onFramePhase(FramePhase::kQueued);
   renderer_->render(queue_, designToWindow());

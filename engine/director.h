@@ -138,6 +138,7 @@ class Director {
   std::unique_ptr<KvStore> store_;
   RenderBackend* renderer_ = nullptr;
   RenderQueue queue_;
+  RenderQueue ahead_;  // the next scene under a fade, for a renderer that prepares ahead
 
   std::string view_;
   Size window_{1024, 768};

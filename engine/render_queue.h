@@ -60,6 +60,10 @@ class RenderBackend {
   virtual ~RenderBackend() = default;
   // Draws into the window (the caller presents).
   virtual void render(const RenderQueue& queue, const Affine& designToPixels) = 0;
+  // A frame that will be drawn soon (the next scene, under a fade), to get its pictures ready;
+  // draws nothing. The director builds it only for a backend that prepares ahead.
+  virtual void prepare(const RenderQueue& /*queue*/, const Affine& /*designToPixels*/) {}
+  virtual bool preparesAhead() const { return false; }
   // Draws into an offscreen image of w x h pixels, cleared to transparent black; rgba holds the
   // rows top to bottom (normal orientation). False if the backend cannot.
   virtual bool renderToImage(const RenderQueue& queue, const Affine& designToPixels, int w, int h,

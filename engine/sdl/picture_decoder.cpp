@@ -158,11 +158,35 @@ DecodedPicture decodeForTexture(const std::vector<char>& bytes, const TextureFor
   return p;
 }
 
+// NOTE: the software renderer copies a part of a picture at another size, unblended and
+// uncoloured, with SDL_SoftStretchLinear when both sides have one format of four bytes a pixel
+// (SDL 2.26, its linear scale mode); that is the call here, into a surface of the copy's size.
+SDL_Surface* scalePicture(SDL_Surface* pixels, const SDL_Rect& from, int w, int h) {
+  if (!pixels || w <= 0 || h <= 0 || pixels->format->BytesPerPixel != 4 ||
+      pixels->format->format == SDL_PIXELFORMAT_ARGB2101010 || from.x < 0 || from.y < 0 ||
+      from.w <= 0 || from.h <= 0 || from.x + from.w > pixels->w || from.y + from.h > pixels->h)
+    return nullptr;
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, pixels->format->format);
+  if (!out) return nullptr;
+  SDL_Rect src = from;
+  if (SDL_SoftStretchLinear(pixels, &src, out, nullptr) != 0) {
+    SDL_FreeSurface(out);
+    return nullptr;
+  }
+  return out;
+}
+
 // --- the threads --------------------------------------------------------------------------------
 
-PictureDecoder::Job::~Job() {
-  if (result.surface) SDL_FreeSurface(result.surface);
+void DecodedPicture::release() {
+  if (surface) SDL_FreeSurface(surface);
+  surface = nullptr;
+  for (Scaled& c : scaled)
+    if (c.surface) SDL_FreeSurface(c.surface);
+  scaled.clear();
 }
+
+PictureDecoder::Job::~Job() { result.release(); }
 
 PictureDecoder::PictureDecoder(int threads, TextureFormats formats) : formats_(std::move(formats)) {
   for (int i = 0; i < std::max(1, threads); ++i) threads_.emplace_back([this] { work(); });
@@ -206,6 +230,15 @@ void PictureDecoder::cancel(const JobPtr& job) {
     auto it = std::find(queue_.begin(), queue_.end(), job);
     if (it != queue_.end()) queue_.erase(it);
   }
+}
+
+bool PictureDecoder::wantScaled(const JobPtr& job, const SDL_Rect& from, int w, int h) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (job->state == Job::State::kDone) return false;
+  for (const auto& c : job->wanted)
+    if (SDL_RectEquals(&c.from, &from) && c.w == w && c.h == h) return true;
+  job->wanted.push_back({from, w, h, nullptr});
+  return true;
 }
 
 DecodedPicture PictureDecoder::finish(const JobPtr& job) {
@@ -260,7 +293,16 @@ void PictureDecoder::work() {
     ++busy_;
     lock.unlock();
     DecodedPicture p = decodeForTexture(job->bytes, formats_);
+    // Then the sizes asked for so far, and any asked for meanwhile, until none is left.
     lock.lock();
+    for (size_t made = 0;
+         p.surface && p.textureFormat && made < job->wanted.size() && !job->cancelled; ++made) {
+      DecodedPicture::Scaled c = job->wanted[made];
+      lock.unlock();
+      c.surface = scalePicture(p.surface, c.from, c.w, c.h);
+      if (c.surface) p.scaled.push_back(c);
+      lock.lock();
+    }
     --busy_;
     job->result = std::move(p);
     job->state = Job::State::kDone;

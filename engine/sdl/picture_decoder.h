@@ -11,6 +11,9 @@
 // - finish(job) (main thread) gives the pixels now: it waits for the thread that has begun the
 //   job, or decodes it on the spot when none has (the picture is wanted this frame).
 // - takeDone() hands over the jobs finished since the last call, oldest first.
+// - wantScaled(job, ...) (main thread) asks for a copy scaled to a size as well, made by the
+//   thread that decodes the job once its pixels are in: the size a frame will draw the picture
+//   at, known before that frame (the renderer looks at a scene before it shows).
 // Lifetime: the decoder joins its threads when it goes; jobs still queued are dropped, and a job
 // whose picture nobody wants any more (cancel()) is skipped or its pixels freed.
 #pragma once
@@ -67,10 +70,25 @@ struct DecodedPicture {
   uint32_t textureFormat = 0;
   bool opaque = false;  // every pixel fully covers what is below it
   std::string error;    // why there is no surface
+  // Copies scaled ahead (scalePicture), at the sizes the renderer asked for.
+  struct Scaled {
+    SDL_Rect from{};
+    int w = 0, h = 0;
+    SDL_Surface* surface = nullptr;
+  };
+  std::vector<Scaled> scaled;
+  // Frees the surfaces.
+  void release();
 };
 
 // Decodes a PNG file's bytes for a texture of this renderer (any thread).
 DecodedPicture decodeForTexture(const std::vector<char>& bytes, const TextureFormats& formats);
+
+// The part `from` of decoded pixels scaled to w x h, in their own format, with exactly the
+// pixels SDL's software renderer gives when it copies that part, unblended, at that size (any
+// thread). Null for pixels it cannot scale so (not of four bytes a pixel, or a part outside the
+// picture); the caller frees the surface.
+SDL_Surface* scalePicture(SDL_Surface* pixels, const SDL_Rect& from, int w, int h);
 
 // [SECTION] PictureDecoder -----------------------------------------------------------------------
 
@@ -89,7 +107,8 @@ class PictureDecoder {
     enum class State { kQueued, kDecoding, kDone };
     State state = State::kQueued;  // under the decoder's lock
     std::atomic<bool> cancelled{false};
-    DecodedPicture result;  // valid once done
+    DecodedPicture result;                       // valid once done
+    std::vector<DecodedPicture::Scaled> wanted;  // sizes asked for, under the decoder's lock
   };
   using JobPtr = std::shared_ptr<Job>;
 
@@ -104,6 +123,9 @@ class PictureDecoder {
   DecodedPicture finish(const JobPtr& job);
   // Nobody wants the picture any more.
   void cancel(const JobPtr& job);
+  // Asks for the part `from` scaled to w x h along with the pixels; false when the job is done
+  // already (too late: the copy is the renderer's to make).
+  bool wantScaled(const JobPtr& job, const SDL_Rect& from, int w, int h);
   // Appends the jobs finished since the last call.
   void takeDone(std::vector<JobPtr>& out);
   // Waits until no job is queued or being decoded (tests and benchmarks).

@@ -66,6 +66,10 @@ void SdlTexture::takeDecoded() {
   makeTexture(p);
 }
 
+void SdlTexture::wantScaled(const SDL_Rect& from, int w, int h) const {
+  if (job_ && device_->decoder && device_->renderer) device_->decoder->wantScaled(job_, from, w, h);
+}
+
 void SdlTexture::makeTexture(DecodedPicture& p) const {
   SDL_Renderer* r = device_->renderer;
   if (p.surface && p.textureFormat) {
@@ -85,15 +89,28 @@ void SdlTexture::makeTexture(DecodedPicture& p) const {
     SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
     opaque_ = p.opaque;
-  } else {
+    // A copy scaled ahead becomes the picture's scaled copy, as if the first blit at that size
+    // had made it (the last one asked for, which is the likeliest to be drawn).
+    for (DecodedPicture::Scaled& c : p.scaled) {
+      SDL_Texture* t = SDL_CreateTexture(r, p.textureFormat, SDL_TEXTUREACCESS_STATIC, c.w, c.h);
+      if (!t) continue;
+      if (SDL_UpdateTexture(t, nullptr, c.surface->pixels, c.surface->pitch) != 0) {
+        SDL_DestroyTexture(t);
+        continue;
+      }
+      if (scaled_.texture) SDL_DestroyTexture(scaled_.texture);
+      scaled_.texture = t;
+      scaled_.from = c.from, scaled_.w = c.w, scaled_.h = c.h;
+    }
+  }
+  if (!texture_) {
     // Whole by its chunks, yet its pixels would not decode: a placeholder from now on.
     logWarning("picture \"%s\" cannot be used (%s); showing a %dx%d placeholder", name().c_str(),
                p.surface ? SDL_GetError() : p.error.c_str(), width(), height());
     texture_ = makePlaceholderTexture(r, width(), height());
     failed_ = texture_ == nullptr;
   }
-  if (p.surface) SDL_FreeSurface(p.surface);
-  p.surface = nullptr;
+  p.release();
 }
 
 RefPtr<Texture> SdlTextureCache::load(const std::string& name, std::string& why) {
@@ -163,13 +180,17 @@ SDL_Texture* textureOf(const Texture* t, const Device* device) {
 
 }  // namespace
 
-void SdlRenderer::drawQueue(const RenderQueue& queue, const Affine& toPixels) {
+void SdlRenderer::placeVertices(const RenderQueue& queue, const Affine& toPixels) {
   vertices_.resize(queue.vertices.size());
   for (size_t i = 0; i < queue.vertices.size(); ++i) {
     const Vertex& v = queue.vertices[i];
     const Vec2 p = toPixels.apply(v.pos);
     vertices_[i] = {{p.x, p.y}, {v.colour.r, v.colour.g, v.colour.b, v.colour.a}, {v.uv.x, v.uv.y}};
   }
+}
+
+void SdlRenderer::drawQueue(const RenderQueue& queue, const Affine& toPixels) {
+  placeVertices(queue, toPixels);
   if (device_->software)
     drawSoftware(queue);
   else
@@ -412,6 +433,30 @@ SDL_Texture* SdlRenderer::scaledCopy(const SdlTexture& picture, SDL_Texture* tex
   c.texture = copy;
   c.from = b.src, c.w = w, c.h = h;
   return copy;
+}
+
+// NOTE: a full-screen background scaled to the window costs 1.5 to 3.5 ms to scale, too much for
+// the frame that first shows it. While a fade still shows the old scene the new one's pictures
+// are being decoded, so each one the new scene will draw at another size is scaled there too,
+// by the thread that decodes it. The blits are found as drawSoftware finds them; a picture that
+// is decoded already, or that moves before it shows, is scaled by its first blit as before.
+void SdlRenderer::prepare(const RenderQueue& queue, const Affine& designToPixels) {
+  if (!preparesAhead() || !device_->renderer) return;
+  placeVertices(queue, designToPixels);
+  for (const DrawCommand& cmd : queue.commands) {
+    const SdlTexture* picture = cmd.texture ? sdlTextureOf(cmd.texture, device_.get()) : nullptr;
+    if (!picture || picture->isReady()) continue;
+    const int* idx = &queue.indices[cmd.firstIndex];
+    const uint32_t n = cmd.indexCount - cmd.indexCount % 3;
+    for (uint32_t i = 0; i + 6 <= n; i += 6) {
+      Blit b;
+      if (!asBlit(idx + i, true, picture->width(), picture->height(), b) || b.empty ||
+          b.flip != SDL_FLIP_NONE)
+        continue;
+      const int w = static_cast<int>(b.dst.w), h = static_cast<int>(b.dst.h);
+      if (w > 0 && h > 0 && (w != b.src.w || h != b.src.h)) picture->wantScaled(b.src, w, h);
+    }
+  }
 }
 
 void SdlRenderer::render(const RenderQueue& queue, const Affine& designToPixels) {

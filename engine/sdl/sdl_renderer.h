@@ -63,6 +63,9 @@ class SdlTexture : public Texture {
   const Device* device() const { return device_.get(); }
   // Main thread: makes the texture from pixels the decoder finished (no waiting).
   void takeDecoded();
+  // Asks the decoder for a copy scaled to w x h along with the pixels (software renderer), when
+  // it is not too late for that.
+  void wantScaled(const SDL_Rect& from, int w, int h) const;
 
   // The software renderer's copy of the picture scaled to one size (see SdlRenderer::blit).
   struct ScaledCopy {
@@ -113,6 +116,12 @@ class SdlRenderer : public RenderBackend {
   // Clears the window to black and draws the queue; present() shows it, then turns pictures the
   // decoder has finished into textures, for about `uploadBudgetMs` (at least one).
   void render(const RenderQueue& queue, const Affine& designToPixels) override;
+  // Software: the pictures of a frame still to come that will be drawn scaled, and are still
+  // being decoded, are scaled by the decoder too.
+  void prepare(const RenderQueue& queue, const Affine& designToPixels) override;
+  bool preparesAhead() const override {
+    return device_->software && device_->decoder && !plainDrawing;
+  }
   void present();
   double uploadBudgetMs = 1.5;
   // Software: every picture blended and scaled on every copy, as SDL does it (to check that the
@@ -132,6 +141,8 @@ class SdlRenderer : public RenderBackend {
  private:
   // Draws every command of the queue on the current target.
   void drawQueue(const RenderQueue& queue, const Affine& designToPixels);
+  // The queue's vertices in pixels, into vertices_.
+  void placeVertices(const RenderQueue& queue, const Affine& designToPixels);
   // Covering (alpha) or adding blending for what the texture, or a solid colour, draws next.
   void useBlend(SDL_Texture* texture, bool additive);
   // GPU renderers: neighbouring commands with one picture go to SDL as one batch.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <thread>
 
 #include "engine_fixture.h"
@@ -114,6 +115,66 @@ TEST_F(DirectorTest, FadeDrawsTheOldSceneDarkeningThenTheNewOneBrightening) {
     covers.push_back(q.vertices.empty() ? 0 : q.vertices.back().colour.a);
   }
   EXPECT_EQ(covers, (std::vector<float>{128, 255, 128, 9}));
+}
+
+// A backend that draws nothing and notes which pictures each frame drew or prepared.
+class NotingBackend : public RenderBackend {
+ public:
+  explicit NotingBackend(bool ahead) : ahead_(ahead) {}
+  void render(const RenderQueue& q, const Affine&) override { drawn.push_back(pictures(q)); }
+  void prepare(const RenderQueue& q, const Affine&) override {
+    prepared.resize(drawn.size() + 1);
+    prepared.back() = pictures(q);
+  }
+  bool preparesAhead() const override { return ahead_; }
+  bool renderToImage(const RenderQueue&, const Affine&, int, int, std::vector<uint8_t>&) override {
+    return false;
+  }
+  bool savePng(const std::vector<uint8_t>&, int, int, const std::string&) override { return false; }
+  static std::set<std::string> pictures(const RenderQueue& q) {
+    std::set<std::string> out;
+    for (const DrawCommand& c : q.commands)
+      if (c.texture) out.insert(c.texture->name());
+    return out;
+  }
+  std::vector<std::set<std::string>> drawn, prepared;  // per frame (prepared: empty when none)
+
+ private:
+  bool ahead_;
+};
+
+TEST_F(DirectorTest, WhileAFadeShowsTheOldSceneTheRendererMaySeeTheNewOnesFrameAhead) {
+  scene->addChild(Sprite::create("old.png").get());
+  for (bool ahead : {true, false}) {
+    SCOPED_TRACE(ahead ? "a renderer that prepares ahead" : "one that does not");
+    NotingBackend backend(ahead);
+    director.setRenderer(&backend);
+    auto next = Scene::create();
+    next->addChild(Sprite::create(ahead ? "new.png" : "newer.png").get());
+    director.replaceScene(next.get(), 1.0);
+    for (int i = 0; i < 70; ++i) director.frame(kFrame);
+    // A frame immediately replaced: nothing ahead either.
+    auto last = Scene::create();
+    last->addChild(Sprite::create("last.png").get());
+    director.replaceScene(last.get());
+    for (int i = 0; i < 5; ++i) director.frame(kFrame);
+    director.setRenderer(nullptr);
+
+    backend.prepared.resize(backend.drawn.size());
+    const std::string incoming = ahead ? "new.png" : "newer.png";
+    int preparedFrames = 0;
+    for (size_t f = 0; f < backend.drawn.size(); ++f) {
+      if (backend.prepared[f].empty()) continue;
+      ++preparedFrames;
+      EXPECT_EQ(backend.prepared[f], std::set<std::string>{incoming}) << "frame " << f;
+      EXPECT_EQ(backend.drawn[f].count(incoming), 0u) << "frame " << f << " shows it already";
+    }
+    int oldFrames = 0;
+    for (const auto& d : backend.drawn) oldFrames += d.count(ahead ? "old.png" : "last.png") > 0;
+    EXPECT_GE(oldFrames, 30) << "half of the fade";
+    EXPECT_EQ(preparedFrames, ahead ? oldFrames : 0) << "each frame the old scene shows";
+    scene = last;  // the next case starts from here
+  }
 }
 
 TEST_F(DirectorTest, AnImmediateReplaceFromACallbackHappensAfterTheStep) {

@@ -190,5 +190,60 @@ TEST_F(SdlPicturesTest, TheSoftwareRenderersShortWaysGiveTheSamePixelsAsSdlsOwn)
   }
 }
 
+// While a fade still shows the old scene, the new one's scaled pictures are scaled by the
+// threads that decode them, so the frame that first shows them only copies.
+TEST_F(SdlPicturesTest, TheNextScenesScaledPicturesAreScaledWhileTheFadeStillShowsTheOldOne) {
+  struct Case {
+    const char* name;
+    bool plain;       // every picture scaled by SDL on every copy
+    bool drawnFirst;  // the picture was on screen (decoded, scaled) before the fade
+  };
+  const Case cases[] = {{"decoded during the fade", false, false},
+                        {"on screen before the fade", false, true},
+                        {"plain drawing", true, false}};
+  assets.writePng("large.png", 1600, 1600, [](int x, int y) {
+    const uint32_t v = (x * 2654435761u) ^ (y * 40503u);  // noise: slow to decode
+    return Color4B{static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8),
+                   static_cast<uint8_t>(v >> 16), 255};
+  });
+  std::vector<uint8_t> shown;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    start(1, c.plain);
+    if (c.drawnFirst) add("stripes.png", {20, 20}, 0.5f);
+    draw();
+    auto next = Scene::create();
+    // The one thread is busy with a large picture (tens of milliseconds) while the fade begins.
+    auto large = Sprite::create("large.png");
+    large->setPosition(-2000, 0);
+    next->addChild(large.get());
+    auto grown = Sprite::create("stripes.png");
+    grown->setPosition(50, 40);
+    grown->setScale(1.3f);
+    next->addChild(grown.get());
+    const SdlTexture* picture = pictureOf(grown.get());
+    director.replaceScene(next.get(), 1.0);
+    draw();  // the fade's first frame: the old scene still shows
+    platform->finishPictures();
+    const SdlTexture::ScaledCopy& copy = picture->scaledCopy();
+    if (c.plain || c.drawnFirst) {
+      // Too late (the pixels were in before the fade) or not wanted: the first blit scales it.
+      EXPECT_EQ(copy.w, c.drawnFirst && !c.plain ? 20 : 0);
+    } else {
+      ASSERT_NE(copy.texture, nullptr) << "scaled before the new scene shows";
+      EXPECT_EQ(copy.w, 52);
+      EXPECT_EQ(copy.h, 39);
+    }
+    SDL_Texture* before = copy.texture;
+    std::vector<uint8_t> rgba;
+    for (int i = 0; i < 60; ++i) rgba = draw();  // through the fade
+    if (!c.plain && !c.drawnFirst) {
+      EXPECT_EQ(copy.texture, before) << "used, not made again";
+    }
+    if (shown.empty()) shown = rgba;
+    EXPECT_TRUE(rgba == shown) << "the same pixels every way";
+  }
+}
+
 }  // namespace
 }  // namespace eng::sdl::testing
