@@ -198,7 +198,7 @@ PictureDecoder::~PictureDecoder() {
     stopping_ = true;
     queue_.clear();
   }
-  wake_.notify_all();
+  work_.release(static_cast<std::ptrdiff_t>(threads_.size()));
   for (auto& t : threads_) t.join();
 }
 
@@ -214,35 +214,53 @@ int PictureDecoder::threadsForThisMachine() {
 PictureDecoder::JobPtr PictureDecoder::request(std::vector<char> bytes, void* owner) {
   auto job = std::make_shared<Job>(std::move(bytes));
   job->owner = owner;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    queue_.push_back(job);
-  }
-  wake_.notify_one();
+  outbox_.push_back(job);
+  std::unique_lock<std::mutex> lock(mutex_, std::try_to_lock);
+  handOver(lock);
   return job;
+}
+
+bool PictureDecoder::handOver(std::unique_lock<std::mutex>& lock) {
+  if (!lock.owns_lock()) return false;
+  if (outbox_.empty()) return true;
+  const auto n = static_cast<std::ptrdiff_t>(outbox_.size());
+  queue_.insert(queue_.end(), outbox_.begin(), outbox_.end());
+  outbox_.clear();
+  work_.release(n);
+  return true;
 }
 
 void PictureDecoder::cancel(const JobPtr& job) {
   job->owner = nullptr;
-  job->cancelled = true;
-  std::lock_guard<std::mutex> lock(mutex_);
-  if (job->state == Job::State::kQueued) {
+  job->cancelled = true;  // a thread skips it, or frees its pixels
+  if (auto it = std::find(outbox_.begin(), outbox_.end(), job); it != outbox_.end()) {
+    outbox_.erase(it);
+    return;
+  }
+  std::unique_lock<std::mutex> lock(mutex_, std::try_to_lock);
+  if (lock.owns_lock() && job->state == Job::State::kQueued) {
     auto it = std::find(queue_.begin(), queue_.end(), job);
     if (it != queue_.end()) queue_.erase(it);
   }
 }
 
 bool PictureDecoder::wantScaled(const JobPtr& job, const SDL_Rect& from, int w, int h) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  if (job->state == Job::State::kDone) return false;
-  for (const auto& c : job->wanted)
-    if (SDL_RectEquals(&c.from, &from) && c.w == w && c.h == h) return true;
-  job->wanted.push_back({from, w, h, nullptr});
+  std::unique_lock<std::mutex> lock(mutex_, std::try_to_lock);
+  handOver(lock);
+  // A busy lock counts as too late for this frame; the renderer asks again on the next.
+  if (!lock.owns_lock() || job->state == Job::State::kDone) return false;
+  const DecodedPicture::Scaled& c = job->wanted;
+  if (SDL_RectEquals(&c.from, &from) && c.w == w && c.h == h) return true;
+  job->wanted = {from, w, h, nullptr};
+  ++job->asked;
   return true;
 }
 
 DecodedPicture PictureDecoder::finish(const JobPtr& job) {
+  if (auto it = std::find(outbox_.begin(), outbox_.end(), job); it != outbox_.end())
+    outbox_.erase(it);
   std::unique_lock<std::mutex> lock(mutex_);
+  handOver(lock);
   if (job->state == Job::State::kQueued) {
     // Wanted now and not begun: decoded here rather than after the queue ahead of it.
     auto it = std::find(queue_.begin(), queue_.end(), job);
@@ -261,13 +279,15 @@ DecodedPicture PictureDecoder::finish(const JobPtr& job) {
 }
 
 void PictureDecoder::takeDone(std::vector<JobPtr>& out) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::unique_lock<std::mutex> lock(mutex_, std::try_to_lock);
+  if (!handOver(lock)) return;  // busy: the next frame takes them
   out.insert(out.end(), done_.begin(), done_.end());
   done_.clear();
 }
 
 void PictureDecoder::waitIdle() {
   std::unique_lock<std::mutex> lock(mutex_);
+  handOver(lock);
   finished_.wait(lock, [&] { return queue_.empty() && busy_ == 0; });
 }
 
@@ -279,10 +299,11 @@ void PictureDecoder::work() {
   if (sched_setscheduler(0, SCHED_IDLE, &idle) != 0)
     setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 19);
 #endif
-  std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+    work_.acquire();
+    std::unique_lock<std::mutex> lock(mutex_);
     if (stopping_) return;
+    if (queue_.empty()) continue;  // its job was cancelled, or finished by the main thread
     JobPtr job = std::move(queue_.front());
     queue_.pop_front();
     if (job->cancelled) {
@@ -293,13 +314,18 @@ void PictureDecoder::work() {
     ++busy_;
     lock.unlock();
     DecodedPicture p = decodeForTexture(job->bytes, formats_);
-    // Then the sizes asked for so far, and any asked for meanwhile, until none is left.
+    // Then the size last asked for; again if another was asked for meanwhile (a few times at
+    // most: a prop that keeps moving is scaled by its blits).
     lock.lock();
-    for (size_t made = 0;
-         p.surface && p.textureFormat && made < job->wanted.size() && !job->cancelled; ++made) {
-      DecodedPicture::Scaled c = job->wanted[made];
+    for (int made = 0, tries = 0; p.surface && p.textureFormat && job->asked != made &&
+                                  job->wanted.w > 0 && !job->cancelled && tries < 3;
+         ++tries) {
+      DecodedPicture::Scaled c = job->wanted;
+      made = job->asked;
       lock.unlock();
       c.surface = scalePicture(p.surface, c.from, c.w, c.h);
+      for (DecodedPicture::Scaled& old : p.scaled) SDL_FreeSurface(old.surface);
+      p.scaled.clear();
       if (c.surface) p.scaled.push_back(c);
       lock.lock();
     }

@@ -14,6 +14,11 @@
 // - wantScaled(job, ...) (main thread) asks for a copy scaled to a size as well, made by the
 //   thread that decodes the job once its pixels are in: the size a frame will draw the picture
 //   at, known before that frame (the renderer looks at a scene before it shows).
+// The main thread never waits for a thread except in finish() and waitIdle(): the threads run
+// at the lowest priority, and one that holds the lock may not run again for a while on a busy
+// machine. So the main thread only tries the lock (a request made while it is busy waits in an
+// outbox for the next call), and wakes the threads through a semaphore, whose release does not
+// wait (a condition variable's signal can wait for a woken thread to be scheduled).
 // Lifetime: the decoder joins its threads when it goes; jobs still queued are dropped, and a job
 // whose picture nobody wants any more (cancel()) is skipped or its pixels freed.
 #pragma once
@@ -26,6 +31,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <semaphore>
 #include <string>
 #include <thread>
 #include <utility>
@@ -107,8 +113,10 @@ class PictureDecoder {
     enum class State { kQueued, kDecoding, kDone };
     State state = State::kQueued;  // under the decoder's lock
     std::atomic<bool> cancelled{false};
-    DecodedPicture result;                       // valid once done
-    std::vector<DecodedPicture::Scaled> wanted;  // sizes asked for, under the decoder's lock
+    DecodedPicture result;  // valid once done
+    // The size last asked for (w 0: none), and how many times one was; under the decoder's lock.
+    DecodedPicture::Scaled wanted;
+    int asked = 0;
   };
   using JobPtr = std::shared_ptr<Job>;
 
@@ -123,8 +131,9 @@ class PictureDecoder {
   DecodedPicture finish(const JobPtr& job);
   // Nobody wants the picture any more.
   void cancel(const JobPtr& job);
-  // Asks for the part `from` scaled to w x h along with the pixels; false when the job is done
-  // already (too late: the copy is the renderer's to make).
+  // Asks for the part `from` scaled to w x h along with the pixels, in place of a size asked for
+  // before (a prop still moving); false when the job is done already (too late: the copy is the
+  // renderer's to make).
   bool wantScaled(const JobPtr& job, const SDL_Rect& from, int w, int h);
   // Appends the jobs finished since the last call.
   void takeDone(std::vector<JobPtr>& out);
@@ -138,10 +147,15 @@ class PictureDecoder {
  private:
   void work();
 
+  // Hands the jobs requested while the lock was busy to the threads; false if it still is.
+  bool handOver(std::unique_lock<std::mutex>& lock);
+
   TextureFormats formats_;
   std::mutex mutex_;
-  std::condition_variable wake_, finished_;
+  std::condition_variable finished_;
+  std::counting_semaphore<> work_{0};  // a permit per job queued (or per thread, to stop)
   std::deque<JobPtr> queue_;
+  std::vector<JobPtr> outbox_;  // main thread: requested while the threads held the lock
   std::vector<JobPtr> done_;
   std::vector<std::thread> threads_;
   int busy_ = 0;  // threads decoding now

@@ -270,7 +270,11 @@ void SoundDecoder::request(const std::string& file) {
 }
 
 Mix_Chunk* SoundDecoder::take(const std::string& file) {
-  std::unique_lock<std::mutex> lock(mutex_);
+  // The thread runs at the lowest priority: holding the lock, it may not run again for a while
+  // on a busy machine. Then the caller decodes the clip itself (the one decoded ahead stays
+  // unused until the decoder goes).
+  std::unique_lock<std::mutex> lock(mutex_, std::try_to_lock);
+  if (!lock.owns_lock()) return nullptr;
   auto it = entries_.find(file);
   if (it == entries_.end()) return nullptr;
   if (it->second.state == State::kQueued) {

@@ -14,7 +14,8 @@
 //   the lowest priority, while the chunks decoded ahead stay within the budget.
 // - take(file) (main thread) hands over the chunk now: it waits for a decoding under way, and
 //   gives nothing for a file not requested, still queued (taken off the queue: the caller
-//   decodes it at once, as it would without the thread), or one that would not decode here.
+//   decodes it at once, as it would without the thread), one that would not decode here, or
+//   when the thread holds the lock at that moment.
 // - forget(file): a file no one will play as an effect (the music); its chunk goes.
 // Lifetime: the decoder joins its thread when it goes and frees every chunk not handed over;
 // it must go before the mixer closes.
