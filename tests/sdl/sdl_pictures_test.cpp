@@ -223,7 +223,7 @@ TEST_F(SdlPicturesTest, TheNextScenesScaledPicturesAreScaledWhileTheFadeStillSho
     next->addChild(grown.get());
     const SdlTexture* picture = pictureOf(grown.get());
     director.replaceScene(next.get(), 1.0);
-    draw();  // the fade's first frame: the old scene still shows
+    for (int i = 0; i < 5; ++i) draw();  // the fade's first frames: the old scene still shows
     platform->finishPictures();
     const SdlTexture::ScaledCopy& copy = picture->scaledCopy();
     if (c.plain || c.drawnFirst) {
@@ -236,7 +236,7 @@ TEST_F(SdlPicturesTest, TheNextScenesScaledPicturesAreScaledWhileTheFadeStillSho
     }
     SDL_Texture* before = copy.texture;
     std::vector<uint8_t> rgba;
-    for (int i = 0; i < 60; ++i) rgba = draw();  // through the fade
+    for (int i = 0; i < 56; ++i) rgba = draw();  // through the fade
     if (!c.plain && !c.drawnFirst) {
       EXPECT_EQ(copy.texture, before) << "used, not made again";
     }
