@@ -31,15 +31,35 @@ SdlTexture::SdlTexture(std::string name, int width, int height, std::shared_ptr<
 }
 
 SdlTexture::~SdlTexture() {
-  if (job_ && device_->decoder) device_->decoder->cancel(job_);
+  if (job_) {
+    if (device_->decoder)
+      device_->decoder->cancel(job_);
+    else
+      job_->owner = nullptr;
+  }
+  if (pending_.surface) SDL_FreeSurface(pending_.surface);  // gone before its last row was in
   // NOTE: SDL_DestroyRenderer already freed every texture of a renderer that has gone.
   if (device_->renderer && texture_) SDL_DestroyTexture(texture_);
-  if (device_->renderer && scaled_.texture) SDL_DestroyTexture(scaled_.texture);
+  for (ScaledCopy& c : scaled_)
+    if (device_->renderer && c.texture) SDL_DestroyTexture(c.texture);
   ++device_->texturesFreed;
 }
 
 SDL_Texture* SdlTexture::texture() const {
-  if (!device_->renderer) return nullptr;
+  if (!device_->renderer) {
+    if (pending_.surface) SDL_FreeSurface(pending_.surface);
+    pending_ = {};
+    return nullptr;
+  }
+  if (uploading()) {
+    // Drawn before every row was in: the rest now (a half-filled texture is never drawn).
+    const auto start = std::chrono::steady_clock::now();
+    copyRows(rowsLeft());
+    logDebug("picture \"%s\" was drawn before all its rows were in: %.1f ms", name().c_str(),
+             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                 .count());
+    return texture_;
+  }
   if (texture_ || failed_) return texture_;
   // Wanted now: the decoder's pixels (waiting for them if a thread is at it), or decoded here.
   const auto start = std::chrono::steady_clock::now();
@@ -49,7 +69,6 @@ SDL_Texture* SdlTexture::texture() const {
     p = device_->decoder->finish(job_);
   else
     p = decodeForTexture(bytes_, device_->formats);
-  job_.reset();
   bytes_ = {};
   makeTexture(p);
   if (ahead)
@@ -59,41 +78,87 @@ SDL_Texture* SdlTexture::texture() const {
   return texture_;
 }
 
-void SdlTexture::takeDecoded() {
-  if (isReady() || !job_ || !device_->renderer || !device_->decoder) return;
+void SdlTexture::beginUpload() {
+  if (isReady() || uploading() || !job_ || !device_->renderer || !device_->decoder) return;
   DecodedPicture p = device_->decoder->finish(job_);  // finished already: no wait
-  job_.reset();
-  makeTexture(p);
+  createTexture(p);
+}
+
+void SdlTexture::uploadRows(int rows) {
+  if (uploading() && device_->renderer) copyRows(rows);
+}
+
+void SdlTexture::takeDecoded() {
+  beginUpload();
+  uploadRows(rowsLeft());
 }
 
 void SdlTexture::makeTexture(DecodedPicture& p) const {
+  createTexture(p);
+  if (uploading()) copyRows(rowsLeft());
+}
+
+void SdlTexture::createTexture(DecodedPicture& p) const {
   SDL_Renderer* r = device_->renderer;
+  opaque_ = p.opaque;
+  std::string why = p.error;
   if (p.surface && p.textureFormat) {
-    // The pixels are in the texture's own format already: one copy.
+    // The pixels are in the texture's own format already: copied in as they are, by rows.
     texture_ =
         SDL_CreateTexture(r, p.textureFormat, SDL_TEXTUREACCESS_STATIC, p.surface->w, p.surface->h);
-    if (texture_ &&
-        SDL_UpdateTexture(texture_, nullptr, p.surface->pixels, p.surface->pitch) != 0) {
-      SDL_DestroyTexture(texture_);
-      texture_ = nullptr;
+    if (texture_) {
+      pending_ = p;
+      p.surface = nullptr;
+      rowsDone_ = 0;
+      return;
     }
+    why = SDL_GetError();
   } else if (p.surface) {
     texture_ = SDL_CreateTextureFromSurface(r, p.surface);
+    if (!texture_) why = SDL_GetError();
+  }
+  if (p.surface) SDL_FreeSurface(p.surface);
+  p.surface = nullptr;
+  completeTexture(why.c_str());
+}
+
+void SdlTexture::copyRows(int rows) const {
+  SDL_Surface* s = pending_.surface;
+  rows = std::clamp(rows, 1, std::max(1, s->h - rowsDone_));
+  const SDL_Rect band{0, rowsDone_, s->w, std::min(rows, s->h - rowsDone_)};
+  const auto* pixels = static_cast<const uint8_t*>(s->pixels) + rowsDone_ * s->pitch;
+  std::string why;
+  if (band.h > 0 && SDL_UpdateTexture(texture_, &band, pixels, s->pitch) != 0) {
+    why = SDL_GetError();
+    SDL_DestroyTexture(texture_);
+    texture_ = nullptr;
+  }
+  rowsDone_ += band.h;
+  if (texture_ && rowsDone_ < s->h) return;  // more rows to come
+  SDL_FreeSurface(s);
+  pending_ = {};
+  completeTexture(why.c_str());
+}
+
+void SdlTexture::completeTexture(const char* why) const {
+  if (job_) {
+    // Whoever still holds the job (the renderer's list of decoded pictures) has nothing more to
+    // do for this picture.
+    job_->owner = nullptr;
+    job_.reset();
   }
   if (texture_) {
     // Opaque pictures too: a sprite's opacity reaches the picture through the vertex alpha.
     SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
-    opaque_ = p.opaque;
   } else {
     // Whole by its chunks, yet its pixels would not decode: a placeholder from now on.
     logWarning("picture \"%s\" cannot be used (%s); showing a %dx%d placeholder", name().c_str(),
-               p.surface ? SDL_GetError() : p.error.c_str(), width(), height());
-    texture_ = makePlaceholderTexture(r, width(), height());
+               why, width(), height());
+    opaque_ = false;
+    texture_ = makePlaceholderTexture(device_->renderer, width(), height());
     failed_ = texture_ == nullptr;
   }
-  if (p.surface) SDL_FreeSurface(p.surface);
-  p.surface = nullptr;
 }
 
 RefPtr<Texture> SdlTextureCache::load(const std::string& name, std::string& why) {
@@ -376,7 +441,9 @@ void SdlRenderer::blit(const Blit& b, SDL_Texture* texture, const SdlTexture* pi
 // frame after frame is scaled once instead, by the same SDL call into a texture of the copy's
 // size and of the picture's format, and that is copied 1:1 with the picture's blending: SDL does
 // exactly that with its own surface, so not one pixel changes. (A picture drawn at a new size
-// costs what SDL's own way costs; it too makes a surface of that size.)
+// costs what SDL's own way costs; it too makes a surface of that size.) Two sizes are kept: a
+// prop moving sideways by fractions of a pixel is drawn one pixel wider every other frame (its
+// edges are rounded each on its own).
 SDL_Texture* SdlRenderer::scaledCopy(const SdlTexture& picture, SDL_Texture* texture,
                                      const Blit& b) {
   const int w = static_cast<int>(b.dst.w), h = static_cast<int>(b.dst.h);
@@ -384,10 +451,19 @@ SDL_Texture* SdlRenderer::scaledCopy(const SdlTexture& picture, SDL_Texture* tex
   SDL_ScaleMode scaleMode = SDL_ScaleModeLinear;
   if (SDL_GetTextureScaleMode(texture, &scaleMode) != 0 || scaleMode != SDL_ScaleModeLinear)
     return nullptr;
-  SdlTexture::ScaledCopy& c = picture.scaledCopy();
-  if (c.texture && c.from.x == b.src.x && c.from.y == b.src.y && c.from.w == b.src.w &&
-      c.from.h == b.src.h && c.w == w && c.h == h)
-    return c.texture;
+  // The copy at this size if there is one; else the slot it goes into: an empty one, or the one
+  // drawn least recently.
+  SdlTexture::ScaledCopy* copies = picture.scaledCopies();
+  SdlTexture::ScaledCopy* slot = &copies[0];
+  for (int i = 0; i < SdlTexture::kScaledCopies; ++i) {
+    SdlTexture::ScaledCopy& c = copies[i];
+    if (c.texture && c.from.x == b.src.x && c.from.y == b.src.y && c.from.w == b.src.w &&
+        c.from.h == b.src.h && c.w == w && c.h == h) {
+      c.used = ++scaledUses_;
+      return c.texture;
+    }
+    if (slot->texture && (!c.texture || c.used < slot->used)) slot = &c;
+  }
   SDL_Renderer* r = device_->renderer;
   uint32_t format = 0;
   SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr);
@@ -408,9 +484,11 @@ SDL_Texture* SdlRenderer::scaledCopy(const SdlTexture& picture, SDL_Texture* tex
   SDL_RenderCopy(r, texture, &b.src, &whole);
   SDL_SetRenderTarget(r, previous);
   SDL_SetTextureBlendMode(texture, mode);
-  if (c.texture) SDL_DestroyTexture(c.texture);
-  c.texture = copy;
-  c.from = b.src, c.w = w, c.h = h;
+  if (slot->texture) SDL_DestroyTexture(slot->texture);
+  slot->texture = copy;
+  slot->from = b.src, slot->w = w, slot->h = h;
+  slot->used = ++scaledUses_;
+  ++scaledCopiesMade_;
   return copy;
 }
 
@@ -447,6 +525,28 @@ void SdlRenderer::finishDecoding() {
   decoded_.clear();
 }
 
+namespace {
+
+// A measured speed (bytes a ms) taken into the running one: a slower one halfway at once (the
+// next frames stay within their budget), a faster one by a quarter. Too short a measure says
+// little and is left out.
+void learnSpeed(double& bytesPerMs, size_t bytes, double ms) {
+  constexpr size_t kEnough = 256 * 1024;
+  constexpr double kSlowest = 2.5e5;
+  if (bytes < kEnough || ms <= 0) return;
+  const double measured = static_cast<double>(bytes) / ms;
+  bytesPerMs += (measured - bytesPerMs) * (measured < bytesPerMs ? 0.5 : 0.25);
+  bytesPerMs = std::max(bytesPerMs, kSlowest);
+}
+
+}  // namespace
+
+// NOTE: a full-screen background is several megabytes: made and filled in one go it would cost
+// a frame two or three milliseconds more. So its texture is made on one frame (which costs about
+// as much as copying its pixels: the memory is cleared) when that fits the budget, and its rows
+// are copied in bands, as many as the rest of each frame's budget holds at the speed measured
+// so far. Until its last row is in, it stays first in the list and is not ready; a frame that
+// draws it meanwhile copies the rest itself (SdlTexture::texture).
 void SdlRenderer::takeDecodedPictures() {
   lastUploadMs_ = 0;
   if (!device_->decoder) return;
@@ -454,16 +554,49 @@ void SdlRenderer::takeDecodedPictures() {
   if (decoded_.empty()) return;
   using Clock = std::chrono::steady_clock;
   const auto start = Clock::now();
-  size_t made = 0;
-  while (made < decoded_.size()) {
-    auto* owner = static_cast<SdlTexture*>(decoded_[made]->owner);
-    ++made;
-    if (!owner || owner->isReady()) continue;  // gone, or drawn (and so made) already
-    owner->takeDecoded();
-    lastUploadMs_ = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    if (lastUploadMs_ >= uploadBudgetMs) break;
+  auto msSince = [](Clock::time_point t) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+  };
+  size_t copied = 0;    // bytes of rows copied this frame
+  bool worked = false;  // a texture made or rows copied this frame (at least one is)
+  size_t next = 0;
+  while (next < decoded_.size()) {
+    auto* owner = static_cast<SdlTexture*>(decoded_[next]->owner);
+    if (!owner || owner->isReady()) {  // gone, or drawn (and so made) already
+      ++next;
+      continue;
+    }
+    if (!owner->uploading()) {
+      const size_t size = static_cast<size_t>(owner->width()) * owner->height() * 4;
+      if (worked && msSince(start) + size / createBytesPerMs_ > uploadBudgetMs) break;
+      const auto t = Clock::now();
+      owner->beginUpload();
+      learnSpeed(createBytesPerMs_, size, msSince(t));
+      worked = true;
+      if (!owner->uploading()) {  // made whole (or a placeholder)
+        ++next;
+        continue;
+      }
+    }
+    double fits = (uploadBudgetMs - msSince(start)) * copyBytesPerMs_;
+    if (uploadBytesPerFrame > 0)
+      fits = std::min(fits, static_cast<double>(uploadBytesPerFrame) - static_cast<double>(copied));
+    const size_t row = owner->rowBytes();
+    int rows = fits > 0 ? static_cast<int>(std::min<double>(fits / row, owner->rowsLeft())) : 0;
+    if (rows <= 0) {
+      if (copied > 0) break;
+      rows = 1;  // this frame's one band
+    }
+    const auto t = Clock::now();
+    owner->uploadRows(rows);
+    learnSpeed(copyBytesPerMs_, rows * row, msSince(t));
+    copied += rows * row;
+    worked = true;
+    if (!owner->isReady()) break;  // the rest on the next frames
+    ++next;
   }
-  decoded_.erase(decoded_.begin(), decoded_.begin() + static_cast<std::ptrdiff_t>(made));
+  decoded_.erase(decoded_.begin(), decoded_.begin() + static_cast<std::ptrdiff_t>(next));
+  lastUploadMs_ = msSince(start);
 }
 
 bool SdlRenderer::readPixels(int w, int h, std::vector<uint8_t>& rgba) {
