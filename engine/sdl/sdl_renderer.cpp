@@ -5,6 +5,7 @@
 #include <algorithm>  // Required for: std::min, std::max, std::clamp
 #include <chrono>     // Required for: std::chrono::steady_clock (the upload budget)
 #include <cmath>      // Required for: std::atan2, std::fabs, std::hypot, std::lround
+#include <cstdlib>    // Required for: std::malloc, std::free (memory touched ahead)
 #include <cstring>    // Required for: std::memcpy
 
 #include "engine/log.h"
@@ -525,10 +526,15 @@ void SdlRenderer::finishDecoding() {
   decoded_.clear();
 }
 
+SdlRenderer::~SdlRenderer() { releaseWarmBlock(); }
+
 namespace {
 
-// A measured speed (bytes a ms) taken into the running one: a slower one halfway at once (the
-// next frames stay within their budget), a faster one by a quarter. Too short a measure says
+// Pictures from this size up (bytes of pixels) have their texture's memory touched ahead.
+constexpr size_t kWarmFrom = 1 << 20;
+
+// A measured speed (bytes a ms) taken into the running one: a slower one by half (the next
+// frames stay within their budget), a faster one by a quarter. Too short a measure says
 // little and is left out.
 void learnSpeed(double& bytesPerMs, size_t bytes, double ms) {
   constexpr size_t kEnough = 256 * 1024;
@@ -542,11 +548,17 @@ void learnSpeed(double& bytesPerMs, size_t bytes, double ms) {
 }  // namespace
 
 // NOTE: a full-screen background is several megabytes: made and filled in one go it would cost
-// a frame two or three milliseconds more. So its texture is made on one frame (which costs about
-// as much as copying its pixels: the memory is cleared) when that fits the budget, and its rows
-// are copied in bands, as many as the rest of each frame's budget holds at the speed measured
-// so far. Until its last row is in, it stays first in the list and is not ready; a frame that
-// draws it meanwhile copies the rest itself (SdlTexture::texture).
+// a frame two or three milliseconds more. So its texture is made on a frame of its own when that
+// does not fit with what went before, and its rows are copied in bands, as many as the rest of
+// each frame's budget holds at the speed measured so far. Until its last row is in, it stays
+// first in the list and is not ready; a frame that draws it meanwhile copies the rest itself
+// (SdlTexture::texture).
+// Making a software texture clears its memory, and memory the heap has not had before is faulted
+// in page by page as it is cleared: 1.8 ms for 1280x1280, six times what the copy of its rows
+// costs. So before a large picture's texture is made, a block of its size is taken from the heap
+// and touched a part at a time over the frames before (warmUp), then handed back just before the
+// texture is made, which takes that memory again, faulted in already. (With a heap that keeps
+// what is freed, as the program's does; elsewhere it costs the touching and saves nothing.)
 void SdlRenderer::takeDecodedPictures() {
   lastUploadMs_ = 0;
   if (!device_->decoder) return;
@@ -568,7 +580,14 @@ void SdlRenderer::takeDecodedPictures() {
     }
     if (!owner->uploading()) {
       const size_t size = static_cast<size_t>(owner->width()) * owner->height() * 4;
+      if (device_->software && size >= kWarmFrom) {
+        const size_t touched = warm_.picture == owner ? warm_.touched : 0;
+        const bool warm = warmUp(owner, size, start);
+        worked = worked || warm_.touched != touched;
+        if (!warm) break;  // more of its memory to touch next frame
+      }
       if (worked && msSince(start) + size / createBytesPerMs_ > uploadBudgetMs) break;
+      releaseWarmBlock();  // just now, for the texture to take
       const auto t = Clock::now();
       owner->beginUpload();
       learnSpeed(createBytesPerMs_, size, msSince(t));
@@ -597,6 +616,34 @@ void SdlRenderer::takeDecodedPictures() {
   }
   decoded_.erase(decoded_.begin(), decoded_.begin() + static_cast<std::ptrdiff_t>(next));
   lastUploadMs_ = msSince(start);
+}
+
+bool SdlRenderer::warmUp(const void* picture, size_t size,
+                         std::chrono::steady_clock::time_point start) {
+  using Clock = std::chrono::steady_clock;
+  if (warm_.picture != picture) {
+    releaseWarmBlock();
+    // A little more than the pixels: the texture's allocation is padded for alignment.
+    warm_.size = size + (64 << 10);
+    warm_.block = static_cast<char*>(std::malloc(warm_.size));
+    warm_.picture = picture;
+    if (!warm_.block) warm_.touched = warm_.size = 0;
+  }
+  constexpr size_t kPage = 4096, kPart = 256 << 10;
+  while (warm_.touched < warm_.size) {
+    if (std::chrono::duration<double, std::milli>(Clock::now() - start).count() >= uploadBudgetMs)
+      return false;
+    const size_t end = std::min(warm_.size, warm_.touched + kPart);
+    volatile char* block = warm_.block;
+    for (size_t at = warm_.touched; at < end; at += kPage) block[at] = 0;
+    warm_.touched = end;
+  }
+  return true;
+}
+
+void SdlRenderer::releaseWarmBlock() {
+  std::free(warm_.block);
+  warm_ = {};
 }
 
 bool SdlRenderer::readPixels(int w, int h, std::vector<uint8_t>& rgba) {

@@ -18,6 +18,7 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -138,6 +139,9 @@ class SdlTextureCache : public TextureCache {
 class SdlRenderer : public RenderBackend {
  public:
   explicit SdlRenderer(std::shared_ptr<Device> device) : device_(std::move(device)) {}
+  ~SdlRenderer() override;
+  SdlRenderer(const SdlRenderer&) = delete;
+  SdlRenderer& operator=(const SdlRenderer&) = delete;
 
   // Clears the window to black and draws the queue; present() shows it, then turns pictures the
   // decoder has finished into textures, for about `uploadBudgetMs` (at least one).
@@ -198,17 +202,26 @@ class SdlRenderer : public RenderBackend {
   // Textures made from decoded pictures, oldest first, within the budget: a large one a band of
   // rows a frame (see the .cpp).
   void takeDecodedPictures();
+  // Software: touches the memory a large picture's texture will take, a part at a time within
+  // the budget that began at `start`; true once all of it has been touched (the block is then
+  // held until releaseWarmBlock(), just before the texture is made).
+  bool warmUp(const void* picture, size_t size, std::chrono::steady_clock::time_point start);
+  void releaseWarmBlock();
 
   std::shared_ptr<Device> device_;
   std::vector<PictureDecoder::JobPtr> decoded_;  // finished, not yet made into textures
   double lastUploadMs_ = 0;
   // Measured speeds, bytes of pixels a millisecond: copying rows into a texture, and making a
-  // texture (which clears its memory); each follows a slower measure at once and a faster one by
-  // a quarter.
+  // texture (which clears its memory); see learnSpeed in the .cpp.
   double copyBytesPerMs_ = 2e6;
   double createBytesPerMs_ = 4e6;
   uint64_t scaledCopiesMade_ = 0;
-  uint64_t scaledUses_ = 0;            // the clock of ScaledCopy::used
+  uint64_t scaledUses_ = 0;  // the clock of ScaledCopy::used
+  struct WarmBlock {
+    char* block = nullptr;
+    size_t size = 0, touched = 0;
+    const void* picture = nullptr;  // only compared: whose texture it is for
+  } warm_;
   std::vector<SDL_Vertex> vertices_;   // the queue's vertices in pixels, this frame
   std::vector<int> indices_;           // indices of one batch, relative to its first vertex
   std::vector<SDL_Vertex> triangles_;  // software: each triangle with corners of its own
