@@ -147,7 +147,7 @@ class SdlRenderer : public RenderBackend {
   // decoder has finished into textures, for about `uploadBudgetMs` (at least one).
   void render(const RenderQueue& queue, const Affine& designToPixels) override;
   void present();
-  double uploadBudgetMs = 1.5;
+  double uploadBudgetMs = 1.0;
   // Software: every picture blended and scaled on every copy, as SDL does it (to check that the
   // short ways, opaque copies and kept scaled copies, change no pixel).
   bool plainDrawing = false;
