@@ -58,7 +58,7 @@ class Platform {
   // the window was closed (or the program was asked to quit) or the director has ended.
   bool pollEvents(Director& director);
   // Shows the frame the director just drew, then turns pictures decoded ahead into textures, a
-  // millisecond or two of them a frame.
+  // millisecond of them a frame (a large one a band of rows a frame).
   void present();
   // How long the last present() spent turning decoded pictures into textures, in ms.
   double lastUploadMs() const;

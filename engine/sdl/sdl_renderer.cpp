@@ -5,6 +5,7 @@
 #include <algorithm>  // Required for: std::min, std::max, std::clamp
 #include <chrono>     // Required for: std::chrono::steady_clock (the upload budget)
 #include <cmath>      // Required for: std::atan2, std::fabs, std::hypot, std::lround
+#include <cstdlib>    // Required for: std::malloc, std::free (memory touched ahead)
 #include <cstring>    // Required for: std::memcpy
 
 #include "engine/log.h"
@@ -31,15 +32,34 @@ SdlTexture::SdlTexture(std::string name, int width, int height, std::shared_ptr<
 }
 
 SdlTexture::~SdlTexture() {
-  if (job_ && device_->decoder) device_->decoder->cancel(job_);
+  if (job_) {
+    if (device_->decoder)
+      device_->decoder->cancel(job_);
+    else
+      job_->owner = nullptr;
+  }
+  dropPending();  // gone before its last row was in
   // NOTE: SDL_DestroyRenderer already freed every texture of a renderer that has gone.
   if (device_->renderer && texture_) SDL_DestroyTexture(texture_);
-  if (device_->renderer && scaled_.texture) SDL_DestroyTexture(scaled_.texture);
+  for (ScaledCopy& c : scaled_)
+    if (device_->renderer && c.texture) SDL_DestroyTexture(c.texture);
   ++device_->texturesFreed;
 }
 
 SDL_Texture* SdlTexture::texture() const {
-  if (!device_->renderer) return nullptr;
+  if (!device_->renderer) {
+    dropPending();
+    return nullptr;
+  }
+  if (uploading()) {
+    // Drawn before every row was in: the rest now (a half-filled texture is never drawn).
+    const auto start = std::chrono::steady_clock::now();
+    while (uploading()) copyNextRows(rowsLeft());
+    logDebug("picture \"%s\" was drawn before all its rows were in: %.1f ms", name().c_str(),
+             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                 .count());
+    return texture_;
+  }
   if (texture_ || failed_) return texture_;
   // Wanted now: the decoder's pixels (waiting for them if a thread is at it), or decoded here.
   const auto start = std::chrono::steady_clock::now();
@@ -49,7 +69,6 @@ SDL_Texture* SdlTexture::texture() const {
     p = device_->decoder->finish(job_);
   else
     p = decodeForTexture(bytes_, device_->formats);
-  job_.reset();
   bytes_ = {};
   makeTexture(p);
   if (ahead)
@@ -59,11 +78,33 @@ SDL_Texture* SdlTexture::texture() const {
   return texture_;
 }
 
-void SdlTexture::takeDecoded() {
-  if (isReady() || !job_ || !device_->renderer || !device_->decoder) return;
+void SdlTexture::beginUpload() {
+  if (isReady() || uploading() || !job_ || !device_->renderer || !device_->decoder) return;
   DecodedPicture p = device_->decoder->finish(job_);  // finished already: no wait
-  job_.reset();
-  makeTexture(p);
+  createTexture(p);
+}
+
+void SdlTexture::uploadRows(int rows) { copyNextRows(rows); }
+
+void SdlTexture::copyNextRows(int rows) const {
+  if (!uploading() || !device_->renderer) return;
+  if (pending_.surface)
+    copyRows(rows);
+  else
+    copyScaledRows(rows);
+}
+
+void SdlTexture::takeDecoded() {
+  beginUpload();
+  while (uploading()) uploadRows(rowsLeft());
+}
+
+void SdlTexture::dropPending() const {
+  pending_.release();
+  // NOTE: SDL_DestroyRenderer already freed every texture of a renderer that has gone.
+  if (scaledFilling_ && device_->renderer) SDL_DestroyTexture(scaledFilling_);
+  scaledFilling_ = nullptr;
+  rowsDone_ = 0;
 }
 
 void SdlTexture::wantScaled(const SDL_Rect& from, int w, int h) const {
@@ -71,46 +112,114 @@ void SdlTexture::wantScaled(const SDL_Rect& from, int w, int h) const {
 }
 
 void SdlTexture::makeTexture(DecodedPicture& p) const {
+  createTexture(p);
+  while (uploading()) copyNextRows(rowsLeft());
+}
+
+void SdlTexture::createTexture(DecodedPicture& p) const {
   SDL_Renderer* r = device_->renderer;
+  opaque_ = p.opaque;
+  std::string why = p.error;
   if (p.surface && p.textureFormat) {
-    // The pixels are in the texture's own format already: one copy.
+    // The pixels are in the texture's own format already: copied in as they are, by rows.
     texture_ =
         SDL_CreateTexture(r, p.textureFormat, SDL_TEXTUREACCESS_STATIC, p.surface->w, p.surface->h);
-    if (texture_ &&
-        SDL_UpdateTexture(texture_, nullptr, p.surface->pixels, p.surface->pitch) != 0) {
-      SDL_DestroyTexture(texture_);
-      texture_ = nullptr;
+    if (texture_) {
+      pending_ = std::move(p);
+      p = {};
+      rowsDone_ = 0;
+      return;
     }
+    why = SDL_GetError();
   } else if (p.surface) {
     texture_ = SDL_CreateTextureFromSurface(r, p.surface);
+    if (!texture_) why = SDL_GetError();
   }
+  p.release();
+  completeTexture(why.c_str());
+  releaseJob();
+}
+
+void SdlTexture::copyRows(int rows) const {
+  SDL_Surface* s = pending_.surface;
+  rows = std::clamp(rows, 1, std::max(1, s->h - rowsDone_));
+  const SDL_Rect band{0, rowsDone_, s->w, std::min(rows, s->h - rowsDone_)};
+  const auto* pixels = static_cast<const uint8_t*>(s->pixels) + rowsDone_ * s->pitch;
+  std::string why;
+  if (band.h > 0 && SDL_UpdateTexture(texture_, &band, pixels, s->pitch) != 0) {
+    why = SDL_GetError();
+    SDL_DestroyTexture(texture_);
+    texture_ = nullptr;
+  }
+  rowsDone_ += band.h;
+  if (texture_ && rowsDone_ < s->h) return;  // more rows to come
+  SDL_FreeSurface(s);
+  pending_.surface = nullptr;
+  rowsDone_ = 0;
+  if (!texture_) dropPending();
+  completeTexture(why.c_str());
+  if (!uploading()) releaseJob();  // else its copy scaled ahead follows
+}
+
+// NOTE: a copy scaled ahead has the renderer's own pixels (scalePicture): once its rows are in,
+// it is the scaled copy its first blit at that size would have made.
+void SdlTexture::copyScaledRows(int rows) const {
+  DecodedPicture::Scaled& c = pending_.scaled[0];
+  SDL_Renderer* r = device_->renderer;
+  bool ok = true;
+  if (!scaledFilling_) {
+    scaledFilling_ =
+        SDL_CreateTexture(r, pending_.textureFormat, SDL_TEXTUREACCESS_STATIC, c.w, c.h);
+    rowsDone_ = 0;
+    ok = scaledFilling_ != nullptr;
+  }
+  if (ok) {
+    rows = std::clamp(rows, 1, std::max(1, c.h - rowsDone_));
+    const SDL_Rect band{0, rowsDone_, c.w, std::min(rows, c.h - rowsDone_)};
+    const auto* pixels =
+        static_cast<const uint8_t*>(c.surface->pixels) + rowsDone_ * c.surface->pitch;
+    ok = band.h <= 0 || SDL_UpdateTexture(scaledFilling_, &band, pixels, c.surface->pitch) == 0;
+    rowsDone_ += band.h;
+    if (ok && rowsDone_ < c.h) return;  // more rows to come
+  }
+  // In, or failed (then the first blit at that size scales it, as for any other picture).
+  if (ok) {
+    ScaledCopy* slot = &scaled_[0];
+    for (ScaledCopy& s : scaled_)
+      if (s.used < slot->used) slot = &s;
+    if (slot->texture) SDL_DestroyTexture(slot->texture);
+    *slot = {scaledFilling_, c.from, c.w, c.h, 0};
+  } else if (scaledFilling_) {
+    SDL_DestroyTexture(scaledFilling_);
+  }
+  scaledFilling_ = nullptr;
+  SDL_FreeSurface(c.surface);
+  pending_.scaled.erase(pending_.scaled.begin());
+  rowsDone_ = 0;
+  if (!uploading()) releaseJob();
+}
+
+void SdlTexture::releaseJob() const {
+  if (!job_) return;
+  // Whoever still holds the job (the renderer's list of decoded pictures) has nothing more to do
+  // for this picture.
+  job_->owner = nullptr;
+  job_.reset();
+}
+
+void SdlTexture::completeTexture(const char* why) const {
   if (texture_) {
     // Opaque pictures too: a sprite's opacity reaches the picture through the vertex alpha.
     SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
-    opaque_ = p.opaque;
-    // A copy scaled ahead becomes the picture's scaled copy, as if the first blit at that size
-    // had made it (the last one asked for, which is the likeliest to be drawn).
-    for (DecodedPicture::Scaled& c : p.scaled) {
-      SDL_Texture* t = SDL_CreateTexture(r, p.textureFormat, SDL_TEXTUREACCESS_STATIC, c.w, c.h);
-      if (!t) continue;
-      if (SDL_UpdateTexture(t, nullptr, c.surface->pixels, c.surface->pitch) != 0) {
-        SDL_DestroyTexture(t);
-        continue;
-      }
-      if (scaled_.texture) SDL_DestroyTexture(scaled_.texture);
-      scaled_.texture = t;
-      scaled_.from = c.from, scaled_.w = c.w, scaled_.h = c.h;
-    }
-  }
-  if (!texture_) {
+  } else {
     // Whole by its chunks, yet its pixels would not decode: a placeholder from now on.
     logWarning("picture \"%s\" cannot be used (%s); showing a %dx%d placeholder", name().c_str(),
-               p.surface ? SDL_GetError() : p.error.c_str(), width(), height());
-    texture_ = makePlaceholderTexture(r, width(), height());
+               why, width(), height());
+    opaque_ = false;
+    texture_ = makePlaceholderTexture(device_->renderer, width(), height());
     failed_ = texture_ == nullptr;
   }
-  p.release();
 }
 
 RefPtr<Texture> SdlTextureCache::load(const std::string& name, std::string& why) {
@@ -397,7 +506,9 @@ void SdlRenderer::blit(const Blit& b, SDL_Texture* texture, const SdlTexture* pi
 // frame after frame is scaled once instead, by the same SDL call into a texture of the copy's
 // size and of the picture's format, and that is copied 1:1 with the picture's blending: SDL does
 // exactly that with its own surface, so not one pixel changes. (A picture drawn at a new size
-// costs what SDL's own way costs; it too makes a surface of that size.)
+// costs what SDL's own way costs; it too makes a surface of that size.) Two sizes are kept: a
+// prop moving sideways by fractions of a pixel is drawn one pixel wider every other frame (its
+// edges are rounded each on its own).
 SDL_Texture* SdlRenderer::scaledCopy(const SdlTexture& picture, SDL_Texture* texture,
                                      const Blit& b) {
   const int w = static_cast<int>(b.dst.w), h = static_cast<int>(b.dst.h);
@@ -405,10 +516,19 @@ SDL_Texture* SdlRenderer::scaledCopy(const SdlTexture& picture, SDL_Texture* tex
   SDL_ScaleMode scaleMode = SDL_ScaleModeLinear;
   if (SDL_GetTextureScaleMode(texture, &scaleMode) != 0 || scaleMode != SDL_ScaleModeLinear)
     return nullptr;
-  SdlTexture::ScaledCopy& c = picture.scaledCopy();
-  if (c.texture && c.from.x == b.src.x && c.from.y == b.src.y && c.from.w == b.src.w &&
-      c.from.h == b.src.h && c.w == w && c.h == h)
-    return c.texture;
+  // The copy at this size if there is one; else the slot it goes into: an empty one, or the one
+  // drawn least recently.
+  SdlTexture::ScaledCopy* copies = picture.scaledCopies();
+  SdlTexture::ScaledCopy* slot = &copies[0];
+  for (int i = 0; i < SdlTexture::kScaledCopies; ++i) {
+    SdlTexture::ScaledCopy& c = copies[i];
+    if (c.texture && c.from.x == b.src.x && c.from.y == b.src.y && c.from.w == b.src.w &&
+        c.from.h == b.src.h && c.w == w && c.h == h) {
+      c.used = ++scaledUses_;
+      return c.texture;
+    }
+    if (slot->texture && (!c.texture || c.used < slot->used)) slot = &c;
+  }
   SDL_Renderer* r = device_->renderer;
   uint32_t format = 0;
   SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr);
@@ -429,9 +549,11 @@ SDL_Texture* SdlRenderer::scaledCopy(const SdlTexture& picture, SDL_Texture* tex
   SDL_RenderCopy(r, texture, &b.src, &whole);
   SDL_SetRenderTarget(r, previous);
   SDL_SetTextureBlendMode(texture, mode);
-  if (c.texture) SDL_DestroyTexture(c.texture);
-  c.texture = copy;
-  c.from = b.src, c.w = w, c.h = h;
+  if (slot->texture) SDL_DestroyTexture(slot->texture);
+  slot->texture = copy;
+  slot->from = b.src, slot->w = w, slot->h = h;
+  slot->used = ++scaledUses_;
+  ++scaledCopiesMade_;
   return copy;
 }
 
@@ -492,6 +614,39 @@ void SdlRenderer::finishDecoding() {
   decoded_.clear();
 }
 
+SdlRenderer::~SdlRenderer() { releaseWarmBlock(); }
+
+namespace {
+
+// Pictures from this size up (bytes of pixels) have their texture's memory touched ahead.
+constexpr size_t kWarmFrom = 1 << 20;
+
+// A measured speed (bytes a ms) taken into the running one: a slower one by half (the next
+// frames stay within their budget), a faster one by a quarter. Too short a measure says
+// little and is left out.
+void learnSpeed(double& bytesPerMs, size_t bytes, double ms) {
+  constexpr size_t kEnough = 256 * 1024;
+  constexpr double kSlowest = 2.5e5;
+  if (bytes < kEnough || ms <= 0) return;
+  const double measured = static_cast<double>(bytes) / ms;
+  bytesPerMs += (measured - bytesPerMs) * (measured < bytesPerMs ? 0.5 : 0.25);
+  bytesPerMs = std::max(bytesPerMs, kSlowest);
+}
+
+}  // namespace
+
+// NOTE: a full-screen background is several megabytes: made and filled in one go it would cost
+// a frame two or three milliseconds more. So its texture is made on a frame of its own when that
+// does not fit with what went before, and its rows are copied in bands, as many as the rest of
+// each frame's budget holds at the speed measured so far. Until its last row is in, it stays
+// first in the list and is not ready; a frame that draws it meanwhile copies the rest itself
+// (SdlTexture::texture).
+// Making a software texture clears its memory, and memory the heap has not had before is faulted
+// in page by page as it is cleared: 1.8 ms for 1280x1280, six times what the copy of its rows
+// costs. So before a large picture's texture is made, a block of its size is taken from the heap
+// and touched a part at a time over the frames before (warmUp), then handed back just before the
+// texture is made, which takes that memory again, faulted in already. (With a heap that keeps
+// what is freed, as the program's does; elsewhere it costs the touching and saves nothing.)
 void SdlRenderer::takeDecodedPictures() {
   lastUploadMs_ = 0;
   if (!device_->decoder) return;
@@ -499,16 +654,84 @@ void SdlRenderer::takeDecodedPictures() {
   if (decoded_.empty()) return;
   using Clock = std::chrono::steady_clock;
   const auto start = Clock::now();
-  size_t made = 0;
-  while (made < decoded_.size()) {
-    auto* owner = static_cast<SdlTexture*>(decoded_[made]->owner);
-    ++made;
-    if (!owner || owner->isReady()) continue;  // gone, or drawn (and so made) already
-    owner->takeDecoded();
-    lastUploadMs_ = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    if (lastUploadMs_ >= uploadBudgetMs) break;
+  auto msSince = [](Clock::time_point t) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+  };
+  size_t copied = 0;    // bytes of rows copied this frame
+  bool worked = false;  // a texture made or rows copied this frame (at least one is)
+  size_t next = 0;
+  while (next < decoded_.size()) {
+    auto* owner = static_cast<SdlTexture*>(decoded_[next]->owner);
+    if (!owner || owner->isReady()) {  // gone, or drawn (and so made) already
+      ++next;
+      continue;
+    }
+    if (!owner->uploading()) {
+      const size_t size = static_cast<size_t>(owner->width()) * owner->height() * 4;
+      if (device_->software && size >= kWarmFrom) {
+        const size_t touched = warm_.picture == owner ? warm_.touched : 0;
+        const bool warm = warmUp(owner, size, start);
+        worked = worked || warm_.touched != touched;
+        if (!warm) break;  // more of its memory to touch next frame
+      }
+      if (worked && msSince(start) + size / createBytesPerMs_ > uploadBudgetMs) break;
+      releaseWarmBlock();  // just now, for the texture to take
+      const auto t = Clock::now();
+      owner->beginUpload();
+      learnSpeed(createBytesPerMs_, size, msSince(t));
+      worked = true;
+      if (!owner->uploading()) {  // made whole (or a placeholder)
+        ++next;
+        continue;
+      }
+    }
+    double fits = (uploadBudgetMs - msSince(start)) * copyBytesPerMs_;
+    if (uploadBytesPerFrame > 0)
+      fits = std::min(fits, static_cast<double>(uploadBytesPerFrame) - static_cast<double>(copied));
+    const size_t row = owner->rowBytes();
+    int rows = fits > 0 ? static_cast<int>(std::min<double>(fits / row, owner->rowsLeft())) : 0;
+    if (rows <= 0) {
+      if (copied > 0) break;
+      rows = 1;  // this frame's one band
+    }
+    const auto t = Clock::now();
+    owner->uploadRows(rows);
+    learnSpeed(copyBytesPerMs_, rows * row, msSince(t));
+    copied += rows * row;
+    worked = true;
+    if (!owner->isReady()) break;  // the rest on the next frames
+    ++next;
   }
-  decoded_.erase(decoded_.begin(), decoded_.begin() + static_cast<std::ptrdiff_t>(made));
+  decoded_.erase(decoded_.begin(), decoded_.begin() + static_cast<std::ptrdiff_t>(next));
+  lastUploadMs_ = msSince(start);
+}
+
+bool SdlRenderer::warmUp(const void* picture, size_t size,
+                         std::chrono::steady_clock::time_point start) {
+  using Clock = std::chrono::steady_clock;
+  if (warm_.picture != picture) {
+    releaseWarmBlock();
+    // A little more than the pixels: the texture's allocation is padded for alignment.
+    warm_.size = size + (64 << 10);
+    warm_.block = static_cast<char*>(std::malloc(warm_.size));
+    warm_.picture = picture;
+    if (!warm_.block) warm_.touched = warm_.size = 0;
+  }
+  constexpr size_t kPage = 4096, kPart = 256 << 10;
+  while (warm_.touched < warm_.size) {
+    if (std::chrono::duration<double, std::milli>(Clock::now() - start).count() >= uploadBudgetMs)
+      return false;
+    const size_t end = std::min(warm_.size, warm_.touched + kPart);
+    volatile char* block = warm_.block;
+    for (size_t at = warm_.touched; at < end; at += kPage) block[at] = 0;
+    warm_.touched = end;
+  }
+  return true;
+}
+
+void SdlRenderer::releaseWarmBlock() {
+  std::free(warm_.block);
+  warm_ = {};
 }
 
 bool SdlRenderer::readPixels(int w, int h, std::vector<uint8_t>& rgba) {

@@ -13,11 +13,12 @@
 // decoded when it is first drawn (headless runs that draw no frame decode nothing), or ahead of
 // that on the device's decoder threads when it has them (a window: the next scene's pictures
 // are decoded during the fade that brings it, and present() turns them into textures a few a
-// frame).
+// frame, a large one a band of rows a frame).
 #pragma once
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -53,38 +54,83 @@ class SdlTexture : public Texture {
   SdlTexture(std::string name, int width, int height, std::shared_ptr<Device> device,
              std::vector<char> bytes);
   ~SdlTexture() override;
-  // The SDL texture (decoded and made now if it was not yet), or null when the device has gone
-  // or the picture cannot be decoded.
+  // The SDL texture (decoded, made and filled now if it was not yet), or null when the device
+  // has gone or the picture cannot be decoded.
   SDL_Texture* texture() const;
-  // True once the texture exists (drawing it costs no decoding).
-  bool isReady() const { return texture_ != nullptr || failed_; }
+  // True once the texture exists with every row of its pixels (drawing it costs nothing more).
+  bool isReady() const { return (texture_ != nullptr && !uploading()) || failed_; }
   // Every pixel is opaque: drawn at full opacity, it covers what is below without blending.
   bool opaque() const { return opaque_; }
   const Device* device() const { return device_.get(); }
-  // Main thread: makes the texture from pixels the decoder finished (no waiting).
-  void takeDecoded();
   // Asks the decoder for a copy scaled to w x h along with the pixels (software renderer), when
   // it is not too late for that.
   void wantScaled(const SDL_Rect& from, int w, int h) const;
 
-  // The software renderer's copy of the picture scaled to one size (see SdlRenderer::blit).
+  // Main thread, for pictures the decoder has finished (no waiting). A large picture goes into
+  // its texture a band of rows at a time, over several frames; until its last row is in, the
+  // texture is not ready and the decoded pixels are kept.
+  // - beginUpload() takes the decoded pixels and makes the texture (pixels of no known texture
+  //   format, and a picture that failed, go in whole: ready at once).
+  // - uploadRows(n) copies the next n rows (at least one) into it; ready after the last.
+  //   A copy scaled ahead by the decoder follows, by rows too, into a texture of its own (it
+  //   becomes one of the scaled copies below); the picture is ready after its last row.
+  // - takeDecoded() does both, whole.
+  void beginUpload();
+  void uploadRows(int rows);
+  void takeDecoded();
+  // Rows are being copied in (begun, not finished), and how many are left.
+  bool uploading() const { return copying() != nullptr; }
+  // Rows left of the pixels being copied in now (the picture's, then its scaled copy's).
+  int rowsLeft() const { return uploading() ? copying()->h - rowsDone_ : 0; }
+  // Bytes of one row of the pixels being copied in (0 when none are).
+  size_t rowBytes() const { return uploading() ? static_cast<size_t>(copying()->pitch) : 0; }
+
+  // The software renderer's copies of the picture scaled to the sizes it was last drawn at (see
+  // SdlRenderer::blit): two, so that a picture drawn alternately one pixel wider and narrower
+  // (moving by fractions of a pixel) is scaled once for each.
   struct ScaledCopy {
     SDL_Texture* texture = nullptr;
     SDL_Rect from{};  // the part of the picture, and the size it was scaled to
     int w = 0, h = 0;
+    uint64_t used = 0;  // when last drawn (the copy least recently drawn makes way)
   };
-  ScaledCopy& scaledCopy() const { return scaled_; }
+  static constexpr int kScaledCopies = 2;
+  ScaledCopy* scaledCopies() const { return scaled_; }
 
  private:
+  // The whole texture from decoded pixels, now.
   void makeTexture(DecodedPicture& picture) const;
+  // Takes the decoded pixels and makes their texture: whole for pixels of no known texture
+  // format, else empty with pending_ holding the pixels for copyRows.
+  void createTexture(DecodedPicture& picture) const;
+  // Copies up to `rows` more rows of pending_ (at least one); the last frees the pixels and
+  // makes the texture ready.
+  void copyRows(int rows) const;
+  // The texture made drawable (blending, scaling), or a placeholder for one that failed (`why`).
+  void completeTexture(const char* why) const;
+  // The pixels rows are being copied from: the picture's, else its copy scaled ahead; or null.
+  const SDL_Surface* copying() const {
+    return pending_.surface ? pending_.surface
+                            : (pending_.scaled.empty() ? nullptr : pending_.scaled[0].surface);
+  }
+  // Copies up to `rows` more rows of the pixels being copied in now.
+  void copyNextRows(int rows) const;
+  // Copies up to `rows` more rows of the copy scaled ahead; the last makes it a scaled copy.
+  void copyScaledRows(int rows) const;
+  void dropPending() const;
+  // The picture is ready: the decoder's job is let go.
+  void releaseJob() const;
 
   std::shared_ptr<Device> device_;
   mutable std::vector<char> bytes_;  // the file, until decoded (none once the decoder has it)
   mutable SDL_Texture* texture_ = nullptr;
-  mutable PictureDecoder::JobPtr job_;
+  mutable PictureDecoder::JobPtr job_;  // until the texture is ready
+  mutable DecodedPicture pending_;      // decoded pixels while rows are still to be copied
+  mutable SDL_Texture* scaledFilling_ = nullptr;  // the scaled copy's texture, rows going in
+  mutable int rowsDone_ = 0;
   mutable bool failed_ = false;
   mutable bool opaque_ = false;
-  mutable ScaledCopy scaled_;
+  mutable ScaledCopy scaled_[kScaledCopies];
 };
 
 // [SECTION] SdlTextureCache ----------------------------------------------------------------------
@@ -112,6 +158,9 @@ class SdlTextureCache : public TextureCache {
 class SdlRenderer : public RenderBackend {
  public:
   explicit SdlRenderer(std::shared_ptr<Device> device) : device_(std::move(device)) {}
+  ~SdlRenderer() override;
+  SdlRenderer(const SdlRenderer&) = delete;
+  SdlRenderer& operator=(const SdlRenderer&) = delete;
 
   // Clears the window to black and draws the queue; present() shows it, then turns pictures the
   // decoder has finished into textures, for about `uploadBudgetMs` (at least one).
@@ -123,7 +172,7 @@ class SdlRenderer : public RenderBackend {
     return device_->software && device_->decoder && !plainDrawing;
   }
   void present();
-  double uploadBudgetMs = 1.5;
+  double uploadBudgetMs = 1.0;
   // Software: every picture blended and scaled on every copy, as SDL does it (to check that the
   // short ways, opaque copies and kept scaled copies, change no pixel).
   bool plainDrawing = false;
@@ -131,6 +180,11 @@ class SdlRenderer : public RenderBackend {
   void finishDecoding();
   // How long the last present() spent turning decoded pictures into textures.
   double lastUploadMs() const { return lastUploadMs_; }
+  // At most this many bytes of pixels are copied into textures a frame (0: as many as the time
+  // budget allows; tests set it to make the bands of rows the same run to run).
+  size_t uploadBytesPerFrame = 0;
+  // Scaled copies made so far (software; see scaledCopy).
+  uint64_t scaledCopiesMade() const { return scaledCopiesMade_; }
   bool renderToImage(const RenderQueue& queue, const Affine& designToPixels, int w, int h,
                      std::vector<uint8_t>& rgba) override;
   bool savePng(const std::vector<uint8_t>& rgba, int w, int h, const std::string& path) override;
@@ -161,8 +215,8 @@ class SdlRenderer : public RenderBackend {
   // half-turned) in one colour with the picture along its edges; false otherwise.
   bool asBlit(const int* idx, bool textured, int tw, int th, Blit& out) const;
   void blit(const Blit& b, SDL_Texture* texture, const SdlTexture* picture = nullptr);
-  // Software: the picture scaled to the blit's size, kept from the last blit at that size or
-  // made now; null for a blit that is not scaled (or flipped).
+  // Software: the picture scaled to the blit's size, kept from one of the last two blits at that
+  // size or made now; null for a blit that is not scaled (or flipped).
   SDL_Texture* scaledCopy(const SdlTexture& picture, SDL_Texture* texture, const Blit& b);
   // Draws the collected triangles.
   void flushTriangles(SDL_Texture* texture);
@@ -172,12 +226,29 @@ class SdlRenderer : public RenderBackend {
   bool drawOffscreen(const RenderQueue& queue, const Affine& designToPixels, int w, int h,
                      SDL_Color clear, std::vector<uint8_t>& rgba);
 
-  // Textures made from decoded pictures, oldest first, within the budget.
+  // Textures made from decoded pictures, oldest first, within the budget: a large one a band of
+  // rows a frame (see the .cpp).
   void takeDecodedPictures();
+  // Software: touches the memory a large picture's texture will take, a part at a time within
+  // the budget that began at `start`; true once all of it has been touched (the block is then
+  // held until releaseWarmBlock(), just before the texture is made).
+  bool warmUp(const void* picture, size_t size, std::chrono::steady_clock::time_point start);
+  void releaseWarmBlock();
 
   std::shared_ptr<Device> device_;
   std::vector<PictureDecoder::JobPtr> decoded_;  // finished, not yet made into textures
   double lastUploadMs_ = 0;
+  // Measured speeds, bytes of pixels a millisecond: copying rows into a texture, and making a
+  // texture (which clears its memory); see learnSpeed in the .cpp.
+  double copyBytesPerMs_ = 2e6;
+  double createBytesPerMs_ = 4e6;
+  uint64_t scaledCopiesMade_ = 0;
+  uint64_t scaledUses_ = 0;  // the clock of ScaledCopy::used
+  struct WarmBlock {
+    char* block = nullptr;
+    size_t size = 0, touched = 0;
+    const void* picture = nullptr;  // only compared: whose texture it is for
+  } warm_;
   std::vector<SDL_Vertex> vertices_;   // the queue's vertices in pixels, this frame
   std::vector<int> indices_;           // indices of one batch, relative to its first vertex
   std::vector<SDL_Vertex> triangles_;  // software: each triangle with corners of its own

@@ -1,9 +1,11 @@
 // Pictures on their way to the screen: only the size is read when a picture is named, the
 // pixels come with the first frame that draws it or ahead of it from the decoder's threads, and
-// the software renderer's short ways (opaque pictures copied, scaled pictures kept scaled) give
+// a large one goes into its texture a band of rows a frame, and the software renderer's short
+// ways (opaque pictures copied, scaled pictures kept scaled at their last two sizes) give
 // exactly the pixels of SDL's own way.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -190,6 +192,140 @@ TEST_F(SdlPicturesTest, TheSoftwareRenderersShortWaysGiveTheSamePixelsAsSdlsOwn)
   }
 }
 
+// A tall picture goes into its texture a band of rows a frame; until the last band it is not
+// ready, and whether its rows came in bands, were finished by the frame that drew it, or came in
+// one go, the pixels on screen are the same.
+TEST_F(SdlPicturesTest, ALargePictureGoesInABandOfRowsAFrameAndDrawsTheSameAsOneUpload) {
+  assets.writePng("tall.png", 48, 200, [](int x, int y) {
+    return Color4B{static_cast<uint8_t>(x * 5), static_cast<uint8_t>(y),
+                   static_cast<uint8_t>(x ^ y), static_cast<uint8_t>(y % 7 == 0 ? 128 : 255)};
+  });
+  const size_t row = 48 * 4;
+  // The whole upload, decoded on the frame that draws it.
+  start();
+  add("tall.png", {60, 45}, 0.5f);
+  add("tall.png", {30, 45}, 1.0f);
+  const auto whole = draw();
+
+  struct Case {
+    const char* name;
+    size_t rowsAFrame;  // 0: no limit
+    int presents;       // frames presented before the first draw
+    int rowsLeft;       // rows still to copy then
+  };
+  const Case cases[] = {
+      {"one band", 0, 1, 0},
+      {"bands of 30 rows, all in", 30, 7, 0},
+      {"bands of 30 rows, drawn after three", 30, 3, 110},
+      {"one row a frame, drawn after five", 1, 5, 195},
+      {"bands larger than the picture", 1000, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    start(1);
+    auto* renderer = dynamic_cast<SdlRenderer*>(director.renderer());
+    ASSERT_NE(renderer, nullptr);
+    renderer->uploadBudgetMs = 1e9;  // only the byte limit decides
+    renderer->uploadBytesPerFrame = c.rowsAFrame * row;
+    Sprite* s = add("tall.png", {60, 45}, 0.5f);
+    add("tall.png", {30, 45}, 1.0f);
+    const SdlTexture* picture = pictureOf(s);
+    platform->waitForPictures();
+    for (int f = 0; f < c.presents; ++f) {
+      platform->present();
+      const int expect =
+          c.rowsAFrame ? std::max(0, 200 - static_cast<int>(c.rowsAFrame) * (f + 1)) : 0;
+      EXPECT_EQ(picture->rowsLeft(), expect) << "after frame " << f;
+      EXPECT_EQ(picture->isReady(), expect == 0) << "after frame " << f;
+    }
+    EXPECT_EQ(picture->rowsLeft(), c.rowsLeft);
+    const auto rgba = draw();
+    EXPECT_TRUE(picture->isReady());
+    EXPECT_FALSE(picture->uploading());
+    EXPECT_TRUE(rgba == whole);
+    platform->present();  // nothing left for the next frame to do
+    EXPECT_TRUE(draw() == whole);
+  }
+}
+
+// A picture half copied in when it goes, when the platform goes, or when a test wants every
+// picture now (the sanitizer build finds the pixels or the job left behind).
+TEST_F(SdlPicturesTest, APictureHalfCopiedInIsFinishedOrDroppedWithoutHarm) {
+  assets.writePng("tall.png", 48, 200, [](int x, int y) {
+    return Color4B{static_cast<uint8_t>(x), static_cast<uint8_t>(y), 7, 255};
+  });
+  enum class Then { kDropped, kPlatformGone, kFinished };
+  for (Then then : {Then::kDropped, Then::kPlatformGone, Then::kFinished}) {
+    SCOPED_TRACE(static_cast<int>(then));
+    start(1);
+    auto* renderer = dynamic_cast<SdlRenderer*>(director.renderer());
+    ASSERT_NE(renderer, nullptr);
+    renderer->uploadBudgetMs = 1e9;
+    renderer->uploadBytesPerFrame = 20 * 48 * 4;
+    auto held = Sprite::create("tall.png");
+    auto other = Sprite::create("stripes.png");  // after it in the list
+    const auto* picture = dynamic_cast<const SdlTexture*>(held->texture());
+    const auto* second = dynamic_cast<const SdlTexture*>(other->texture());
+    platform->waitForPictures();
+    platform->present();
+    ASSERT_TRUE(picture->uploading());
+    EXPECT_EQ(picture->rowsLeft(), 180);
+    EXPECT_FALSE(second->isReady()) << "waits for the one before it";
+    switch (then) {
+      case Then::kDropped:
+        held.reset();
+        director.textures().removeUnused();
+        for (int f = 0; f < 3; ++f) platform->present();
+        EXPECT_TRUE(second->isReady());
+        break;
+      case Then::kPlatformGone:
+        director.setRenderer(nullptr);
+        platform.reset();
+        EXPECT_EQ(picture->texture(), nullptr);
+        EXPECT_FALSE(picture->uploading()) << "its pixels are freed";
+        break;
+      case Then::kFinished:
+        platform->finishPictures();
+        EXPECT_TRUE(picture->isReady());
+        EXPECT_TRUE(second->isReady());
+        break;
+    }
+    other.reset();
+    held.reset();
+    director.textures().removeUnused();
+  }
+}
+
+// A prop moving sideways by fractions of a pixel is drawn alternately at two widths: the
+// software renderer scales it once for each, a third size takes the place of the one drawn least
+// recently, and the pixels are those of SDL's own scaling every time.
+TEST_F(SdlPicturesTest, APictureDrawnAtTwoSizesInTurnIsScaledOnceForEach) {
+  struct Step {
+    float scale;
+    uint64_t made;  // scaled copies made so far
+  };
+  const Step steps[] = {{1.5f, 1}, {2.0f, 2}, {1.5f, 2}, {2.0f, 2}, {1.5f, 2},
+                        {2.5f, 3}, {1.5f, 3}, {2.0f, 4}, {2.5f, 5}, {2.5f, 5}};
+  std::vector<std::vector<uint8_t>> frames[2];
+  for (int plain = 0; plain < 2; ++plain) {
+    start(0, plain != 0);
+    auto* renderer = dynamic_cast<SdlRenderer*>(director.renderer());
+    ASSERT_NE(renderer, nullptr);
+    Sprite* s = add("ball.png", {60, 45});
+    for (const Step& step : steps) {
+      s->setScale(step.scale);
+      frames[plain].push_back(draw());
+      if (!plain) {
+        EXPECT_EQ(renderer->scaledCopiesMade(), step.made) << "at scale " << step.scale;
+      }
+    }
+    if (plain) {
+      EXPECT_EQ(renderer->scaledCopiesMade(), 0u);
+    }
+  }
+  for (size_t f = 0; f < frames[0].size(); ++f) EXPECT_TRUE(frames[0][f] == frames[1][f]) << f;
+}
+
 // While a fade still shows the old scene, the new one's scaled pictures are scaled by the
 // threads that decode them, so the frame that first shows them only copies.
 TEST_F(SdlPicturesTest, TheNextScenesScaledPicturesAreScaledWhileTheFadeStillShowsTheOldOne) {
@@ -225,20 +361,22 @@ TEST_F(SdlPicturesTest, TheNextScenesScaledPicturesAreScaledWhileTheFadeStillSho
     director.replaceScene(next.get(), 1.0);
     for (int i = 0; i < 5; ++i) draw();  // the fade's first frames: the old scene still shows
     platform->finishPictures();
-    const SdlTexture::ScaledCopy& copy = picture->scaledCopy();
-    if (c.plain || c.drawnFirst) {
-      // Too late (the pixels were in before the fade) or not wanted: the first blit scales it.
-      EXPECT_EQ(copy.w, c.drawnFirst && !c.plain ? 20 : 0);
-    } else {
-      ASSERT_NE(copy.texture, nullptr) << "scaled before the new scene shows";
-      EXPECT_EQ(copy.w, 52);
-      EXPECT_EQ(copy.h, 39);
-    }
-    SDL_Texture* before = copy.texture;
+    // The copy at the new scene's size (52 x 39), if there is one yet.
+    auto grownCopy = [&]() -> const SdlTexture::ScaledCopy* {
+      const SdlTexture::ScaledCopy* copies = picture->scaledCopies();
+      for (int k = 0; k < SdlTexture::kScaledCopies; ++k)
+        if (copies[k].texture && copies[k].w == 52 && copies[k].h == 39) return &copies[k];
+      return nullptr;
+    };
+    const bool ahead = !c.plain && !c.drawnFirst;
+    // Too late (the pixels were in before the fade) or not wanted: the first blit scales it.
+    ASSERT_EQ(grownCopy() != nullptr, ahead) << "scaled before the new scene shows";
+    SDL_Texture* before = ahead ? grownCopy()->texture : nullptr;
     std::vector<uint8_t> rgba;
     for (int i = 0; i < 56; ++i) rgba = draw();  // through the fade
-    if (!c.plain && !c.drawnFirst) {
-      EXPECT_EQ(copy.texture, before) << "used, not made again";
+    if (ahead) {
+      ASSERT_NE(grownCopy(), nullptr);
+      EXPECT_EQ(grownCopy()->texture, before) << "used, not made again";
     }
     if (shown.empty()) shown = rgba;
     EXPECT_TRUE(rgba == shown) << "the same pixels every way";
