@@ -115,11 +115,14 @@ class SdlRenderer : public RenderBackend {
   void render(const RenderQueue& queue, const Affine& designToPixels) override;
   void present();
   double uploadBudgetMs = 1.5;
-  // Software: every picture blended and scaled on every copy, as SDL does it (to check that the
-  // short ways, opaque copies and kept scaled copies, change no pixel).
+  // Software: every picture blended and scaled on every copy and every solid rectangle filled,
+  // as SDL does it (to check that the short ways, opaque copies, kept scaled copies and blended
+  // fills of our own, change no pixel).
   bool plainDrawing = false;
   // Waits for the decoder and turns everything it decoded into textures (tests, benchmarks).
   void finishDecoding();
+  // Software: how many blended solid rectangles the renderer filled itself, not SDL, so far.
+  uint64_t ownFills() const { return ownFills_; }
   // How long the last present() spent turning decoded pictures into textures.
   double lastUploadMs() const { return lastUploadMs_; }
   bool renderToImage(const RenderQueue& queue, const Affine& designToPixels, int w, int h,
@@ -150,6 +153,9 @@ class SdlRenderer : public RenderBackend {
   // half-turned) in one colour with the picture along its edges; false otherwise.
   bool asBlit(const int* idx, bool textured, int tw, int th, Blit& out) const;
   void blit(const Blit& b, SDL_Texture* texture, const SdlTexture* picture = nullptr);
+  // Software: a blended solid blit drawn straight into the window surface, with SDL's bytes;
+  // false when it is SDL's to draw (another target, blend mode, format, viewport, clip or scale).
+  bool fillOnWindow(const Blit& b);
   // Software: the picture scaled to the blit's size, kept from the last blit at that size or
   // made now; null for a blit that is not scaled (or flipped).
   SDL_Texture* scaledCopy(const SdlTexture& picture, SDL_Texture* texture, const Blit& b);
@@ -167,6 +173,7 @@ class SdlRenderer : public RenderBackend {
   std::shared_ptr<Device> device_;
   std::vector<PictureDecoder::JobPtr> decoded_;  // finished, not yet made into textures
   double lastUploadMs_ = 0;
+  uint64_t ownFills_ = 0;
   std::vector<SDL_Vertex> vertices_;   // the queue's vertices in pixels, this frame
   std::vector<int> indices_;           // indices of one batch, relative to its first vertex
   std::vector<SDL_Vertex> triangles_;  // software: each triangle with corners of its own
