@@ -10,6 +10,7 @@
 
 #include "engine/log.h"
 #include "engine/paths.h"
+#include "engine/sdl/blend_fill.h"
 
 namespace eng::sdl {
 
@@ -479,6 +480,7 @@ void SdlRenderer::blit(const Blit& b, SDL_Texture* texture, const SdlTexture* pi
   if (b.empty) return;
   SDL_Renderer* r = device_->renderer;
   if (!texture) {
+    if (device_->software && !plainDrawing && fillOnWindow(b)) return;
     SDL_SetRenderDrawColor(r, b.colour.r, b.colour.g, b.colour.b, b.colour.a);
     SDL_RenderFillRectF(r, &b.dst);
     return;
@@ -498,6 +500,37 @@ void SdlRenderer::blit(const Blit& b, SDL_Texture* texture, const SdlTexture* pi
   SDL_SetTextureColorMod(texture, b.colour.r, b.colour.g, b.colour.b);
   SDL_SetTextureAlphaMod(texture, b.colour.a);
   SDL_RenderCopyExF(r, texture, &b.src, &b.dst, 0, nullptr, b.flip);
+}
+
+// NOTE: SDL's software renderer blends a filled rectangle one pixel at a time, and the fade between
+// scenes is one over the whole window, every frame of the change (about 1 ms at 1024x768). On
+// the window, with no viewport, clip or scale of its own, the same bytes are blended here several
+// pixels at a time (see blend_fill.h): SDL's queue is run first, so that everything drawn before
+// is on the window surface, which is what the software renderer draws into (it takes it from
+// SDL_GetWindowSurface, again after a resize). The rectangle becomes pixels as SDL makes them:
+// truncated, at least one pixel wide and high, and clipped to the window. Anything else (another
+// target, blend mode or pixel format) is left to SDL.
+bool SdlRenderer::fillOnWindow(const Blit& b) {
+  SDL_Renderer* r = device_->renderer;
+  SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+  if (SDL_GetRenderTarget(r) || SDL_GetRenderDrawBlendMode(r, &mode) != 0 ||
+      mode != SDL_BLENDMODE_BLEND || SDL_RenderIsClipEnabled(r))
+    return false;
+  float sx = 0, sy = 0;
+  SDL_RenderGetScale(r, &sx, &sy);
+  SDL_Window* window = SDL_RenderGetWindow(r);
+  int w = 0, h = 0;
+  if (sx != 1 || sy != 1 || !window || SDL_GetRendererOutputSize(r, &w, &h) != 0) return false;
+  SDL_Rect viewport{};
+  SDL_RenderGetViewport(r, &viewport);
+  if (viewport.x != 0 || viewport.y != 0 || viewport.w != w || viewport.h != h) return false;
+  SDL_Rect rect{};
+  if (!fillRectInPixels(b.dst, rect) || SDL_RenderFlush(r) != 0) return false;
+  SDL_Surface* surface = SDL_GetWindowSurface(window);
+  if (!surface || surface->w != w || surface->h != h) return false;
+  if (!blendFill(surface, rect, SDL_Rect{0, 0, w, h}, b.colour)) return false;
+  ++ownFills_;
+  return true;
 }
 
 // NOTE: SDL's software renderer scales a picture on every copy: into the window when it can copy

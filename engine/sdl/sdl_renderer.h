@@ -173,11 +173,14 @@ class SdlRenderer : public RenderBackend {
   }
   void present();
   double uploadBudgetMs = 1.0;
-  // Software: every picture blended and scaled on every copy, as SDL does it (to check that the
-  // short ways, opaque copies and kept scaled copies, change no pixel).
+  // Software: every picture blended and scaled on every copy and every solid rectangle filled,
+  // as SDL does it (to check that the short ways, opaque copies, kept scaled copies and blended
+  // fills of our own, change no pixel).
   bool plainDrawing = false;
   // Waits for the decoder and turns everything it decoded into textures (tests, benchmarks).
   void finishDecoding();
+  // Software: how many blended solid rectangles the renderer filled itself, not SDL, so far.
+  uint64_t ownFills() const { return ownFills_; }
   // How long the last present() spent turning decoded pictures into textures.
   double lastUploadMs() const { return lastUploadMs_; }
   // At most this many bytes of pixels are copied into textures a frame (0: as many as the time
@@ -215,6 +218,10 @@ class SdlRenderer : public RenderBackend {
   // half-turned) in one colour with the picture along its edges; false otherwise.
   bool asBlit(const int* idx, bool textured, int tw, int th, Blit& out) const;
   void blit(const Blit& b, SDL_Texture* texture, const SdlTexture* picture = nullptr);
+  // Software: a blended solid blit drawn straight into the window surface, with SDL's bytes;
+  // Software: a blended solid blit drawn straight into the window surface, with SDL's bytes;
+  // false when it is SDL's to draw (another target, blend mode, format, viewport, clip or scale).
+  bool fillOnWindow(const Blit& b);
   // Software: the picture scaled to the blit's size, kept from one of the last two blits at that
   // size or made now; null for a blit that is not scaled (or flipped).
   SDL_Texture* scaledCopy(const SdlTexture& picture, SDL_Texture* texture, const Blit& b);
@@ -249,6 +256,7 @@ class SdlRenderer : public RenderBackend {
     size_t size = 0, touched = 0;
     const void* picture = nullptr;  // only compared: whose texture it is for
   } warm_;
+  uint64_t ownFills_ = 0;
   std::vector<SDL_Vertex> vertices_;   // the queue's vertices in pixels, this frame
   std::vector<int> indices_;           // indices of one batch, relative to its first vertex
   std::vector<SDL_Vertex> triangles_;  // software: each triangle with corners of its own

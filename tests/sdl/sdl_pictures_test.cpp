@@ -383,5 +383,35 @@ TEST_F(SdlPicturesTest, TheNextScenesScaledPicturesAreScaledWhileTheFadeStillSho
   }
 }
 
+// A scene change: the fade is a blended black rectangle over the whole window, filled by the
+// renderer itself unless drawing plainly; every frame of it, darkening and brightening, is the
+// same either way.
+TEST_F(SdlPicturesTest, EveryFrameOfAFadeBetweenScenesIsTheSameWithTheRenderersOwnFills) {
+  std::vector<std::vector<uint8_t>> frames[2];
+  for (int plain = 0; plain < 2; ++plain) {
+    start(0, plain != 0);
+    add("stripes.png", {60, 45}, 3.5f);
+    add("ball.png", {40, 60}, 1.45f, 200);
+    draw();
+    RefPtr<Scene> next = Scene::create();
+    auto s = Sprite::create("ball.png");
+    s->setPosition({80, 30});
+    next->addChild(s.get());
+    director.replaceScene(next.get(), 0.25);
+    for (int f = 0; f < 16; ++f) frames[plain].push_back(draw());
+  }
+  for (size_t f = 0; f < frames[0].size(); ++f) {
+    ASSERT_EQ(frames[0][f].size(), frames[1][f].size());
+    int differing = 0;
+    for (size_t i = 0; i < frames[0][f].size(); ++i)
+      differing += frames[0][f][i] != frames[1][f][i];
+    EXPECT_EQ(differing, 0) << "frame " << f << " of the fade: bytes that differ";
+  }
+  // Half way the window is all but black.
+  int lit = 0;
+  for (size_t i = 0; i < frames[0][7].size(); i += 4) lit += frames[0][7][i] > 40;
+  EXPECT_EQ(lit, 0);
+}
+
 }  // namespace
 }  // namespace eng::sdl::testing
