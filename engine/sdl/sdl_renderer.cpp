@@ -164,6 +164,20 @@ void SdlTexture::copyRows(int rows) const {
 
 // NOTE: a copy scaled ahead has the renderer's own pixels (scalePicture): once its rows are in,
 // it is the scaled copy its first blit at that size would have made.
+size_t SdlTexture::scaledTextureToMake() const {
+  if (pending_.surface || pending_.scaled.empty() || scaledFilling_) return 0;
+  return static_cast<size_t>(pending_.scaled[0].w) * pending_.scaled[0].h * 4;
+}
+
+void SdlTexture::makeScaledTexture() {
+  if (scaledTextureToMake() == 0 || !device_->renderer) return;
+  const DecodedPicture::Scaled& c = pending_.scaled[0];
+  scaledFilling_ = SDL_CreateTexture(device_->renderer, pending_.textureFormat,
+                                     SDL_TEXTUREACCESS_STATIC, c.w, c.h);
+  rowsDone_ = 0;
+  if (!scaledFilling_) copyScaledRows(0);  // it goes: its first blit scales the picture
+}
+
 void SdlTexture::copyScaledRows(int rows) const {
   DecodedPicture::Scaled& c = pending_.scaled[0];
   SDL_Renderer* r = device_->renderer;
@@ -714,6 +728,18 @@ void SdlRenderer::takeDecodedPictures() {
       learnSpeed(createBytesPerMs_, size, msSince(t));
       worked = true;
       if (!owner->uploading()) {  // made whole (or a placeholder)
+        ++next;
+        continue;
+      }
+    }
+    if (const size_t scaled = owner->scaledTextureToMake()) {
+      // Its copy scaled ahead needs a texture too: made as the picture's own was.
+      if (worked && msSince(start) + scaled / createBytesPerMs_ > uploadBudgetMs) break;
+      const auto t = Clock::now();
+      owner->makeScaledTexture();
+      learnSpeed(createBytesPerMs_, scaled, msSince(t));
+      worked = true;
+      if (!owner->uploading()) {
         ++next;
         continue;
       }

@@ -82,6 +82,10 @@ class SdlTexture : public Texture {
   bool uploading() const { return copying() != nullptr; }
   // Rows left of the pixels being copied in now (the picture's, then its scaled copy's).
   int rowsLeft() const { return uploading() ? copying()->h - rowsDone_ : 0; }
+  // Bytes of the texture a copy scaled ahead needs before its rows can go in (0: none to make),
+  // and making it (the renderer does it within its budget, as it makes the picture's own).
+  size_t scaledTextureToMake() const;
+  void makeScaledTexture();
   // Bytes of one row of the pixels being copied in (0 when none are).
   size_t rowBytes() const { return uploading() ? static_cast<size_t>(copying()->pitch) : 0; }
 

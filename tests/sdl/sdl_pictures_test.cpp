@@ -360,6 +360,23 @@ TEST_F(SdlPicturesTest, TheNextScenesScaledPicturesAreScaledWhileTheFadeStillSho
     const SdlTexture* picture = pictureOf(grown.get());
     director.replaceScene(next.get(), 1.0);
     for (int i = 0; i < 5; ++i) draw();  // the fade's first frames: the old scene still shows
+    platform->waitForPictures();
+    if (!c.plain) {
+      // A row a frame: the picture's 30 rows, then its scaled copy's 39; not ready until the last.
+      auto* renderer = dynamic_cast<SdlRenderer*>(director.renderer());
+      ASSERT_NE(renderer, nullptr);
+      next->removeChild(large.get());  // it was only there to keep the thread busy
+      large.reset();
+      director.textures().removeUnused();
+      renderer->uploadBudgetMs = 1e9;
+      renderer->uploadBytesPerFrame = 1;
+      for (int i = 0; i < 40 && !c.drawnFirst; ++i) {
+        platform->present();
+        EXPECT_TRUE(picture->uploading()) << "after frame " << i;
+        EXPECT_FALSE(picture->isReady()) << "after frame " << i;
+      }
+      renderer->uploadBytesPerFrame = 0;
+    }
     platform->finishPictures();
     // The copy at the new scene's size (52 x 39), if there is one yet.
     auto grownCopy = [&]() -> const SdlTexture::ScaledCopy* {
