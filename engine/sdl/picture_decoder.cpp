@@ -6,11 +6,10 @@
 #include <algorithm>  // Required for: std::clamp, std::find
 #include <cstring>    // Required for: std::memcmp
 
+#include "engine/sdl/idle_priority.h"
+
 #ifdef __linux__
-#include <sched.h>         // Required for: sched_getaffinity, sched_setscheduler
-#include <sys/resource.h>  // Required for: setpriority
-#include <sys/syscall.h>   // Required for: SYS_gettid
-#include <unistd.h>        // Required for: syscall
+#include <sched.h>  // Required for: sched_getaffinity
 #endif
 
 namespace eng::sdl {
@@ -292,13 +291,9 @@ void PictureDecoder::waitIdle() {
 }
 
 void PictureDecoder::work() {
-#ifdef __linux__
-  // Frames come first: on a machine with few cores the threads decode only while a core is idle
-  // (a picture wanted before they got to it is decoded by the frame that wants it).
-  sched_param idle{};
-  if (sched_setscheduler(0, SCHED_IDLE, &idle) != 0)
-    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 19);
-#endif
+  // On a machine with few cores the threads decode only while a core is idle (a picture wanted
+  // before they got to it is decoded by the frame that wants it).
+  useIdlePriority();
   for (;;) {
     work_.acquire();
     std::unique_lock<std::mutex> lock(mutex_);

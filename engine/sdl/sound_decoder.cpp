@@ -9,13 +9,7 @@
 #include <mutex>       // Required for: std::call_once
 
 #include "engine/paths.h"
-
-#ifdef __linux__
-#include <sched.h>         // Required for: sched_setscheduler
-#include <sys/resource.h>  // Required for: setpriority
-#include <sys/syscall.h>   // Required for: SYS_gettid
-#include <unistd.h>        // Required for: syscall
-#endif
+#include "engine/sdl/idle_priority.h"
 
 namespace eng::sdl {
 
@@ -59,24 +53,24 @@ bool isMp3(const std::vector<char>& b) {
 // As SDL_mixer converts a WAV clip to the mixer's format.
 Mix_Chunk* decodeWav(const std::vector<char>& bytes, const MixerFormat& mixer, std::string* why) {
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  SDL_AudioSpec spec;
+  SDL_AudioSpec clip;
   Uint8* buf = nullptr;
   Uint32 len = 0;
-  if (!rw || !SDL_LoadWAV_RW(rw, 1, &spec, &buf, &len)) {
+  if (!rw || !SDL_LoadWAV_RW(rw, 1, &clip, &buf, &len)) {
     *why = SDL_GetError();
     return nullptr;
   }
-  if (spec.format == mixer.format && spec.channels == mixer.channels &&
-      spec.freq == mixer.frequency)
+  if (clip.format == mixer.format && clip.channels == mixer.channels &&
+      clip.freq == mixer.frequency)
     return makeChunk(buf, len);
   SDL_AudioCVT cvt;
-  if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, mixer.format,
+  if (SDL_BuildAudioCVT(&cvt, clip.format, clip.channels, clip.freq, mixer.format,
                         static_cast<Uint8>(mixer.channels), mixer.frequency) < 0) {
     *why = SDL_GetError();
     SDL_FreeWAV(buf);
     return nullptr;
   }
-  const Uint32 frame = static_cast<Uint32>((spec.format & 0xff) / 8 * spec.channels);
+  const Uint32 frame = static_cast<Uint32>((clip.format & 0xff) / 8 * clip.channels);
   cvt.len = static_cast<int>(len & ~(frame - 1));
   cvt.buf = static_cast<Uint8*>(SDL_calloc(1, static_cast<size_t>(cvt.len) * cvt.len_mult));
   if (!cvt.buf) {
@@ -337,12 +331,7 @@ size_t SoundDecoder::bytesDecoded() {
 }
 
 void SoundDecoder::work() {
-#ifdef __linux__
-  // Frames and the mixer come first: the thread decodes only while a core is idle.
-  sched_param idle{};
-  if (sched_setscheduler(0, SCHED_IDLE, &idle) != 0)
-    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 19);
-#endif
+  useIdlePriority();
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
     wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });

@@ -3,19 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "engine/sdl/picture_decoder.h"
 #include "sdl_fixture.h"
 
 namespace eng::sdl::testing {
 namespace {
-
-std::vector<char> packFile(const std::string& name) {
-  std::ifstream in(std::string(CHAATCART_ASSET_DIR) + "/" + name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 class ScaledPicturesTest : public ::testing::Test {
  protected:
@@ -70,7 +63,7 @@ TEST_F(ScaledPicturesTest, AScaledCopyMadeAheadHasTheRenderersOwnPixels) {
     float sx, sy;
     int dw, dh;  // added to the scaled size
   };
-  const Size2 sizes[] = {{0.8f, 1, 0, 0},     {0.5f, 0.5f, 0, 0}, {1, 1, 3, -7},
+  const Size2 sizes[] = {{0.8f, 1, 0, 0},      {0.5f, 0.5f, 0, 0}, {1, 1, 3, -7},
                          {0.26f, 0.31f, 1, 0}, {1.7f, 1.3f, 0, 0}, {0.01f, 0.01f, 1, 1}};
   for (const char* name : {"MS_background.png", "Level1.png", "MS_Thela.png", "home.png"}) {
     SCOPED_TRACE(name);

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -70,6 +71,19 @@ class TempAssets {
   std::filesystem::path dir_;
   std::string saved_;
 };
+
+// The bytes of a file (none when it cannot be read).
+inline std::vector<char> readBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+#ifdef CHAATCART_ASSET_DIR
+// The bytes of a file of the generated pack.
+inline std::vector<char> packFile(const std::string& name) {
+  return readBytes(std::string(CHAATCART_ASSET_DIR) + "/" + name);
+}
+#endif
 
 // A 16-bit mono WAV of a sine tone.
 inline std::vector<char> sineWav(double seconds, int rate = 22050, double hz = 440) {

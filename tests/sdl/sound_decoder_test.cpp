@@ -7,7 +7,6 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 
 #include "engine/log.h"
 #include "engine/sdl/sdl_audio.h"
@@ -15,11 +14,6 @@
 
 namespace eng::sdl::testing {
 namespace {
-
-std::vector<char> packFile(const std::string& name) {
-  std::ifstream in(std::string(CHAATCART_ASSET_DIR) + "/" + name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 class SoundDecoderTest : public ::testing::Test {
  protected:
