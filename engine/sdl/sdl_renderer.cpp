@@ -734,7 +734,15 @@ void SdlRenderer::takeDecodedPictures() {
     }
     if (const size_t scaled = owner->scaledTextureToMake()) {
       // Its copy scaled ahead needs a texture too: made as the picture's own was.
+      if (device_->software && scaled >= kWarmFrom) {
+        const void* key = owner->scaledCopies();  // not the picture's own block
+        const size_t touched = warm_.picture == key ? warm_.touched : 0;
+        const bool warm = warmUp(key, scaled, start);
+        worked = worked || warm_.touched != touched;
+        if (!warm) break;
+      }
       if (worked && msSince(start) + scaled / createBytesPerMs_ > uploadBudgetMs) break;
+      releaseWarmBlock();
       const auto t = Clock::now();
       owner->makeScaledTexture();
       learnSpeed(createBytesPerMs_, scaled, msSince(t));
