@@ -175,7 +175,7 @@ void SdlTexture::makeScaledTexture() {
   scaledFilling_ = SDL_CreateTexture(device_->renderer, pending_.textureFormat,
                                      SDL_TEXTUREACCESS_STATIC, c.w, c.h);
   rowsDone_ = 0;
-  if (!scaledFilling_) copyScaledRows(0);  // it goes: its first blit scales the picture
+  if (!scaledFilling_) endScaledCopy(false);  // it goes: its first blit scales the picture
 }
 
 void SdlTexture::copyScaledRows(int rows) const {
@@ -197,7 +197,12 @@ void SdlTexture::copyScaledRows(int rows) const {
     rowsDone_ += band.h;
     if (ok && rowsDone_ < c.h) return;  // more rows to come
   }
-  // In, or failed (then the first blit at that size scales it, as for any other picture).
+  endScaledCopy(ok);
+}
+
+// In, or failed (then the first blit at that size scales it, as for any other picture).
+void SdlTexture::endScaledCopy(bool ok) const {
+  DecodedPicture::Scaled& c = pending_.scaled[0];
   if (ok) {
     ScaledCopy* slot = &scaled_[0];
     for (ScaledCopy& s : scaled_)

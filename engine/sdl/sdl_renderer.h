@@ -121,6 +121,8 @@ class SdlTexture : public Texture {
   void copyNextRows(int rows) const;
   // Copies up to `rows` more rows of the copy scaled ahead; the last makes it a scaled copy.
   void copyScaledRows(int rows) const;
+  // The copy scaled ahead is in (ok: it takes a slot) or given up; its pixels go.
+  void endScaledCopy(bool ok) const;
   void dropPending() const;
   // The picture is ready: the decoder's job is let go.
   void releaseJob() const;
