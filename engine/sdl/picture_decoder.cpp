@@ -6,7 +6,7 @@
 #include <algorithm>  // Required for: std::clamp, std::find
 #include <cstring>    // Required for: std::memcmp
 
-#include "engine/sdl/idle_priority.h"
+#include "engine/sdl/worker_thread.h"
 
 #ifdef __linux__
 #include <sched.h>  // Required for: sched_getaffinity
@@ -293,7 +293,7 @@ void PictureDecoder::waitIdle() {
 void PictureDecoder::work() {
   // On a machine with few cores the threads decode only while a core is idle (a picture wanted
   // before they got to it is decoded by the frame that wants it).
-  useIdlePriority();
+  const WorkerThreadScope scope;
   for (;;) {
     work_.acquire();
     std::unique_lock<std::mutex> lock(mutex_);

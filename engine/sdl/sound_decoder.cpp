@@ -9,7 +9,7 @@
 #include <mutex>       // Required for: std::call_once
 
 #include "engine/paths.h"
-#include "engine/sdl/idle_priority.h"
+#include "engine/sdl/worker_thread.h"
 
 namespace eng::sdl {
 
@@ -331,7 +331,7 @@ size_t SoundDecoder::bytesDecoded() {
 }
 
 void SoundDecoder::work() {
-  useIdlePriority();
+  const WorkerThreadScope scope;
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
     wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });

@@ -1,4 +1,6 @@
-#include "engine/sdl/idle_priority.h"
+#include "engine/sdl/worker_thread.h"
+
+#include <SDL.h>
 
 #ifdef __linux__
 #include <sched.h>         // Required for: sched_setscheduler
@@ -9,12 +11,14 @@
 
 namespace eng::sdl {
 
-void useIdlePriority() {
+WorkerThreadScope::WorkerThreadScope() {
 #ifdef __linux__
   sched_param idle{};
   if (sched_setscheduler(0, SCHED_IDLE, &idle) != 0)
     setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 19);
 #endif
 }
+
+WorkerThreadScope::~WorkerThreadScope() { SDL_TLSCleanup(); }
 
 }  // namespace eng::sdl
