@@ -4,6 +4,9 @@
 // [SECTION] SdlTextureCache: pictures through SDL2_image, and placeholders
 // [SECTION] SdlRenderer: RenderBackend on SDL_RenderGeometry
 //
+// Three files make it: sdl_upload.cpp (pictures into textures, the cache, the upload budget),
+// sdl_renderer.cpp (drawing) and sdl_readback.cpp (screenshots, images, PNG files).
+//
 // Used by Platform; programs do not need this header. Lifetime: pictures and the cache may outlive
 // the Platform (the director owns the cache, sprites hold pictures). Once the Platform has gone
 // the device is marked dead, pictures keep their size and draw nothing.
@@ -110,6 +113,9 @@ class SdlTexture : public Texture {
   // Copies up to `rows` more rows of pending_ (at least one); the last frees the pixels and
   // makes the texture ready.
   void copyRows(int rows) const;
+  // Copies the next band of up to `rows` rows (at least one) of `from` into `to`, from row
+  // rowsDone_ on, and counts them done; false when SDL refused them.
+  bool copyBand(SDL_Texture* to, const SDL_Surface* from, int rows) const;
   // The texture made drawable (blending, scaling), or a placeholder for one that failed (`why`).
   void completeTexture(const char* why) const;
   // The pixels rows are being copied from: the picture's, else its copy scaled ahead; or null.
@@ -225,7 +231,6 @@ class SdlRenderer : public RenderBackend {
   bool asBlit(const int* idx, bool textured, int tw, int th, Blit& out) const;
   void blit(const Blit& b, SDL_Texture* texture, const SdlTexture* picture = nullptr);
   // Software: a blended solid blit drawn straight into the window surface, with SDL's bytes;
-  // Software: a blended solid blit drawn straight into the window surface, with SDL's bytes;
   // false when it is SDL's to draw (another target, blend mode, format, viewport, clip or scale).
   bool fillOnWindow(const Blit& b);
   // Software: the picture scaled to the blit's size, kept from one of the last two blits at that
@@ -240,7 +245,7 @@ class SdlRenderer : public RenderBackend {
                      SDL_Color clear, std::vector<uint8_t>& rgba);
 
   // Textures made from decoded pictures, oldest first, within the budget: a large one a band of
-  // rows a frame (see the .cpp).
+  // rows a frame (see sdl_upload.cpp).
   void takeDecodedPictures();
   // Software: touches the memory a large picture's texture will take, a part at a time within
   // the budget that began at `start`; true once all of it has been touched (the block is then
@@ -252,7 +257,7 @@ class SdlRenderer : public RenderBackend {
   std::vector<PictureDecoder::JobPtr> decoded_;  // finished, not yet made into textures
   double lastUploadMs_ = 0;
   // Measured speeds, bytes of pixels a millisecond: copying rows into a texture, and making a
-  // texture (which clears its memory); see learnSpeed in the .cpp.
+  // texture (which clears its memory); see learnSpeed in sdl_upload.cpp.
   double copyBytesPerMs_ = 2e6;
   double createBytesPerMs_ = 4e6;
   uint64_t scaledCopiesMade_ = 0;
