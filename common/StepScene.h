@@ -52,7 +52,6 @@ class StepScene : public eng::Layer {
   const std::vector<unsigned>& loops() const { return loops_; }
 
   eng::TouchListener* touchListener() const { return touchListener_; }
-  eng::Vec2 lastTouchPoint() const { return touchPoint; }
 
  protected:
   // Frame set-up steps before the scene's props: squeeze, advert, black band, background.

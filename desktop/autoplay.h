@@ -8,8 +8,8 @@
 // bot asks only when no stroke is under way, the scene is not fading, and a short pause has
 // passed since the last stroke.
 //
-// A screen whose work is done but that stays on screen has no next scene in the game yet: the
-// bot then ends its run there, saying so (the game goes no further for that dish).
+// A screen whose work is done but that stays on screen has not handed over to its next scene:
+// the bot then ends its run there, saying so (the game goes no further for that dish).
 #pragma once
 
 #include <functional>
@@ -57,7 +57,7 @@ struct AutoplayContext {
 using ScenePlayer = std::function<std::optional<Stroke>(const AutoplayContext&)>;
 
 // The players by screen class name. Each screen's file adds its own in
-// registerScenePlayers() (autoplay_players.cpp calls them all).
+// registerScenePlayers() (desktop/autoplay/players.cpp calls them all).
 std::map<std::string, ScenePlayer>& scenePlayers();
 void registerScenePlayers();
 
@@ -74,8 +74,8 @@ class Autoplay {
   bool finished() const { return finished_; }
   // The dishes whose replay button served them again, in order.
   const std::vector<std::string>& served() const { return served_; }
-  // The run ended on a screen whose work was done and that no next scene replaced: that
-  // scene's successor is not in the game yet. The screen's class name, or empty.
+  // The run ended on a screen whose work was done and that no next scene replaced. The
+  // screen's class name, or empty.
   const std::string& endedAt() const { return endedAt_; }
   const std::vector<std::string>& scenesSeen() const { return scenes_; }
   // Lifts a stroke under way where it has got to (another player takes over the touch).

@@ -25,7 +25,8 @@
 #endif
 
 namespace {
-// The exit status of a monkey run for a dish that is not in the game (CTest counts it skipped).
+// The exit status of a monkey run given a dish it cannot play, "all" (it plays one dish, or any at
+// its handovers); CTest counts it skipped.
 constexpr int kNothingToPlay = 77;
 }  // namespace
 
@@ -75,7 +76,7 @@ int main(int argc, char** argv) {
   }
 
   if (opts.monkey && !opts.autoplay.empty() && !dishIsPlayable(opts.autoplay)) {
-    std::printf("chaatcart: %s has no scene in the game yet; nothing for the monkey to play\n",
+    std::printf("chaatcart: the monkey plays one dish or any, not %s; nothing for it to play\n",
                 opts.autoplay.c_str());
     return kNothingToPlay;
   }

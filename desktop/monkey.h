@@ -53,8 +53,8 @@ const std::vector<std::string>& dishChain(const std::string& dish);
 int dishLevel(const std::string& dish);
 // True when the dish's first step is in the game (it has an autoplay player).
 bool dishIsPlayable(const std::string& dish);
-// The scenes of the dish that are in the game and reachable: the chain up to the first scene
-// that has no autoplay player yet.
+// The scenes of the dish the monkey can reach: the chain up to the first scene that has no
+// autoplay player (the whole chain, for each of the four dishes).
 std::vector<std::string> builtScenesOf(const std::string& dish);
 
 class Monkey {

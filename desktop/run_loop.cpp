@@ -58,7 +58,7 @@ bool RunLoop::untilDue(const eng::Director& director) const {
 
 int RunLoop::finish() const {
   if (bot_ && !bot_->endedAt().empty()) {
-    std::printf("chaatcart: autoplay %s stopped at %s, whose next scene is not in the game yet\n",
+    std::printf("chaatcart: autoplay %s stopped at %s: its work was done and no next scene came\n",
                 options_.autoplay.c_str(), bot_->endedAt().c_str());
   }
   // All four dishes are played to their replay button, or the run has failed.

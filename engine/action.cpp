@@ -396,14 +396,6 @@ void ActionManager::removeAll(Node* target) {
   ended(slot);
 }
 
-void ActionManager::remove(Action* action, Node* target) {
-  Node::ActionSlot* slot = target->actionSlot_;
-  if (!slot) return;
-  for (auto& a : slot->actions)
-    if (a.get() == action) a->stopped_ = true;
-  ended(slot);
-}
-
 int ActionManager::count(const Node* target) const {
   const Node::ActionSlot* slot = target->actionSlot_;
   if (!slot) return 0;

@@ -351,7 +351,6 @@ class ActionManager {
 
   void add(const ActionPtr& action, Node* target);
   void removeAll(Node* target);
-  void remove(Action* action, Node* target);
   int count(const Node* target) const;
   // Steps every running action by dt. Changes made from inside (new actions, stops, removed
   // nodes) are safe; actions added during the step start on the next one.

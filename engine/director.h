@@ -50,7 +50,6 @@ class Director {
   std::unique_ptr<Audio> takeAudio() { return std::move(audio_); }
   // The store lives in the writable directory; opened on first use.
   KvStore& store();
-  void setStore(std::unique_ptr<KvStore> s) { store_ = std::move(s); }
   void setRenderer(RenderBackend* r) { renderer_ = r; }
   RenderBackend* renderer() const { return renderer_; }
 

@@ -90,12 +90,6 @@ Node* Node::childByName(const std::string& name) const {
   return nullptr;
 }
 
-Node* Node::childByTag(int tag) const {
-  for (const auto& c : children_)
-    if (c->tag_ == tag) return c.get();
-  return nullptr;
-}
-
 Node* Node::findByName(const std::string& name) {
   if (name_ == name) return this;
   for (const auto& c : children())
@@ -156,10 +150,6 @@ Action* Node::runAction(const RefPtr<Action>& action) {
 
 void Node::stopAllActions() {
   if (actionSlot_) Director::instance()->actions().removeAll(this);
-}
-
-void Node::stopAction(Action* action) {
-  if (actionSlot_) Director::instance()->actions().remove(action, this);
 }
 
 int Node::numberOfRunningActions() const {

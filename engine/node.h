@@ -45,7 +45,6 @@ class Node : public Ref {
   // Children in drawing order (depth, then order added).
   const std::vector<RefPtr<Node>>& children();
   Node* childByName(const std::string& name) const;
-  Node* childByTag(int tag) const;
   // First node of that name in the subtree, this one included (depth first).
   Node* findByName(const std::string& name);
 
@@ -106,7 +105,6 @@ class Node : public Ref {
   // Starts an action on this node; it begins counting time on the next engine step.
   Action* runAction(const RefPtr<Action>& action);
   void stopAllActions();
-  void stopAction(Action* action);
   // Actions started and not finished or stopped.
   int numberOfRunningActions() const;
 

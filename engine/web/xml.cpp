@@ -264,7 +264,6 @@ class XMLDocument::Reader {
     const size_t start = pos_++;
     auto owned = std::make_unique<XMLElement>();
     XMLElement& e = *owned;
-    e.line_ = lineOf(start);
     e.name_ = std::string(name());
     if (e.name_.empty()) {
       fail(XML_ERROR_PARSING_ELEMENT, start);
@@ -467,11 +466,6 @@ XMLError XMLElement::QueryDoubleText(double* value) const {
   return std::sscanf(text_.c_str(), "%lf", value) == 1 ? XML_SUCCESS : XML_CAN_NOT_CONVERT_TEXT;
 }
 
-XMLError XMLElement::QueryFloatText(float* value) const {
-  if (!hasText_) return XML_NO_TEXT_NODE;
-  return std::sscanf(text_.c_str(), "%f", value) == 1 ? XML_SUCCESS : XML_CAN_NOT_CONVERT_TEXT;
-}
-
 namespace {
 
 // An integer as tinyxml2 reads one: decimal, or hexadecimal after "0x".
@@ -506,26 +500,6 @@ XMLError XMLElement::QueryBoolText(bool* value) const {
   for (const char* no : {"false", "False", "FALSE"})
     if (text_ == no) return *value = false, XML_SUCCESS;
   return XML_CAN_NOT_CONVERT_TEXT;
-}
-
-double XMLElement::DoubleText(double fallback) const {
-  QueryDoubleText(&fallback);
-  return fallback;
-}
-
-float XMLElement::FloatText(float fallback) const {
-  QueryFloatText(&fallback);
-  return fallback;
-}
-
-int XMLElement::IntText(int fallback) const {
-  QueryIntText(&fallback);
-  return fallback;
-}
-
-bool XMLElement::BoolText(bool fallback) const {
-  QueryBoolText(&fallback);
-  return fallback;
 }
 
 }  // namespace eng::xml

@@ -65,23 +65,16 @@ class XMLElement {
   const XMLElement* Parent() const { return parent_; }
   bool NoChildren() const { return children_.empty() && !hasText_; }
   int ChildElementCount() const { return static_cast<int>(children_.size()); }
-  int GetLineNum() const { return line_; }
 
   XMLError QueryDoubleText(double* value) const;
-  XMLError QueryFloatText(float* value) const;
   XMLError QueryIntText(int* value) const;
   XMLError QueryBoolText(bool* value) const;
-  double DoubleText(double fallback = 0) const;
-  float FloatText(float fallback = 0) const;
-  int IntText(int fallback = 0) const;
-  bool BoolText(bool fallback = false) const;
 
  private:
   friend class XMLDocument;
   std::string name_;
   std::string text_;
   bool hasText_ = false;
-  int line_ = 0;
   std::vector<std::pair<std::string, std::string>> attributes_;
   std::vector<XMLElement*> children_;
   XMLElement* parent_ = nullptr;

@@ -182,16 +182,24 @@ TEST_F(MonkeyProgramTest, ARunThatNeverReachesABuiltSceneFailsAndSaysWhich) {
   EXPECT_NE(r.out.find("frames per scene: MainScreen 240"), std::string::npos) << r.out;
 }
 
-TEST_F(MonkeyProgramTest, ADishNotInTheGameIsSkippedAndTheFlagsAreChecked) {
+TEST_F(MonkeyProgramTest, EveryDishIsPlayedAllIsSkippedAndTheFlagsAreChecked) {
   fs::create_directories(home + "scratch");
-  for (const char* dish : {"pani", "samosa", "sev"}) {
-    if (dishIsPlayable(dish)) continue;
+  // Each dish is played: four seconds end on the main screen, short of the dish's scenes.
+  for (const char* dish : {"bhel", "pani", "samosa", "sev"}) {
+    EXPECT_TRUE(dishIsPlayable(dish)) << dish;
     const ProgramRun r = runCapturing({"--headless", "--mute", "--home", home, "--monkey", "1",
-                                       "--until", "60", "--autoplay", dish},
+                                       "--until", "4", "--autoplay", dish},
                                       home + "scratch");
-    EXPECT_EQ(r.status, 77) << dish;
-    EXPECT_NE(r.out.find("has no scene in the game yet"), std::string::npos) << r.out;
+    EXPECT_EQ(r.status, 1) << dish << "\n" << r.out;
+    EXPECT_EQ(r.errLinesWith("monkey never reached: LevelScreen"), 1) << dish << "\n" << r.err;
   }
+  // The monkey plays one dish (or any), not all four in a row: that run is skipped.
+  const ProgramRun all = runCapturing({"--headless", "--mute", "--home", home, "--monkey", "1",
+                                       "--until", "60", "--autoplay", "all"},
+                                      home + "scratch");
+  EXPECT_EQ(all.status, 77);
+  EXPECT_NE(all.out.find("the monkey plays one dish or any, not all"), std::string::npos)
+      << all.out;
   for (const std::vector<std::string>& bad : {std::vector<std::string>{"--monkey", "1"},
                                               {"--monkey", "-1", "--until", "5"},
                                               {"--monkey", "one", "--until", "5"}}) {

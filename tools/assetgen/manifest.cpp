@@ -70,20 +70,6 @@ bool endsWith(const std::string& s, const std::string& tail) {
 
 }  // namespace
 
-const char* kindName(Kind kind) {
-  switch (kind) {
-    case Kind::Picture:
-      return "picture";
-    case Kind::Sound:
-      return "sound";
-    case Kind::Particle:
-      return "particle";
-    case Kind::Runtime:
-      return "runtime";
-  }
-  return "?";
-}
-
 const Entry* findEntry(const std::vector<Entry>& entries, const std::string& name) {
   for (const Entry& e : entries) {
     if (e.name == name) return &e;

@@ -33,7 +33,6 @@ bool loadManifest(const std::string& path, std::vector<Entry>* out, std::string*
 bool parseManifest(const std::string& text, const std::string& origin, std::vector<Entry>* out,
                    std::string* error);
 
-const char* kindName(Kind kind);
 // The row with that file name, or nullptr.
 const Entry* findEntry(const std::vector<Entry>& entries, const std::string& name);
 
