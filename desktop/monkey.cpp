@@ -113,32 +113,18 @@ struct Monkey::AudioIds {
 namespace {
 
 // Passes every call on, and remembers every id the effect channel hands out.
-class IdCheckingAudio : public eng::Audio {
+class IdCheckingAudio : public eng::ForwardingAudio {
  public:
-  using Ids = std::set<unsigned>;
   IdCheckingAudio(std::unique_ptr<eng::Audio> inner, std::function<void(unsigned)> seen)
-      : inner_(std::move(inner)), seen_(std::move(seen)) {}
-  void playMusic(const std::string& file, bool loop) override { inner_->playMusic(file, loop); }
-  void pauseMusic() override { inner_->pauseMusic(); }
-  void resumeMusic() override { inner_->resumeMusic(); }
-  void setMusicVolume(float v) override { inner_->setMusicVolume(v); }
-  float musicVolume() const override { return inner_->musicVolume(); }
+      : ForwardingAudio(std::move(inner)), seen_(std::move(seen)) {}
   unsigned playEffect(const std::string& file, bool loop, float pitch, float pan,
                       float gain) override {
-    const unsigned id = inner_->playEffect(file, loop, pitch, pan, gain);
+    const unsigned id = ForwardingAudio::playEffect(file, loop, pitch, pan, gain);
     seen_(id);
     return id;
   }
-  void stopEffect(unsigned id) override { inner_->stopEffect(id); }
-  void pauseAllEffects() override { inner_->pauseAllEffects(); }
-  void resumeAllEffects() override { inner_->resumeAllEffects(); }
-  void stopAllEffects() override { inner_->stopAllEffects(); }
-  void setEffectsVolume(float v) override { inner_->setEffectsVolume(v); }
-  float effectsVolume() const override { return inner_->effectsVolume(); }
-  void end() override { inner_->end(); }
 
  private:
-  std::unique_ptr<eng::Audio> inner_;
   std::function<void(unsigned)> seen_;
 };
 

@@ -55,55 +55,53 @@ void Trace::attach(eng::Director& director) {
 }
 
 void TracingAudio::playMusic(const std::string& file, bool loop) {
-  inner_->playMusic(file, loop);
+  inner().playMusic(file, loop);
   trace_.write("music", {{"file", file}, {"loop", loop}, {"channel", "music"}});
 }
 
 void TracingAudio::pauseMusic() {
-  inner_->pauseMusic();
+  inner().pauseMusic();
   trace_.write("pauseMusic");
 }
 
 void TracingAudio::resumeMusic() {
-  inner_->resumeMusic();
+  inner().resumeMusic();
   trace_.write("resumeMusic");
 }
 
 void TracingAudio::setMusicVolume(float v) {
-  inner_->setMusicVolume(v);
+  inner().setMusicVolume(v);
   trace_.write("musicVolume", {{"value", v}});
 }
 
 unsigned TracingAudio::playEffect(const std::string& file, bool loop, float pitch, float pan,
                                   float gain) {
-  const unsigned id = inner_->playEffect(file, loop, pitch, pan, gain);
+  const unsigned id = inner().playEffect(file, loop, pitch, pan, gain);
   trace_.write("sound", {{"file", file}, {"id", id}, {"channel", "effect"}, {"loop", loop}});
   return id;
 }
 
 void TracingAudio::stopEffect(unsigned id) {
-  inner_->stopEffect(id);
+  inner().stopEffect(id);
   trace_.write("stop", {{"id", id}});
 }
 
 void TracingAudio::pauseAllEffects() {
-  inner_->pauseAllEffects();
+  inner().pauseAllEffects();
   trace_.write("pauseAll");
 }
 
 void TracingAudio::resumeAllEffects() {
-  inner_->resumeAllEffects();
+  inner().resumeAllEffects();
   trace_.write("resumeAll");
 }
 
 void TracingAudio::stopAllEffects() {
-  inner_->stopAllEffects();
+  inner().stopAllEffects();
   trace_.write("stopAll");
 }
 
 void TracingAudio::setEffectsVolume(float v) {
-  inner_->setEffectsVolume(v);
+  inner().setEffectsVolume(v);
   trace_.write("effectsVolume", {{"value", v}});
 }
-
-void TracingAudio::end() { inner_->end(); }

@@ -34,16 +34,16 @@ class Trace {
   eng::Director* director_ = nullptr;
 };
 
-// Passes every call to the real player and writes it to the trace.
-class TracingAudio : public eng::Audio {
+// Passes every call to the real player and writes each one that changes what is heard to the
+// trace (the volume questions and end() go through untraced).
+class TracingAudio : public eng::ForwardingAudio {
  public:
   TracingAudio(std::unique_ptr<eng::Audio> inner, Trace& trace)
-      : inner_(std::move(inner)), trace_(trace) {}
+      : ForwardingAudio(std::move(inner)), trace_(trace) {}
   void playMusic(const std::string& file, bool loop) override;
   void pauseMusic() override;
   void resumeMusic() override;
   void setMusicVolume(float v) override;
-  float musicVolume() const override { return inner_->musicVolume(); }
   unsigned playEffect(const std::string& file, bool loop, float pitch, float pan,
                       float gain) override;
   void stopEffect(unsigned id) override;
@@ -51,10 +51,7 @@ class TracingAudio : public eng::Audio {
   void resumeAllEffects() override;
   void stopAllEffects() override;
   void setEffectsVolume(float v) override;
-  float effectsVolume() const override { return inner_->effectsVolume(); }
-  void end() override;
 
  private:
-  std::unique_ptr<eng::Audio> inner_;
   Trace& trace_;
 };

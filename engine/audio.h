@@ -4,10 +4,13 @@
 //   id of a clip that has finished does nothing.
 // - Volumes are 0..1 and apply to what plays now and later.
 // RecordingAudio keeps every call with the engine time, for tests and the trace.
+// ForwardingAudio passes every call to another player: a wrapper (a tracer, a checker) derives
+// from it and overrides only the calls it looks at, passing them on through inner().
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -33,6 +36,34 @@ class Audio {
   virtual float effectsVolume() const = 0;
   // Shuts the player down; later calls do nothing.
   virtual void end() = 0;
+};
+
+// Passes every call to the player it wraps.
+class ForwardingAudio : public Audio {
+ public:
+  explicit ForwardingAudio(std::unique_ptr<Audio> inner) : inner_(std::move(inner)) {}
+  void playMusic(const std::string& file, bool loop) override { inner_->playMusic(file, loop); }
+  void pauseMusic() override { inner_->pauseMusic(); }
+  void resumeMusic() override { inner_->resumeMusic(); }
+  void setMusicVolume(float v) override { inner_->setMusicVolume(v); }
+  float musicVolume() const override { return inner_->musicVolume(); }
+  unsigned playEffect(const std::string& file, bool loop, float pitch, float pan,
+                      float gain) override {
+    return inner_->playEffect(file, loop, pitch, pan, gain);
+  }
+  void stopEffect(unsigned id) override { inner_->stopEffect(id); }
+  void pauseAllEffects() override { inner_->pauseAllEffects(); }
+  void resumeAllEffects() override { inner_->resumeAllEffects(); }
+  void stopAllEffects() override { inner_->stopAllEffects(); }
+  void setEffectsVolume(float v) override { inner_->setEffectsVolume(v); }
+  float effectsVolume() const override { return inner_->effectsVolume(); }
+  void end() override { inner_->end(); }
+
+ protected:
+  Audio& inner() const { return *inner_; }
+
+ private:
+  std::unique_ptr<Audio> inner_;
 };
 
 // One call on the player, as recorded.
