@@ -178,8 +178,7 @@ eng::Node* Monkey::layer() const {
 }
 
 eng::Vec2 Monkey::toWindow(eng::Vec2 layerPoint) const {
-  eng::Node* l = layer();
-  return director_.convertToWindow(l ? l->convertToWorldSpace(layerPoint) : layerPoint);
+  return director_.layerToWindow(layer(), layerPoint);
 }
 
 eng::Vec2 Monkey::target() {

@@ -32,7 +32,7 @@ void injectEvent(eng::Director& director, const ScriptEvent& e, Trace* trace) {
   if (!layer) return;
   static const char* phases[] = {"down", "move", "up"};
   if (trace) trace->write("touch", {{"phase", phases[e.kind]}, {"x", e.at.x}, {"y", e.at.y}});
-  const eng::Vec2 window = director.convertToWindow(layer->convertToWorldSpace(e.at));
+  const eng::Vec2 window = director.layerToWindow(layer, e.at);
   switch (e.kind) {
     case ScriptEvent::kDown:
       director.touchBegan(window);

@@ -43,6 +43,10 @@ Vec2 Director::convertToWindow(Vec2 p) const {
           window_.height - p.y * window_.height / design_.height};
 }
 
+Vec2 Director::layerToWindow(const Node* layer, Vec2 p) const {
+  return convertToWindow(layer ? layer->convertToWorldSpace(p) : p);
+}
+
 Affine Director::designToWindow() const {
   const float sx = window_.width / design_.width, sy = window_.height / design_.height;
   return {sx, 0, 0, -sy, 0, window_.height};

@@ -66,6 +66,9 @@ class Director {
   // Window pixels (y down) to design units (y up), and back.
   Vec2 convertToGL(Vec2 windowPoint) const;
   Vec2 convertToWindow(Vec2 glPoint) const;
+  // A point in a node's own units (a screen layer's, where scripts, players and tests place
+  // their touches) in window pixels: where a finger lands for it. A null node: design units.
+  Vec2 layerToWindow(const Node* layer, Vec2 point) const;
   // Design units to window pixels, y down (what a renderer draws with).
   Affine designToWindow() const;
 

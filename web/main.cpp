@@ -233,8 +233,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* chaatcart_where_is(const char* name)
   if (node && node->parent()) {
     const eng::Rect box = node->boundingBox();
     const eng::Vec2 middle{box.origin.x + box.size.width / 2, box.origin.y + box.size.height / 2};
-    const eng::Vec2 at =
-        gGame->director.convertToWindow(node->parent()->convertToWorldSpace(middle));
+    const eng::Vec2 at = gGame->director.layerToWindow(node->parent(), middle);
     answer = nlohmann::json::array({at.x, at.y}).dump();
   }
   return answer.c_str();

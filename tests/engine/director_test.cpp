@@ -30,6 +30,34 @@ RefPtr<Scene> busyScene(Director& d, std::vector<int>* timerFrames = nullptr,
   return s;
 }
 
+// Scripts, the bot, the monkey and tests place touches in the screen layer's units; a point
+// taken to the window and sent as a touch reaches the layer where it was placed, whatever the
+// window's size, the layer's place and scale.
+TEST_F(DirectorTest, ALayerPointSentAsATouchLandsWhereItWasPlaced) {
+  auto layer = Layer::create();
+  layer->setPosition(100, -40);
+  layer->setScale(0.75f, 1.25f);
+  scene->addChild(layer.get());
+  Vec2 heard{-1, -1};
+  auto l = TouchListener::create();
+  l->onBegan = [&heard, &layer](Touch* t) {
+    heard = layer->convertToNodeSpace(t->location);
+    return true;
+  };
+  director.events().addListener(l.get(), layer.get());
+  for (const Size window : {Size{1024, 768}, Size{2048, 1536}, Size{800, 800}}) {
+    director.setWindowSize(window);
+    for (const Vec2 p : {Vec2{0, 0}, Vec2{512, 384}, Vec2{30, 700}}) {
+      director.touchBegan(director.layerToWindow(layer.get(), p));
+      director.touchEnded(director.layerToWindow(layer.get(), p));
+      EXPECT_NEAR(heard.x, p.x, 1e-3) << window.width << "x" << window.height;
+      EXPECT_NEAR(heard.y, p.y, 1e-3) << window.width << "x" << window.height;
+    }
+  }
+  // No layer: the point is in design units.
+  EXPECT_NEAR(director.layerToWindow(nullptr, {512, 0}).y, 800, 1e-3);
+}
+
 TEST_F(DirectorTest, ReplacingTheSceneFreesEveryNodeOfTheOldOne) {
   scene.reset();
   director.replaceScene(busyScene(director).get());

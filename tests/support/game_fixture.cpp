@@ -138,7 +138,7 @@ void GameTest::expectProps(const std::vector<PropAt>& props) const {
 }
 
 eng::Vec2 GameTest::toWindow(eng::Vec2 layerPoint) const {
-  return director.convertToWindow(screen()->convertToWorldSpace(layerPoint));
+  return director.layerToWindow(screen(), layerPoint);
 }
 
 eng::Vec2 GameTest::layerPosition(const eng::Node* node) const {
