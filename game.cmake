@@ -15,12 +15,13 @@ add_library(game STATIC $<TARGET_OBJECTS:game_objects> ${PROJECT_SOURCE_DIR}/app
 target_include_directories(game PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(game PUBLIC engine)
 
-# The desktop program: its activity, trace and script replay (a library, so tests reach them),
-# and the program itself.
+# The desktop program: the run harness (options, run loop, script replay, trace, the bot, the
+# monkey, frame stats) and the desktop's activity, window pacing and placeholder sizes (a
+# library, so tests reach them), and the program itself.
 if(TARGET engine_sdl)
   find_package(nlohmann_json REQUIRED)
   file(GLOB desktop_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/desktop/*.cpp
-       ${PROJECT_SOURCE_DIR}/desktop/autoplay/*.cpp)
+       ${PROJECT_SOURCE_DIR}/harness/*.cpp ${PROJECT_SOURCE_DIR}/harness/autoplay/*.cpp)
   list(REMOVE_ITEM desktop_sources ${PROJECT_SOURCE_DIR}/desktop/main.cpp)
   add_library(desktop_lib STATIC ${desktop_sources})
   target_link_libraries(desktop_lib PUBLIC game engine_sdl nlohmann_json::nlohmann_json)

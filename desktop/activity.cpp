@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "app/AppActivity.h"
-#include "desktop/trace.h"
+#include "harness/trace.h"
 #include "engine/log.h"
 #include "engine/paths.h"
 

@@ -3,7 +3,7 @@
 #include <emscripten.h>
 
 #include "app/AppActivity.h"
-#include "desktop/trace.h"
+#include "harness/trace.h"
 #include "engine/log.h"
 #include "engine/paths.h"
 #include "engine/web/storage.h"

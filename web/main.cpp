@@ -25,9 +25,9 @@
 #include <vector>
 
 #include "app/AppDelegate.h"
-#include "desktop/options.h"
-#include "desktop/run_loop.h"
-#include "desktop/trace.h"
+#include "harness/options.h"
+#include "harness/run_loop.h"
+#include "harness/trace.h"
 #include "engine/director.h"
 #include "engine/log.h"
 #include "engine/paths.h"

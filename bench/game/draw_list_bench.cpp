@@ -17,7 +17,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/globals.h"
-#include "desktop/autoplay.h"
+#include "harness/autoplay.h"
 #include "engine/director.h"
 #include "engine/paths.h"
 #include "engine/sdl/platform.h"

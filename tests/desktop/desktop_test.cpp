@@ -6,9 +6,9 @@
 
 #include "app/AppActivity.h"
 #include "desktop/activity.h"
-#include "desktop/options.h"
-#include "desktop/script.h"
-#include "desktop/trace.h"
+#include "harness/options.h"
+#include "harness/script.h"
+#include "harness/trace.h"
 #include "engine/log.h"
 #include "engine/paths.h"
 #include "support/child_process.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "desktop/autoplay.h"
+#include "harness/autoplay.h"
 #include "support/game_fixture.h"
 
 namespace game::testing {

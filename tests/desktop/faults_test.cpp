@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "desktop/options.h"
+#include "harness/options.h"
 #include "engine/kv_store.h"
 #include "support/child_process.h"
 #include "support/game_fixture.h"

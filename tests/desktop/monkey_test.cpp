@@ -1,6 +1,6 @@
 // The monkey: it plays without breaking what it checks, replays a seed exactly, and catches each
 // kind of fault its invariants name.
-#include "desktop/monkey.h"
+#include "harness/monkey.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,13 +1,13 @@
 // The run loop the desktop program and the web page share: screenshots on their frames, the
 // --until end, the bot's limits and the exit status.
-#include "desktop/run_loop.h"
+#include "harness/run_loop.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "desktop/options.h"
+#include "harness/options.h"
 #include "engine/director.h"
 #include "engine/log.h"
 

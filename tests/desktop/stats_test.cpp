@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "desktop/options.h"
+#include "harness/options.h"
 #include "support/game_fixture.h"
 #include "support/process.h"
 

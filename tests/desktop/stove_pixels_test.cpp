@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/globals.h"
-#include "desktop/autoplay.h"
+#include "harness/autoplay.h"
 #include "engine/paths.h"
 #include "sdl/sdl_fixture.h"
 #include "steps/BhelV2.h"

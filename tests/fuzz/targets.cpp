@@ -15,7 +15,7 @@
 #include <memory>
 #include <vector>
 
-#include "desktop/script.h"
+#include "harness/script.h"
 #include "engine/director.h"
 #include "engine/kv_store.h"
 #include "engine/log.h"

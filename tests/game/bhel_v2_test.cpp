@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/globals.h"
-#include "desktop/autoplay.h"
+#include "harness/autoplay.h"
 #include "engine/particle_system.h"
 #include "engine/render_queue.h"
 #include "engine/texture.h"

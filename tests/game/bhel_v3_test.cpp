@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/globals.h"
-#include "desktop/autoplay.h"
+#include "harness/autoplay.h"
 #include "engine/particle_system.h"
 #include "steps/BhelV3.h"
 #include "support/game_fixture.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/globals.h"
-#include "desktop/autoplay.h"
+#include "harness/autoplay.h"
 #include "eating/EatingView.h"
 #include "engine/radial_progress.h"
 #include "engine/render_queue.h"

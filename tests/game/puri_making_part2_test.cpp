@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/globals.h"
-#include "desktop/autoplay.h"
+#include "harness/autoplay.h"
 #include "steps/PuriMakingPart2.h"
 #include "support/game_fixture.h"
 

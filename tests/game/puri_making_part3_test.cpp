@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/globals.h"
-#include "desktop/autoplay.h"
+#include "harness/autoplay.h"
 #include "engine/particle_system.h"
 #include "steps/PuriMakingPart3.h"
 #include "support/frying_fixture.h"

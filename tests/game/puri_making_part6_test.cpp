@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/globals.h"
-#include "desktop/autoplay.h"
+#include "harness/autoplay.h"
 #include "engine/radial_progress.h"
 #include "steps/PuriMakingPart6.h"
 #include "support/game_fixture.h"

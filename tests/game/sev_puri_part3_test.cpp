@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "desktop/autoplay.h"
+#include "harness/autoplay.h"
 #include "engine/particle_system.h"
 #include "steps/SevPuriPart3.h"
 #include "support/frying_fixture.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/globals.h"
-#include "desktop/autoplay.h"
+#include "harness/autoplay.h"
 #include "eating/EatingView.h"
 #include "engine/particle_system.h"
 #include "engine/radial_progress.h"

@@ -1,4 +1,4 @@
-#include "desktop/script.h"
+#include "harness/script.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "desktop/trace.h"
+#include "harness/trace.h"
 #include "engine/event_dispatch.h"
 #include "engine/node.h"
 

@@ -1,4 +1,4 @@
-#include "desktop/stats.h"
+#include "harness/stats.h"
 
 #include <sys/resource.h>  // Required for: getrusage
 

@@ -1,4 +1,4 @@
-#include "desktop/trace.h"
+#include "harness/trace.h"
 
 #include <cmath>
 

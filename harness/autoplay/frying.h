@@ -4,6 +4,6 @@
 
 #include <optional>
 
-#include "desktop/autoplay.h"
+#include "harness/autoplay.h"
 
 std::optional<Stroke> playFrying(const AutoplayContext& c);

@@ -1,7 +1,7 @@
 // The bot at the frying pan: turns the knob, drags the samosa from its plate into the oil, then
 // the spoon into the pan, and waits while it stirs and serves the samosa back.
 #include "common/StepScene.h"
-#include "desktop/autoplay.h"
+#include "harness/autoplay.h"
 #include "engine/sprite.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // then the spoon into the middle of the pan to stir.
 #include <string>
 
-#include "desktop/autoplay.h"
+#include "harness/autoplay.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The bot at the peeling board: it taps the potato, waits out the peeling and the plate coming
 // in, then carries the peeled potato onto the plate.
 #include "common/StepScene.h"
-#include "desktop/autoplay.h"
+#include "harness/autoplay.h"
 #include "engine/sprite.h"
 
 namespace {

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "desktop/autoplay.h"
-#include "desktop/options.h"
-#include "desktop/script.h"
+#include "harness/autoplay.h"
+#include "harness/options.h"
+#include "harness/script.h"
 #include "engine/director.h"
 
 class Trace;

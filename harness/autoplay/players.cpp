@@ -1,5 +1,5 @@
 // Every screen's bot player, gathered in one place so that none is dropped at link time.
-#include "desktop/autoplay.h"
+#include "harness/autoplay.h"
 
 void registerMenuPlayers();
 void registerBhelV1Player();

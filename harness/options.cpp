@@ -1,4 +1,4 @@
-#include "desktop/options.h"
+#include "harness/options.h"
 
 #include <cctype>
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "desktop/monkey.h"
+#include "harness/monkey.h"
 
 #include <algorithm>
 #include <chrono>
@@ -9,7 +9,7 @@
 
 #include "app/AppActivity.h"
 #include "app/AppDelegate.h"
-#include "desktop/trace.h"
+#include "harness/trace.h"
 #include "engine/event_dispatch.h"
 #include "engine/sdl/platform.h"
 #include "engine/sprite.h"

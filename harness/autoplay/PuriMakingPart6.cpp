@@ -3,7 +3,7 @@
 // every puri into the bowl, first while the bowl holds the red chutney, then the green pani.
 #include <string>
 
-#include "desktop/autoplay.h"
+#include "harness/autoplay.h"
 
 namespace {
 

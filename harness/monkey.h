@@ -32,7 +32,7 @@
 #include <thread>
 #include <vector>
 
-#include "desktop/autoplay.h"
+#include "harness/autoplay.h"
 #include "engine/director.h"
 #include "engine/geometry.h"
 

@@ -1,7 +1,7 @@
 // The bot at the frying pan: turns the knob, drags the bottle over the pan, drags each raw puri
 // into the pan, then takes the spoon to the pan once for each puri, waiting out the pouring,
 // the hops and the lifts in between.
-#include "desktop/autoplay/frying.h"
+#include "harness/autoplay/frying.h"
 
 #include <string>
 

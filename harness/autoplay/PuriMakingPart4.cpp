@@ -2,7 +2,7 @@
 // pours, then the spoon into the middle of the bowl to stir.
 #include <string>
 
-#include "desktop/autoplay.h"
+#include "harness/autoplay.h"
 
 namespace {
 

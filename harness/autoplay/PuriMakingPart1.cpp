@@ -2,7 +2,7 @@
 // after another, then the mixer into the bowl, and waits out each pour and the stirring.
 #include <string>
 
-#include "desktop/autoplay.h"
+#include "harness/autoplay.h"
 
 namespace {
 

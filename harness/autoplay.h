@@ -1,7 +1,7 @@
 // The autoplay bot: plays a dish from the main screen to the replay button by itself, through
 // the same touch injection as a script, finding props by their node names.
 //
-// Each screen has a player (desktop/autoplay/, one file per screen): a function that looks at the
+// Each screen has a player (harness/autoplay/, one file per screen): a function that looks at the
 // running screen's layer and says what to do next — a stroke (a touch going down at its first
 // point, moving through the others and lifting at the last), nothing yet (an animation is
 // running, a prop is not in place), or that the screen's work is all done (sceneDone()). The
@@ -57,7 +57,7 @@ struct AutoplayContext {
 using ScenePlayer = std::function<std::optional<Stroke>(const AutoplayContext&)>;
 
 // The players by screen class name. Each screen's file adds its own in
-// registerScenePlayers() (desktop/autoplay/players.cpp calls them all).
+// registerScenePlayers() (harness/autoplay/players.cpp calls them all).
 std::map<std::string, ScenePlayer>& scenePlayers();
 void registerScenePlayers();
 

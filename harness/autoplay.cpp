@@ -1,10 +1,10 @@
-#include "desktop/autoplay.h"
+#include "harness/autoplay.h"
 
 #include <algorithm>  // Required for: std::max
 
 #include "common/StepScene.h"
-#include "desktop/script.h"
-#include "desktop/trace.h"
+#include "harness/script.h"
+#include "harness/trace.h"
 
 namespace {
 constexpr int kNoSuccessorFrames = 5 * 60;

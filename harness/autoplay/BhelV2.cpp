@@ -1,7 +1,7 @@
 // The bot at the stove: turns the knob, drags each ingredient from the plate into the pan, then
 // the spoon into the pan, and waits out the stirring and serving in between.
 #include "common/StepScene.h"
-#include "desktop/autoplay.h"
+#include "harness/autoplay.h"
 #include "engine/sprite.h"
 
 namespace {

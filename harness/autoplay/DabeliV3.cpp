@@ -1,6 +1,6 @@
 // The bot at the mashing plate: it drags the masher onto the potato and lets it hop.
 #include "common/StepScene.h"
-#include "desktop/autoplay.h"
+#include "harness/autoplay.h"
 #include "engine/sprite.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "desktop/autoplay.h"
+#include "harness/autoplay.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
 // The bot frying sev puri's puris: the frying pan's player.
-#include "desktop/autoplay/frying.h"
+#include "harness/autoplay/frying.h"
 
 void registerSevPuriPart3Player() { scenePlayers()["SevPuriPart3"] = playFrying; }

@@ -1,7 +1,7 @@
 // The bot in the eating view: it eats bite by bite until the plate is empty, then presses the
 // replay button once it has grown.
 #include "common/StepScene.h"
-#include "desktop/autoplay.h"
+#include "harness/autoplay.h"
 #include "engine/radial_progress.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "common/StepScene.h"
-#include "desktop/autoplay.h"
+#include "harness/autoplay.h"
 #include "engine/sprite.h"
 
 namespace {

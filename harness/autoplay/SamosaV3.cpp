@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "desktop/autoplay.h"
+#include "harness/autoplay.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The bot on the main screen and the dish carousel.
-#include "desktop/autoplay.h"
+#include "harness/autoplay.h"
 
 namespace {
 

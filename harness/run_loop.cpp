@@ -1,9 +1,9 @@
-#include "desktop/run_loop.h"
+#include "harness/run_loop.h"
 
 #include <algorithm>  // Required for: std::sort
 #include <cstdio>
 
-#include "desktop/trace.h"
+#include "harness/trace.h"
 #include "engine/log.h"
 
 std::string screenshotName(const std::string& dir, double t) {
