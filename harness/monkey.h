@@ -19,6 +19,10 @@
 // replays it exactly (threads hand their work over at a fixed point of the frame).
 //
 // The back key on the main screen quits the app, so the monkey leaves that one key out there.
+//
+// Its files: monkey.cpp (the driver and the handovers), monkey_gestures.cpp (what it throws),
+// monkey_checks.cpp (the checks after every frame), monkey_report.cpp (what it says at the end);
+// the dishes it hands over to are in dishes.h.
 #pragma once
 
 #include <cstdint>
@@ -32,9 +36,10 @@
 #include <thread>
 #include <vector>
 
-#include "harness/autoplay.h"
 #include "engine/director.h"
 #include "engine/geometry.h"
+#include "harness/autoplay.h"
+#include "harness/dishes.h"
 
 namespace eng::sdl {
 class Platform;
@@ -46,16 +51,6 @@ struct MonkeySettings {
   std::string dish;       // the dish the bot plays at a handover; empty: any dish in the game
   bool windowed = false;  // in a window the monkey also stalls the main thread now and then
 };
-
-// The scenes of each dish, in order (the chain of the game; the first comes from the carousel).
-const std::vector<std::string>& dishChain(const std::string& dish);
-// The carousel's dish number of a dish name ("bhel" 1 ... "sev" 4), 0 for an unknown one.
-int dishLevel(const std::string& dish);
-// True when the dish's first step is in the game (it has an autoplay player).
-bool dishIsPlayable(const std::string& dish);
-// The scenes of the dish the monkey can reach: the chain up to the first scene that has no
-// autoplay player (the whole chain, for each of the four dishes).
-std::vector<std::string> builtScenesOf(const std::string& dish);
 
 class Monkey {
  public:
@@ -87,7 +82,14 @@ class Monkey {
   const std::map<std::string, uint64_t>& framesPerScene() const { return framesPerScene_; }
 
  private:
-  struct Gesture;
+  // One touch under way: the window points it visits, one a frame (held points repeat).
+  struct Gesture {
+    std::vector<eng::Vec2> points;
+    size_t at = 0;
+    // A second finger comes down at this step (ignored by the game: one touch at a time).
+    size_t secondFingerAt = SIZE_MAX;
+    eng::Vec2 secondFinger;
+  };
   enum class Mode { kRandom, kBot };
 
   uint32_t next(uint32_t n);  // uniform in [0, n)
@@ -109,6 +111,8 @@ class Monkey {
   void callbackFromAnotherThread();
   void startPendingThread();
   void joinThread();
+  // Puts the id check between the director and its player.
+  void checkAudioIds();
   bool fail(const std::string& invariant);
   bool checkInvariants();
 

@@ -3,8 +3,8 @@
 #include <algorithm>  // Required for: std::sort
 #include <cstdio>
 
-#include "harness/trace.h"
 #include "engine/log.h"
+#include "harness/trace.h"
 
 std::string screenshotName(const std::string& dir, double t) {
   char name[64];

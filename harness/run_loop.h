@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/director.h"
 #include "harness/autoplay.h"
 #include "harness/options.h"
 #include "harness/script.h"
-#include "engine/director.h"
 
 class Trace;
 

@@ -7,9 +7,9 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "harness/trace.h"
 #include "engine/event_dispatch.h"
 #include "engine/node.h"
+#include "harness/trace.h"
 
 namespace {
 
