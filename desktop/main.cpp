@@ -2,36 +2,37 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "app/AppActivity.h"
 #include "app/AppDelegate.h"
 #include "desktop/activity.h"
 #include "desktop/frame_pacer.h"
-#include "harness/monkey.h"
-#include "harness/options.h"
 #include "desktop/picture_sizes.h"
-#include "harness/run_loop.h"
-#include "harness/stats.h"
-#include "harness/trace.h"
 #include "engine/director.h"
 #include "engine/log.h"
 #include "engine/paths.h"
 #include "engine/sdl/open_url.h"
 #include "engine/sdl/platform.h"
+#include "harness/harness.h"
+#include "harness/monkey.h"
+#include "harness/options.h"
+#include "harness/run_loop.h"
+#include "harness/stats.h"
+#include "harness/trace.h"
 
 #ifdef __GLIBC__
 #include <malloc.h>  // Required for: mallopt
 #endif
 
 namespace {
+
 // The exit status of a monkey run given a dish it cannot play, "all" (it plays one dish, or any at
 // its handovers); CTest counts it skipped.
 constexpr int kNothingToPlay = 77;
-}  // namespace
 
-int main(int argc, char** argv) {
-  const auto started = FrameStats::Clock::now();
+void tuneHeap() {
 #ifdef __GLIBC__
   // A scene's pictures are a few large blocks, freed as the next scene's arrive. The heap keeps
   // them for those (handing them back and faulting them in again cost 1 to 2.5 ms in a scene
@@ -40,17 +41,12 @@ int main(int argc, char** argv) {
   mallopt(M_MMAP_THRESHOLD, 64 << 20);
   mallopt(M_TRIM_THRESHOLD, 256 << 20);
 #endif
-  std::string error;
-  const auto parsed = parseOptions(std::vector<std::string>(argv + 1, argv + argc), &error);
-  if (!parsed) {
-    if (!error.empty()) std::fprintf(stderr, "chaatcart: %s\n", error.c_str());
-    std::fputs(usage(), error.empty() ? stdout : stderr);
-    return error.empty() ? 0 : 2;
-  }
-  const Options& opts = *parsed;
+}
 
+// The writable directory and the asset pack the options name (the pack travels with the program:
+// installed, or in the build tree beside it). False, said on stderr, when there is no pack.
+bool useFolders(const Options& opts, std::string* warning) {
   if (!opts.home.empty()) eng::setWritableDirectory(opts.home);
-  // The pack travels with the program: installed, or in the build tree beside it.
   std::string assets = opts.assets;
   if (assets.empty()) {
     assets = eng::firstDirectory(eng::programDirectory(),
@@ -59,129 +55,167 @@ int main(int argc, char** argv) {
       std::fprintf(stderr,
                    "chaatcart: no asset pack beside the program in %s; --assets DIR names one\n",
                    eng::programDirectory().c_str());
-      return 2;
+      return false;
     }
   }
-  std::string warning;
-  if (!checkAssetFolder(assets, &error, &warning)) {
+  std::string error;
+  if (!checkAssetFolder(assets, &error, warning)) {
     std::fprintf(stderr, "chaatcart: %s\n", error.c_str());
-    return 2;
+    return false;
   }
   eng::setAssetDirectory(assets);
+  return true;
+}
 
+// One run of the program, once its options, folders and script are known: set up, played frame
+// by frame, ended with its exit status.
+class DesktopRun {
+ public:
+  DesktopRun(const Options& opts, RunLoop& run, FrameStats::Clock::time_point started)
+      : opts_(opts), run_(run), stats_(opts.stats, started), trace_(opts.trace) {}
+  void setUp(const std::string& warning);
+  void play();
+  int end();
+
+ private:
+  void startMonkey();
+  int monkeyStatus() const;
+
+  const Options& opts_;
+  RunLoop& run_;
+  FrameStats stats_;
+  // The trace outlives the director: scenes that leave as the director goes still stop their
+  // sounds through the tracing player (closed by then, it writes nothing).
+  Trace trace_;
+  eng::Director director_;
+  std::optional<eng::sdl::Platform> platform_;
+  std::unique_ptr<Monkey> monkey_;
+  std::thread banner_;
+};
+
+void DesktopRun::setUp(const std::string& warning) {
+  if (opts_.seed || opts_.monkey) director_.random().seed(opts_.seed ? *opts_.seed : *opts_.monkey);
+  trace_.attach(director_);
+  stats_.attach(director_);
+  if (!warning.empty()) eng::logWarning("%s", warning.c_str());
+  eng::logDebug("assets from %s", eng::assetDirectory().c_str());
+  eng::sdl::PlatformOptions popts;
+  popts.width = opts_.width;
+  popts.height = opts_.height;
+  popts.headless = opts_.headless;
+  popts.mute = opts_.mute;
+  popts.icon = "chaatcart-icon.png";
+  popts.renderer = opts_.renderer;
+  popts.decoderThreads = opts_.decoderThreads;
+  popts.plainDrawing = opts_.plainDrawing;
+  platform_.emplace(popts);
+  platform_->attach(director_);
+  // A picture that cannot be used shows as a placeholder of the size the game expects.
+  director_.textures().setExpectedSizes(manifestPictureSizes());
+  setUpGame(director_, trace_, platform_->onBackground, platform_->onForeground, [this] {
+    if (opts_.monkey) startMonkey();
+    DesktopActivitySettings activity;
+    activity.moreAppsUrl = opts_.moreAppsUrl;
+    activity.galleryDir = opts_.gallery;
+    activity.trace = &trace_;
+    activity.openUrl = eng::sdl::openURL;
+    installDesktopActivity(activity);
+  });
+  // After the launch, which took the orientation from the window's own size.
+  if (opts_.fullscreen) platform_->setFullscreen(true);
+  // A phone reports its banner from the activity's own thread, some time after launch.
+  if (opts_.banner)
+    banner_ = std::thread([ratio = *opts_.banner] { AppActivity::callScaleMyView(ratio); });
+}
+
+void DesktopRun::startMonkey() {
+  // An hour of play logs thousands of adverts and links: warnings and errors only.
+  eng::setLogMinimum(eng::LogLevel::kWarning);
+  MonkeySettings settings;
+  settings.seed = *opts_.monkey;
+  settings.dish = opts_.autoplay;
+  settings.windowed = !opts_.headless;
+  monkey_ = std::make_unique<Monkey>(settings, director_, &*platform_, &trace_);
+}
+
+void DesktopRun::play() {
+  FramePacer pacer;
+  while (!director_.hasEnded() && platform_->pollEvents(director_)) {
+    stats_.beginFrame(director_);
+    if (!run_.beforeFrame(director_, &trace_)) break;
+    if (monkey_) monkey_->beforeStep();
+    // Headless, nobody looks at the window: a frame is drawn only when a screenshot wants it.
+    if (opts_.headless && !run_.shotDue(director_) && !(monkey_ && monkey_->drawThisFrame())) {
+      director_.step(RunLoop::kFrame);
+    } else {
+      director_.frame(RunLoop::kFrame);
+    }
+    run_.takeScreenshots(director_, &trace_,
+                         [this](const std::string& path) { return platform_->screenshot(path); });
+    stats_.beforePresent();
+    platform_->present();
+    stats_.endFrame(director_, platform_->lastUploadMs());
+    if (monkey_ && !monkey_->afterStep()) break;
+    if (run_.pastUntil(director_)) break;
+    // A window plays in real time; headless runs as fast as it can.
+    if (!opts_.headless && !opts_.unpaced) std::this_thread::sleep_for(pacer.waitBeforeNextFrame());
+  }
+}
+
+int DesktopRun::end() {
+  if (monkey_) monkey_->finish();
+  if (banner_.joinable()) banner_.join();
+  // What the activity posted in the last frames (the banner of a short run) still lands.
+  director_.mainQueue().drain();
+  director_.store().flush();
+  appShutdown();  // closes the audio
+  trace_.write("end");
+  trace_.close();
+  stats_.summary(stdout);
+  return monkey_ ? monkeyStatus() : run_.finish();
+}
+
+int DesktopRun::monkeyStatus() const {
+  std::fputs(monkey_->report().c_str(), stdout);
+  if (!monkey_->failure().empty()) {
+    std::fprintf(stderr, "chaatcart: monkey failed: %s\n", monkey_->failure().c_str());
+    return 1;
+  }
+  std::string missing;
+  for (const auto& name : monkey_->scenesNeverReached()) missing += " " + name;
+  if (!missing.empty()) {
+    std::fprintf(stderr, "chaatcart: monkey never reached:%s\n", missing.c_str());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const auto started = FrameStats::Clock::now();
+  tuneHeap();
+  std::string error, warning;
+  const auto parsed = parseOptions(std::vector<std::string>(argv + 1, argv + argc), &error);
+  if (!parsed) {
+    if (!error.empty()) std::fprintf(stderr, "chaatcart: %s\n", error.c_str());
+    std::fputs(usage(), error.empty() ? stdout : stderr);
+    return error.empty() ? 0 : 2;
+  }
+  const Options& opts = *parsed;
+  if (!useFolders(opts, &warning)) return 2;
   RunLoop run(opts);
   if (!run.loadScript(&error)) {
     std::fprintf(stderr, "chaatcart: %s\n", error.c_str());
     return 2;
   }
-
   if (opts.monkey && !opts.autoplay.empty() && !dishIsPlayable(opts.autoplay)) {
     std::printf("chaatcart: the monkey plays one dish or any, not %s; nothing for it to play\n",
                 opts.autoplay.c_str());
     return kNothingToPlay;
   }
-
-  FrameStats stats(opts.stats, started);
-  // The trace outlives the director: scenes that leave as the director goes still stop their
-  // sounds through the tracing player (closed by then, it writes nothing).
-  Trace trace(opts.trace);
-  eng::Director director;
-  if (opts.seed || opts.monkey) director.random().seed(opts.seed ? *opts.seed : *opts.monkey);
-  trace.attach(director);
-  stats.attach(director);
-  if (!warning.empty()) eng::logWarning("%s", warning.c_str());
-  eng::logDebug("assets from %s", eng::assetDirectory().c_str());
-  eng::sdl::PlatformOptions popts;
-  popts.width = opts.width;
-  popts.height = opts.height;
-  popts.headless = opts.headless;
-  popts.mute = opts.mute;
-  popts.icon = "chaatcart-icon.png";
-  popts.renderer = opts.renderer;
-  popts.decoderThreads = opts.decoderThreads;
-  popts.plainDrawing = opts.plainDrawing;
-  eng::sdl::Platform platform(popts);
-  platform.attach(director);
-  // A picture that cannot be used shows as a placeholder of the size the game expects.
-  director.textures().setExpectedSizes(manifestPictureSizes());
-  if (trace.isOpen())
-    director.setAudio(std::make_unique<TracingAudio>(director.takeAudio(), trace));
-  // A scene change leaves pictures no one shows any more: let them go.
-  director.onSceneReleased = [&director] { director.textures().removeUnused(); };
-
-  std::unique_ptr<Monkey> monkey;
-  if (opts.monkey) {
-    // An hour of play logs thousands of adverts and links: warnings and errors only.
-    eng::setLogMinimum(eng::LogLevel::kWarning);
-    MonkeySettings settings;
-    settings.seed = *opts.monkey;
-    settings.dish = opts.autoplay;
-    settings.windowed = !opts.headless;
-    monkey = std::make_unique<Monkey>(settings, director, &platform, &trace);
-  }
-
-  DesktopActivitySettings activity;
-  activity.moreAppsUrl = opts.moreAppsUrl;
-  activity.galleryDir = opts.gallery;
-  activity.trace = &trace;
-  activity.openUrl = eng::sdl::openURL;
-  installDesktopActivity(activity);
-
-  appNativeInit();
-  platform.onBackground = [] { application()->applicationDidEnterBackground(); };
-  platform.onForeground = [] { application()->applicationWillEnterForeground(); };
-  application()->applicationDidFinishLaunching();
-  // After the launch, which took the orientation from the window's own size.
-  if (opts.fullscreen) platform.setFullscreen(true);
-
-  // A phone reports its banner from the activity's own thread, some time after launch.
-  std::thread banner;
-  if (opts.banner)
-    banner = std::thread([ratio = *opts.banner] { AppActivity::callScaleMyView(ratio); });
-
-  FramePacer pacer;
-  while (!director.hasEnded() && platform.pollEvents(director)) {
-    stats.beginFrame(director);
-    if (!run.beforeFrame(director, &trace)) break;
-    if (monkey) monkey->beforeStep();
-    // Headless, nobody looks at the window: a frame is drawn only when a screenshot wants it.
-    if (opts.headless && !run.shotDue(director) && !(monkey && monkey->drawThisFrame())) {
-      director.step(RunLoop::kFrame);
-    } else {
-      director.frame(RunLoop::kFrame);
-    }
-    run.takeScreenshots(director, &trace,
-                        [&platform](const std::string& path) { return platform.screenshot(path); });
-    stats.beforePresent();
-    platform.present();
-    stats.endFrame(director, platform.lastUploadMs());
-    if (monkey && !monkey->afterStep()) break;
-    if (run.pastUntil(director)) break;
-    // A window plays in real time; headless runs as fast as it can.
-    if (!opts.headless && !opts.unpaced) std::this_thread::sleep_for(pacer.waitBeforeNextFrame());
-  }
-  if (monkey) monkey->finish();
-  if (banner.joinable()) banner.join();
-  // What the activity posted in the last frames (the banner of a short run) still lands.
-  director.mainQueue().drain();
-  director.store().flush();
-  appShutdown();  // closes the audio
-  trace.write("end");
-  trace.close();
-  stats.summary(stdout);
-  if (monkey) {
-    std::fputs(monkey->report().c_str(), stdout);
-    if (!monkey->failure().empty()) {
-      std::fprintf(stderr, "chaatcart: monkey failed: %s\n", monkey->failure().c_str());
-      return 1;
-    }
-    std::string missing;
-    for (const auto& name : monkey->scenesNeverReached()) missing += " " + name;
-    if (!missing.empty()) {
-      std::fprintf(stderr, "chaatcart: monkey never reached:%s\n", missing.c_str());
-      return 1;
-    }
-    return 0;
-  }
-  return run.finish();
+  DesktopRun game(opts, run, started);
+  game.setUp(warning);
+  game.play();
+  return game.end();
 }

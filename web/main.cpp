@@ -25,14 +25,15 @@
 #include <vector>
 
 #include "app/AppDelegate.h"
-#include "harness/options.h"
-#include "harness/run_loop.h"
-#include "harness/trace.h"
 #include "engine/director.h"
 #include "engine/log.h"
 #include "engine/paths.h"
 #include "engine/web/platform.h"
 #include "engine/web/storage.h"
+#include "harness/harness.h"
+#include "harness/options.h"
+#include "harness/run_loop.h"
+#include "harness/trace.h"
 #include "web/activity.h"
 
 namespace {
@@ -181,24 +182,12 @@ void launch() {
   popts.mute = g.opts.mute;
   g.platform = std::make_unique<eng::web::Platform>(popts);
   g.platform->attach(g.director);
-  if (g.trace->isOpen())
-    g.director.setAudio(std::make_unique<TracingAudio>(g.director.takeAudio(), *g.trace));
-  // A scene change leaves pictures no one shows any more: let them go.
-  g.director.onSceneReleased = [&g] { g.director.textures().removeUnused(); };
-
-  WebActivitySettings activity;
-  activity.moreAppsUrl = g.opts.moreAppsUrl;
-  activity.trace = g.trace.get();
-  installWebActivity(activity);
-
-  appNativeInit();
-  g.platform->onBackground = [] {
-    if (AppDelegate* app = application()) app->applicationDidEnterBackground();
-  };
-  g.platform->onForeground = [] {
-    if (AppDelegate* app = application()) app->applicationWillEnterForeground();
-  };
-  application()->applicationDidFinishLaunching();
+  setUpGame(g.director, *g.trace, g.platform->onBackground, g.platform->onForeground, [&g] {
+    WebActivitySettings activity;
+    activity.moreAppsUrl = g.opts.moreAppsUrl;
+    activity.trace = g.trace.get();
+    installWebActivity(activity);
+  });
   emscripten_request_animation_frame_loop(animationFrame, nullptr);
 }
 
