@@ -178,10 +178,6 @@ bool Node::isScheduled(const std::string& key) const {
   return hasTimers_ && Director::instance()->scheduler().isScheduled(key, this);
 }
 
-void Node::unscheduleAllCallbacks() {
-  if (hasTimers_) Director::instance()->scheduler().unscheduleAll(this);
-}
-
 void Node::scheduleUpdate() { Director::instance()->scheduler().scheduleUpdate(this); }
 
 void Node::unscheduleUpdate() {

@@ -118,7 +118,6 @@ class Node : public Ref {
                 const std::string& key);
   void unschedule(const std::string& key);
   bool isScheduled(const std::string& key) const;
-  void unscheduleAllCallbacks();
   // Calls update(dt) every frame.
   void scheduleUpdate();
   void unscheduleUpdate();
