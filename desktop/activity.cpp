@@ -8,9 +8,9 @@
 #include <fstream>
 
 #include "app/AppActivity.h"
-#include "harness/trace.h"
 #include "engine/log.h"
 #include "engine/paths.h"
+#include "harness/trace.h"
 
 namespace fs = std::filesystem;
 

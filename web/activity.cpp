@@ -3,10 +3,10 @@
 #include <emscripten.h>
 
 #include "app/AppActivity.h"
-#include "harness/trace.h"
 #include "engine/log.h"
 #include "engine/paths.h"
 #include "engine/web/storage.h"
+#include "harness/trace.h"
 
 namespace {
 

@@ -17,10 +17,10 @@
 
 #include "app/AppDelegate.h"
 #include "app/globals.h"
-#include "harness/autoplay.h"
 #include "engine/director.h"
 #include "engine/paths.h"
 #include "engine/sdl/platform.h"
+#include "harness/autoplay.h"
 
 namespace {
 

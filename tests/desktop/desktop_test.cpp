@@ -6,11 +6,11 @@
 
 #include "app/AppActivity.h"
 #include "desktop/activity.h"
+#include "engine/log.h"
+#include "engine/paths.h"
 #include "harness/options.h"
 #include "harness/script.h"
 #include "harness/trace.h"
-#include "engine/log.h"
-#include "engine/paths.h"
 #include "support/child_process.h"
 #include "support/game_fixture.h"
 

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "harness/options.h"
 #include "engine/kv_store.h"
+#include "harness/options.h"
 #include "support/child_process.h"
 #include "support/game_fixture.h"
 #include "support/run_program.h"

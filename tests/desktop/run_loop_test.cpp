@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "harness/options.h"
 #include "engine/director.h"
 #include "engine/log.h"
+#include "harness/options.h"
 
 namespace {
 

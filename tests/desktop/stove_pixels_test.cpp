@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "app/globals.h"
-#include "harness/autoplay.h"
 #include "engine/paths.h"
+#include "harness/autoplay.h"
 #include "sdl/sdl_fixture.h"
 #include "steps/BhelV2.h"
 

@@ -15,13 +15,13 @@
 #include <memory>
 #include <vector>
 
-#include "harness/script.h"
 #include "engine/director.h"
 #include "engine/kv_store.h"
 #include "engine/log.h"
 #include "engine/particle_system.h"
 #include "engine/paths.h"
 #include "engine/sdl/sdl_renderer.h"
+#include "harness/script.h"
 
 namespace fuzz {
 

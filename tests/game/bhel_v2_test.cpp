@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "app/globals.h"
-#include "harness/autoplay.h"
 #include "engine/particle_system.h"
 #include "engine/render_queue.h"
 #include "engine/texture.h"
+#include "harness/autoplay.h"
 #include "steps/BhelV2.h"
 #include "support/game_fixture.h"
 #include "support/picture_probe.h"

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "app/globals.h"
-#include "harness/autoplay.h"
 #include "eating/EatingView.h"
 #include "engine/radial_progress.h"
 #include "engine/render_queue.h"
 #include "engine/texture.h"
+#include "harness/autoplay.h"
 #include "support/game_fixture.h"
 
 namespace game::testing {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "app/globals.h"
-#include "harness/autoplay.h"
 #include "engine/particle_system.h"
+#include "harness/autoplay.h"
 #include "steps/PuriMakingPart3.h"
 #include "support/frying_fixture.h"
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "app/globals.h"
-#include "harness/autoplay.h"
 #include "engine/radial_progress.h"
+#include "harness/autoplay.h"
 #include "steps/PuriMakingPart6.h"
 #include "support/game_fixture.h"
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "app/globals.h"
-#include "harness/autoplay.h"
 #include "engine/particle_system.h"
+#include "harness/autoplay.h"
 #include "steps/SamosaV2.h"
 #include "support/game_fixture.h"
 

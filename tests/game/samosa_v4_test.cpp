@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "app/globals.h"
-#include "harness/autoplay.h"
 #include "engine/particle_system.h"
 #include "engine/radial_progress.h"
+#include "harness/autoplay.h"
 #include "steps/SamosaV4.h"
 #include "support/game_fixture.h"
 

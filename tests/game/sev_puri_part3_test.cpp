@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "harness/autoplay.h"
 #include "engine/particle_system.h"
+#include "harness/autoplay.h"
 #include "steps/SevPuriPart3.h"
 #include "support/frying_fixture.h"
 

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "app/globals.h"
-#include "harness/autoplay.h"
 #include "eating/EatingView.h"
 #include "engine/particle_system.h"
 #include "engine/radial_progress.h"
+#include "harness/autoplay.h"
 #include "steps/SevPuriPart5.h"
 #include "support/game_fixture.h"
 
