@@ -202,7 +202,8 @@ TEST(AssetsSourceScan, WalksTheGivenFoldersAndSkipsMissingOnes) {
 TEST(AssetsSourceScan, EveryAssetTheGameNamesIsInTheManifest) {
   const std::string root = assetgen::sourceDir();
   ASSERT_FALSE(root.empty());
-  const std::vector<std::string> folders = {"app", "common", "menus", "steps", "eating", "desktop"};
+  const std::vector<std::string> folders = {"app",    "common",  "menus",  "steps",
+                                            "eating", "desktop", "harness"};
   std::vector<assetgen::AssetUse> uses = assetgen::scanSources(root, folders);
   std::ostringstream missing;
   int count = 0;
