@@ -61,4 +61,13 @@ void RenderQueue::sort() {
   if (from != commands.data()) std::copy(from, from + n, commands.data());
 }
 
+void unpremultiply(std::vector<uint8_t>& rgba) {
+  for (size_t i = 0; i + 3 < rgba.size(); i += 4) {
+    const unsigned a = rgba[i + 3];
+    if (a == 0 || a == 255) continue;
+    for (int k = 0; k < 3; ++k)
+      rgba[i + k] = static_cast<uint8_t>(std::min(255u, (rgba[i + k] * 255u + a / 2) / a));
+  }
+}
+
 }  // namespace eng

@@ -72,4 +72,8 @@ class RenderBackend {
   virtual bool savePng(const std::vector<uint8_t>& rgba, int w, int h, const std::string& path) = 0;
 };
 
+// An image drawn onto transparent black has its colours multiplied by their coverage: divides
+// them out again, for plain alpha as a PNG stores it (what renderToImage hands out).
+void unpremultiply(std::vector<uint8_t>& rgba);
+
 }  // namespace eng

@@ -2,8 +2,6 @@
 // image, and an image saved as a PNG.
 #include <SDL_image.h>
 
-#include <algorithm>  // Required for: std::min
-
 #include "engine/log.h"
 #include "engine/sdl/sdl_renderer.h"
 
@@ -48,14 +46,7 @@ bool SdlRenderer::drawOffscreen(const RenderQueue& queue, const Affine& designTo
 bool SdlRenderer::renderToImage(const RenderQueue& queue, const Affine& designToPixels, int w,
                                 int h, std::vector<uint8_t>& rgba) {
   if (!drawOffscreen(queue, designToPixels, w, h, {0, 0, 0, 0}, rgba)) return false;
-  // Blending onto transparent black leaves colours multiplied by their coverage; the image is
-  // handed out with plain alpha, as a PNG stores it.
-  for (size_t i = 0; i < rgba.size(); i += 4) {
-    const unsigned a = rgba[i + 3];
-    if (a == 0 || a == 255) continue;
-    for (int k = 0; k < 3; ++k)
-      rgba[i + k] = static_cast<uint8_t>(std::min(255u, (rgba[i + k] * 255u + a / 2) / a));
-  }
+  unpremultiply(rgba);
   return true;
 }
 

@@ -302,14 +302,7 @@ bool WebGlRenderer::renderToImage(const RenderQueue& queue, const Affine& design
   glDeleteTextures(1, &target);
   glViewport(0, 0, width_, height_);
   if (!ok) return false;
-  // Blending onto transparent black leaves colours multiplied by their coverage; the image is
-  // handed out with plain alpha, as a PNG stores it.
-  for (size_t i = 0; i < rgba.size(); i += 4) {
-    const unsigned a = rgba[i + 3];
-    if (a == 0 || a == 255) continue;
-    for (int k = 0; k < 3; ++k)
-      rgba[i + k] = static_cast<uint8_t>(std::min(255u, (rgba[i + k] * 255u + a / 2) / a));
-  }
+  unpremultiply(rgba);
   return true;
 }
 

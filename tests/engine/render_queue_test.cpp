@@ -50,5 +50,17 @@ TEST(RenderQueueTest, TrianglesWrittenInPlaceBecomeOneCommandOfTheirIndices) {
   EXPECT_EQ(q.commands.size(), 2u) << "nothing written, no command";
 }
 
+// An image drawn onto transparent black comes back with plain alpha: a half-covered colour is
+// whole again, what is fully covered or not at all stays as it is.
+TEST(RenderQueueTest, UnpremultiplyDividesTheCoverageOutOfTheColours) {
+  std::vector<uint8_t> rgba = {128, 64, 0,  128,  // half red-orange
+                               10,  20, 30, 255,  // opaque
+                               0,   0,  0,  0,    // nothing
+                               60,  30, 90, 60};  // a quarter
+  unpremultiply(rgba);
+  EXPECT_EQ(rgba, (std::vector<uint8_t>{255, 128, 0, 128, 10, 20, 30, 255, 0, 0, 0, 0, 255, 128,
+                                        255, 60}));
+}
+
 }  // namespace
 }  // namespace eng::testing
