@@ -310,6 +310,7 @@ TEST_F(SamosaV4Test, TheSamosaDropsTheMomentItsBoxTouchesThePanSquare) {
 TEST_F(SamosaV4Test, ADropTipsTheSamosaInAndTheSpoonComesForTheStirring) {
   openWithGasOn();
   const uint32_t fryPrompt = SFX;
+  frames(1);  // a prompt is never cut in the frame it starts
   logLines.clear();
   dropSamosa();
   EXPECT_EQ(newEffects(), (Effects{"TapItem.mp3", "Flouer.mp3"}));
