@@ -492,6 +492,11 @@ TEST_F(PuriMakingPart4Test, StirringMixesTheFillingAndEndsTheStep) {
             (std::vector<std::string>{"ViewDone.mp3", "Fill The Puri Masala into Puri.mp3"}));
   EXPECT_NE(find("PhaseCompleteParticle"), nullptr);
   EXPECT_FALSE(audio().isPlaying(stirSound));
+  // The filling's own end (its held spoon sent home, the clip stopped) comes after the serving
+  // was built; it does not cut the serving's first prompt, which plays on through the fade.
+  const unsigned serving = lastPlay("Fill The Puri Masala into Puri.mp3");
+  EXPECT_EQ(SFX, serving);
+  EXPECT_TRUE(audio().isPlaying(serving));
   EXPECT_GT(where(4).x, 10000);
   frames(12);
   EXPECT_GT(where(4).x, 10000);
@@ -501,6 +506,8 @@ TEST_F(PuriMakingPart4Test, StirringMixesTheFillingAndEndsTheStep) {
   EXPECT_FALSE(listening());
   frames(1);
   EXPECT_TRUE(listening());
+  frames(30);
+  EXPECT_TRUE(audio().isPlaying(serving));
 }
 
 TEST_F(PuriMakingPart4Test, TheBackKeyWaitsWhileTheBowlIsStirred) {

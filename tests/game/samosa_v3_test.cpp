@@ -453,6 +453,30 @@ TEST_F(SamosaV3Test, ExactlyTwoHundredAndThirtyOneRubsOilTheHalf) {
   EXPECT_POINT_NEAR(at("plate"), kLandscape.plateHome);
 }
 
+TEST_F(SamosaV3Test, TheLiftAfterOilingWithoutAPauseLeavesTheMasalaPromptPlaying) {
+  // A child rubs a stroke a frame until the half is oiled, and lifts the finger 0.13 s later:
+  // the prompt the oiling's end started is the next thing to do, and goes on being heard.
+  ready();
+  advanceTo(2);
+  touchDown(home(2));
+  for (int i = 0; i < 231; ++i) {
+    rub(1);
+    frames(1);
+  }
+  const unsigned prompt = lastPlay("Add Some Samosa Masala.mp3");
+  ASSERT_NE(prompt, 0u);
+  frames(8);
+  touchUp(kHalfSettled);
+  seconds(1);
+  EXPECT_TRUE(audio().isPlaying(prompt));
+  EXPECT_EQ(SFX, prompt);
+  // The next touch that ends (the bowl let go short of the half) cuts it, as every lift does.
+  touchDown(home(3));
+  frames(2);
+  touchUp(home(3));
+  EXPECT_FALSE(audio().isPlaying(prompt));
+}
+
 TEST_F(SamosaV3Test, StrokesAwayFromTheRightHalfDoNotRub) {
   ready();
   advanceTo(2);
