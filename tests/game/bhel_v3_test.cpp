@@ -613,8 +613,8 @@ TEST_F(BhelV3Test, AnItemThatPouredCannotPourAgain) {
 // [SECTION] Stirring ----------------------------------------------------------------------------
 
 TEST_F(BhelV3Test, TheSpoonStirsOnlyWhenItCoversTheMiddleOfThePan) {
-  // The spoon is 120 by 280 and rides 130 above the finger: its left edge passes x 263 when
-  // the finger is at x 323, its bottom passes y 258 when the finger is at y 268.
+  // The spoon is 120 by 210 and rides 130 above the finger: its left edge passes x 263 when
+  // the finger is at x 323, its bottom passes y 258 when the finger is at y 233.
   struct Case {
     Vec2 finger;
     bool stirs;
@@ -624,9 +624,9 @@ TEST_F(BhelV3Test, TheSpoonStirsOnlyWhenItCoversTheMiddleOfThePan) {
       {{323.5f, 200}, false},
       {{203.5f, 200}, true},
       {{202.5f, 200}, false},
-      {{263, 267.5f}, true},
+      {{263, 232.5f}, true},
       // Over the pour square but above the point: no stirring.
-      {{282, 268.5f}, false},
+      {{282, 233.5f}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.finger.x << "," << c.finger.y);

@@ -413,7 +413,7 @@ TEST_F(PuriMakingPart4Test, AnItemThatPouredCannotPourAgain) {
 // [SECTION] Stirring ----------------------------------------------------------------------------
 
 TEST_F(PuriMakingPart4Test, TheSpoonStirsOnlyWhenItCoversTheMiddleOfTheBowl) {
-  // The spoon is 120 x 280 and rides 110 above the finger: its box spans x +-60 and y -30..250
+  // The spoon is 120 x 210 and rides 110 above the finger: its box spans x +-60 and y 5..215
   // about the finger, and must hold the point (263, 258).
   struct Case {
     Vec2 finger;
@@ -422,8 +422,8 @@ TEST_F(PuriMakingPart4Test, TheSpoonStirsOnlyWhenItCoversTheMiddleOfTheBowl) {
   const Case cases[] = {
       {{202.5f, 148}, false}, {{203.5f, 148}, true},  // its right edge
       {{323.5f, 148}, false}, {{322.5f, 148}, true},  // its left edge
-      {{263, 7.5f}, false},   {{263, 8.5f}, true},    // its top
-      {{263, 288.5f}, false}, {{263, 287.5f}, true},  // its bottom
+      {{263, 42.5f}, false},  {{263, 43.5f}, true},   // its top
+      {{263, 253.5f}, false}, {{263, 252.5f}, true},  // its bottom
       {{282, 289}, false},  // over the pour square, but the point is below the spoon
   };
   for (const Case& c : cases) {

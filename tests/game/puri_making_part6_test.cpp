@@ -396,7 +396,7 @@ TEST_F(PuriMakingPart6Test, TheSevRunServesAllFivePurisOnTimeFromItsOwnOffsets) 
 }
 
 TEST_F(PuriMakingPart6Test, TheSevRunStartsAsSoonAsTheSpoonTouchesTheSquareOverThePlate) {
-  // The spoon (120 x 280, 100 above the finger) and the square at (255, 269) sized 50.
+  // The spoon (120 x 210, 100 above the finger) and the square at (255, 269) sized 50.
   struct Case {
     Vec2 finger;
     bool starts;
@@ -404,8 +404,8 @@ TEST_F(PuriMakingPart6Test, TheSevRunStartsAsSoonAsTheSpoonTouchesTheSquareOverT
   const Case cases[] = {
       {{195.5f, 200}, true},  {{194.5f, 200}, false},  // its right edge reaches x 255
       {{365.5f, 200}, false}, {{364.5f, 200}, true},   // its left edge passes x 305
-      {{280, 29.5f}, true},   {{280, 28.5f}, false},   // its top reaches y 269
-      {{280, 358.5f}, true},  {{280, 359.5f}, false},  // its bottom passes y 319
+      {{280, 64.5f}, true},   {{280, 63.5f}, false},   // its top reaches y 269
+      {{280, 323.5f}, true},  {{280, 324.5f}, false},  // its bottom passes y 319
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.finger.x << "," << c.finger.y);

@@ -512,14 +512,14 @@ TEST_F(SamosaV2Test, AnItemThatPouredCannotPourAgain) {
 // [SECTION] Stirring ----------------------------------------------------------------------------
 
 TEST_F(SamosaV2Test, TheSpoonStirsOnlyWhenItCoversTheMiddleOfThePan) {
-  // The spoon is 120 x 280 and sits right under the finger; it must cover (293, 258).
+  // The spoon is 120 x 210 and sits right under the finger; it must cover (293, 258).
   struct Case {
     Vec2 finger;
     bool stirs;
   };
   const Case cases[] = {
       {{232.5f, 258}, false}, {{233.5f, 258}, true}, {{353.5f, 258}, false}, {{352.5f, 258}, true},
-      {{293, 117.5f}, false}, {{293, 118.5f}, true}, {{293, 398.5f}, false}, {{293, 397.5f}, true},
+      {{293, 152.5f}, false}, {{293, 153.5f}, true}, {{293, 363.5f}, false}, {{293, 362.5f}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.finger.x << "," << c.finger.y);

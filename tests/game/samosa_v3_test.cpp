@@ -433,9 +433,10 @@ TEST_F(SamosaV3Test, ExactlyTwoHundredAndThirtyOneRubsOilTheHalf) {
   };
   EXPECT_FALSE(sparkled(newEffects()));
   rub(1);
-  // Oiled: the half is whole, the brush goes, the bowl of masala comes on its plate.
+  // Oiled: the half is whole and has taken the plain one's place (nothing of it stays behind
+  // the folds), the brush goes, the bowl of masala comes on its plate.
   EXPECT_EQ(half()->opacity(), 255);
-  EXPECT_EQ(sprite("rightHalf")->opacity(), 255 - 231);
+  EXPECT_EQ(sprite("rightHalf")->opacity(), 0);
   EXPECT_FLOAT_EQ(tool(2)->scaleX(), 0);
   EXPECT_FLOAT_EQ(tool(3)->scaleX(), 0.6f);
   const auto effects = newEffects();
@@ -446,7 +447,7 @@ TEST_F(SamosaV3Test, ExactlyTwoHundredAndThirtyOneRubsOilTheHalf) {
   // No hold-off: the finger rubs on, with nothing left to oil.
   EXPECT_TRUE(listening());
   rub(5);
-  EXPECT_EQ(sprite("rightHalf")->opacity(), 255 - 231);
+  EXPECT_EQ(sprite("rightHalf")->opacity(), 0);
   touchUp(kHalfSettled);
   frames(12);
   EXPECT_FLOAT_EQ(sprite("plate")->scaleX(), 1);

@@ -526,15 +526,15 @@ void ladle(Pic& p) {
 }
 
 // A Y-shaped peeler standing upright: an orange handle on top, two steel arms and the blade
-// across between them at the middle of the picture, which is where the game lays it on the
-// potato. Below the blade the picture is empty, and between the arms the potato shows through,
-// so the skin coming off stays in sight while the peeler works.
+// across between them, 81 below the top. The game puts the picture's centre on the potato's,
+// so the blade scrapes along the potato's top edge and the arms and handle stand above it.
+// Below the blade the picture is empty: the potato, its skin coming off, shows whole.
 void peeler(Pic& p) {
   cairo_t* cr = p.cr;
   const Col grip = p.c(0, "#ff8a1f");
   const Col steel = p.c(1, "#dfe4ea");
-  const double w = p.w, h = p.h;
-  const double bladeY = h * 0.5, forkY = h * 0.34;
+  const double w = p.w;
+  const double bladeY = 81, forkY = 48;
   // The arms, outlined: from the handle's foot out to both ends of the blade.
   for (int pass = 0; pass < 2; ++pass) {
     for (int side : {-1, 1}) {
@@ -551,9 +551,9 @@ void peeler(Pic& p) {
   cairo_line_to(cr, w * 0.86, bladeY + 0.5);
   strokeOnly(cr, kSteelDark, 1.5);
   // The handle.
-  roundRectPath(cr, w * 0.32, h * 0.02, w * 0.36, forkY - h * 0.02 + 2, w * 0.18);
+  roundRectPath(cr, w * 0.32, 3, w * 0.36, forkY - 1, w * 0.18);
   paintShape(cr, grip, p.lw * 1.2, 0, forkY);
-  ellipsePath(cr, w * 0.5, h * 0.08, w * 0.07, w * 0.07);
+  ellipsePath(cr, w * 0.5, 13, w * 0.07, w * 0.07);
   paintFlat(cr, dark(grip, 0.3), p.lw * 0.6);
 }
 
