@@ -259,32 +259,50 @@ void stove(Pic& p) {
   }
 }
 
-// A gas knob: its pointer up when off, turned and green when on.
+// A gas knob: its pointer up when off. On, the knob turns green and a gas flame burns over it,
+// a blue crown with orange tongues filling the upper part of the picture, so that a child sees
+// the stove is lit (the pan hides the burner itself).
 void knob(Pic& p) {
   cairo_t* cr = p.cr;
   const bool on = p.variant == "on";
   const Col ring = p.c(0, on ? "#35b24a" : "#e63946");
   const Col face = p.c(1, "#f8f9fa");
+  if (on) {
+    // The knob, smaller, at the foot; the flame over it.
+    const double cx = p.w / 2, cy = p.h * 0.72, r = p.h * 0.26;
+    ellipsePath(cr, cx, cy, r, r);
+    paintShape(cr, ring, p.lw, cy - r, cy + r);
+    ellipsePath(cr, cx, cy, r * 0.68, r * 0.68);
+    paintShape(cr, face, p.lw, cy - r, cy + r);
+    cairo_move_to(cr, cx, cy);
+    cairo_line_to(cr, cx + r * 0.6, cy);
+    strokeOnly(cr, dark(ring, 0.3), r * 0.3);
+    auto tongue = [&](double x, double base, double height, double half, Col fill, Col edge) {
+      cairo_new_path(cr);
+      cairo_move_to(cr, x - half, base);
+      cairo_curve_to(cr, x - half * 1.2, base - height * 0.45, x - half * 0.2, base - height * 0.7,
+                     x, base - height);
+      cairo_curve_to(cr, x + half * 0.2, base - height * 0.7, x + half * 1.2, base - height * 0.45,
+                     x + half, base);
+      cairo_close_path(cr);
+      paintFlat(cr, fill, 1.4, edge);
+    };
+    const double base = cy - r * 0.7;
+    // Outer orange tongues, the tall middle one, then the blue heart.
+    tongue(cx - p.w * 0.2, base, p.h * 0.34, p.w * 0.11, hex("#ff9f1c"), hex("#e85d04"));
+    tongue(cx + p.w * 0.2, base, p.h * 0.34, p.w * 0.11, hex("#ff9f1c"), hex("#e85d04"));
+    tongue(cx, base, p.h * 0.5, p.w * 0.16, hex("#ffb703"), hex("#e85d04"));
+    tongue(cx, base, p.h * 0.26, p.w * 0.09, hex("#4cc9f0"), hex("#1d6fa5"));
+    return;
+  }
   const double cx = p.w / 2, cy = p.h / 2, r = std::min(p.w, p.h) / 2 - 2;
   ellipsePath(cr, cx, cy, r, r);
   paintShape(cr, ring, p.lw, cy - r, cy + r);
   ellipsePath(cr, cx, cy, r * 0.72, r * 0.72);
   paintShape(cr, face, p.lw, cy - r, cy + r);
-  const double a = on ? 0.0 : -M_PI / 2;  // pointer angle
   cairo_move_to(cr, cx, cy);
-  cairo_line_to(cr, cx + std::cos(a) * r * 0.62, cy + std::sin(a) * r * 0.62);
+  cairo_line_to(cr, cx, cy - r * 0.62);
   strokeOnly(cr, dark(ring, 0.3), r * 0.22);
-  if (on) {
-    // A tiny flame on the knob.
-    cairo_new_path(cr);
-    cairo_move_to(cr, cx - r * 0.1, cy + r * 0.45);
-    cairo_curve_to(cr, cx - r * 0.35, cy + r * 0.2, cx - r * 0.1, cy - r * 0.1, cx - r * 0.12,
-                   cy - r * 0.35);
-    cairo_curve_to(cr, cx + r * 0.2, cy - r * 0.05, cx + r * 0.25, cy + r * 0.25, cx - r * 0.1,
-                   cy + r * 0.45);
-    cairo_close_path(cr);
-    paintFlat(cr, hex("#ff9f1c"), 1.2, hex("#e85d04"));
-  }
   gloss(cr, cx - r * 0.3, cy - r * 0.4, r * 0.22, r * 0.12, 0.6);
 }
 
