@@ -317,6 +317,7 @@ void pool(Pic& p) {
   const Col hi = p.c(1, "#6cc35e");
   const double cx = p.w / 2, cy = p.h / 2, rx = p.w * 0.46, ry = p.h * 0.38;
   drawPool(p, cx, cy, rx, ry, base, hi);
+  if (p.variant != "chutney") return;
   // A chutney, not a disc of paint: a swirl through it, and the bits ground into it.
   cairo_t* cr = p.cr;
   cairo_new_path(cr);
@@ -548,8 +549,10 @@ void puri(Pic& p) {
     return;
   }
   const bool raw = v == "raw";
-  drawPuri(p, cx, cy + p.h * 0.05, p.w * 0.46, p.h * 0.4, p.c(0, raw ? "#f3dfae" : "#e9b44c"),
-           true);
+  // A firm brown outline: the puri keeps its shape under the pan's oil and bubbles.
+  const double rx = p.w * 0.46, ry = p.h * 0.4;
+  drawPuri(p, cx, cy + p.h * 0.05, rx, ry, p.c(0, raw ? "#f3dfae" : "#e9b44c"), true,
+           std::max(1.8, std::min(rx, ry) / 9));
   if (v == "ready") {
     // Filled with green pani through the hole on top.
     ellipsePath(cr, cx, cy - p.h * 0.02, p.w * 0.22, p.h * 0.13);
@@ -867,10 +870,10 @@ void drawHeap(Pic& p, const std::string& bits, double cx, double baseY, double h
   }
 }
 
-void drawPuri(Pic& p, double cx, double cy, double rx, double ry, Col base, bool puffed) {
+void drawPuri(Pic& p, double cx, double cy, double rx, double ry, Col base, bool puffed,
+              double outline) {
   cairo_t* cr = p.cr;
-  // A firm brown outline: the puri keeps its shape under the oil and the bubbles of the pan.
-  const double lw = std::max(1.8, std::min(rx, ry) / 9);
+  const double lw = outline > 0 ? outline : std::max(1.0, std::min(rx, ry) / 14);
   if (puffed) {
     // A round puffed puri seen from the side and above: a dome over a flat rim.
     ellipsePath(cr, cx, cy + ry * 0.35, rx, ry * 0.55);
