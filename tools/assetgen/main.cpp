@@ -1,14 +1,16 @@
 // assetgen: writes the placeholder asset pack (every picture, sound and particle file that
 // manifest.tsv lists) into one folder.
 //
-//   assetgen --out DIR [--manifest FILE] [--jobs N] [--only NAME]... [--sheet FILE]
+//   assetgen --out DIR [--manifest FILE] [--jobs N] [--only NAME]... [--sheet FILE] [--cache DIR]
 //   assetgen --icons DIR --icon-name NAME [--manifest FILE]
 //
 // The second form draws the game's icon (the app_icon row) at every launcher size, into an icon
 // theme's folders: DIR/16x16/apps/NAME.png ... DIR/512x512/apps/NAME.png.
-// Pictures are drawn with cairo, particle files written directly, sounds made by espeak-ng,
-// sox and lame, all jobs spread over N threads. Every random choice is seeded from the file
-// name, so two runs write the same pack.
+// Pictures are drawn with cairo, particle files written directly, sounds made by Festival,
+// espeak-ng, sox and lame, all jobs spread over N threads. Spoken clips are made in every
+// language of the voice table (voices.h) into DIR/voices/<code>/; with --cache, a clip whose
+// words and programs are the same as last time is kept, not spoken again. Every random choice is
+// seeded from the file name, so two runs write the same pack.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -16,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <thread>
 
 #include "manifest.h"
@@ -24,6 +27,7 @@
 #include "run.h"
 #include "sheet.h"
 #include "sounds.h"
+#include "voices.h"
 
 namespace fs = std::filesystem;
 using namespace assetgen;
@@ -38,12 +42,13 @@ struct Options {
   std::string sheet;
   std::string icons;
   std::string iconName;
+  std::string cache;  // remembers what each spoken clip was made from
 };
 
 void usage() {
   std::fprintf(stderr,
                "usage: assetgen --out DIR [--manifest FILE] [--jobs N] [--only NAME]... "
-               "[--sheet FILE]\n"
+               "[--sheet FILE] [--cache DIR]\n"
                "       assetgen --icons DIR --icon-name NAME [--manifest FILE]\n");
 }
 
@@ -62,6 +67,8 @@ bool parseArgs(int argc, char** argv, Options* o) {
       if (!value(&o->manifest)) return false;
     } else if (a == "--sheet") {
       if (!value(&o->sheet)) return false;
+    } else if (a == "--cache") {
+      if (!value(&o->cache)) return false;
     } else if (a == "--icons") {
       if (!value(&o->icons)) return false;
     } else if (a == "--icon-name") {
@@ -163,6 +170,92 @@ bool makeSound(const Entry& e, const std::string& tmpDir, const std::string& out
   return true;
 }
 
+// What a spoken clip is made from: its programs and their arguments, with the job's own
+// temporary names left out. The same key means the same clip.
+std::string clipKey(const std::vector<Command>& cmds) {
+  std::string key = "assetgen voice 1\n";
+  for (const Command& c : cmds) {
+    for (const std::string& w : c) key += w + "\x1f";
+    key += "\n";
+  }
+  return key;
+}
+
+std::string readText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The language spoken where its synthesiser is missing: espeak-ng's voice for it.
+VoiceLanguage withEspeak(const VoiceLanguage& lang) {
+  VoiceLanguage l = lang;
+  l.synth = Synth::Espeak;
+  l.voice = (lang.code == "en" ? "en-us" : lang.code) + "+f3";
+  l.tempo = 1;
+  l.pitchCents = 0;
+  return l;
+}
+
+// One spoken clip in one language, into DIR/voices/<code>/; English is also the clip at the top
+// of the pack. Kept as it is when the cache says it was made from the same words and programs.
+bool makeVoice(const Entry& e, const VoiceLanguage& lang, const std::string& tmpDir,
+               const Options& opt, const std::string& jobName, std::string* error) {
+  const fs::path dir = fs::path(opt.out) / "voices" / lang.code;
+  const fs::path target = dir / e.name;
+  const std::string stem = tmpDir + "/" + jobName;
+  const std::string part = stem + "-out.mp3";
+  std::vector<Command> cmds, keyCmds;
+  if (!voiceCommands(e, lang, stem, part, &cmds, error) ||
+      !voiceCommands(e, lang, "@tmp", "@out", &keyCmds, error))
+    return false;
+  const std::string key = clipKey(keyCmds);
+  const fs::path keyFile =
+      opt.cache.empty() ? fs::path() : fs::path(opt.cache) / lang.code / (e.name + ".key");
+  std::error_code ec;
+  const bool kept = !keyFile.empty() && fs::is_regular_file(target, ec) &&
+                    fs::is_regular_file(keyFile, ec) && readText(keyFile) == key;
+  if (!kept) {
+    for (const Command& c : cmds) {
+      if (!runProgram(c, stem + ".log", error)) return false;
+    }
+    fs::rename(part, target, ec);
+    if (ec) {
+      *error = "cannot move the clip into place: " + ec.message();
+      return false;
+    }
+    if (!keyFile.empty()) {
+      fs::create_directories(keyFile.parent_path(), ec);
+      if (!writeFile(keyFile.string(), key, error)) return false;
+    }
+  }
+  if (lang.code == voiceLanguages().front().code) {
+    fs::copy_file(target, fs::path(opt.out) / e.name, fs::copy_options::overwrite_existing, ec);
+    if (ec) {
+      *error = "cannot copy the English clip to the top of the pack: " + ec.message();
+      return false;
+    }
+  }
+  return true;
+}
+
+// DIR/voices/<code>/index.txt: the clips each language's folder holds, one a line (the game reads
+// it to know which clips are spoken, and in which languages).
+bool writeVoiceIndexes(const std::vector<Entry>& entries, const std::string& outDir,
+                       std::string* error) {
+  for (const VoiceLanguage& lang : voiceLanguages()) {
+    const fs::path dir = fs::path(outDir) / "voices" / lang.code;
+    std::string index;
+    for (const Entry& e : entries) {
+      std::error_code ec;
+      if (isSpoken(e) && fs::is_regular_file(dir / e.name, ec)) index += e.name + "\n";
+    }
+    if (!writeFile((dir / "index.txt").string(), index, error)) return false;
+  }
+  return true;
+}
+
 // The sizes a desktop's menus, docks and window lists look for in the hicolor theme.
 constexpr int kIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256, 512};
 
@@ -235,6 +328,20 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  // Each language in the voice it is meant to have, or in espeak-ng's where that is missing.
+  const bool soundTools = onPath("espeak-ng") && onPath("sox") && onPath("lame");
+  std::vector<VoiceLanguage> spokenIn;
+  for (const VoiceLanguage& lang : voiceLanguages()) {
+    bool there = true;
+    for (const std::string& p : programsFor(lang)) there = there && onPath(p);
+    spokenIn.push_back(there ? lang : withEspeak(lang));
+    if (!there && soundTools) {
+      std::fprintf(stderr, "assetgen: %s is missing: %s is spoken by espeak-ng instead\n",
+                   programsFor(lang).front().c_str(), lang.name.c_str());
+    }
+    fs::create_directories(fs::path(opt.out) / "voices" / lang.code, ec);
+  }
+
   // Sounds first: they wait on other programs, so they start while pictures are drawn.
   std::vector<std::function<bool(std::string*)>> jobs;
   int counts[4] = {0, 0, 0, 0};
@@ -248,6 +355,17 @@ int main(int argc, char** argv) {
       ++counts[static_cast<int>(e.kind)];
       switch (e.kind) {
         case Kind::Sound:
+          if (isSpoken(e) && soundTools) {
+            for (const VoiceLanguage& lang : spokenIn) {
+              const std::string job = "v" + std::to_string(i) + "-" + lang.code;
+              jobs.push_back([&e, &lang, &opt, tmpDir, job, where](std::string* err) {
+                bool ok = makeVoice(e, lang, tmpDir, opt, job, err);
+                if (!ok) *err = where + lang.code + ": " + *err;
+                return ok;
+              });
+            }
+            break;
+          }
           jobs.push_back([&e, &opt, tmpDir, i, where](std::string* err) {
             bool ok = makeSound(e, tmpDir, opt.out, static_cast<int>(i), err);
             if (!ok) *err = where + *err;
@@ -286,6 +404,10 @@ int main(int argc, char** argv) {
   for (const std::string& f : failures) std::fprintf(stderr, "assetgen: %s\n", f.c_str());
   if (!failures.empty()) return 1;
 
+  if (soundTools && !writeVoiceIndexes(entries, opt.out, &error)) {
+    std::fprintf(stderr, "assetgen: %s\n", error.c_str());
+    return 1;
+  }
   if (!opt.sheet.empty() && !writeContactSheet(entries, opt.out, opt.sheet, &error)) {
     std::fprintf(stderr, "assetgen: %s\n", error.c_str());
     return 1;
