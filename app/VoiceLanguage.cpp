@@ -75,7 +75,7 @@ std::string applyVoiceLanguage(const std::string& flag, eng::KvStore& store,
   const VoiceLanguageChoice choice =
       chooseVoiceLanguage(flag, store.getString(kVoiceLanguageKey), system);
   if (!choice.warning.empty()) eng::logWarning("%s", choice.warning.c_str());
-  if (choice.from == "flag") {
+  if (choice.from == "flag" && choice.warning.empty()) {
     store.setString(kVoiceLanguageKey, choice.code);
     store.flush();
   }
