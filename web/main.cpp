@@ -47,8 +47,8 @@ EM_JS(void, pageReport, (const char* event, const char* fields), {
 // navigator.languages as a LANGUAGE list ("hi-IN:en-US"), most wanted first.
 EM_JS(void, browserLanguagesJs, (char* out, int size), {
   var list = (navigator.languages && navigator.languages.length) ? navigator.languages
-                                                                 : [navigator.language || ''];
-  stringToUTF8(list.join(':'), out, size);
+                                                                 : [navigator.language || ""];
+  stringToUTF8(list.join(":"), out, size);
 });
 
 const char* browserLanguages(const char* variable) {

@@ -45,7 +45,9 @@ TEST_F(LanguageProgramTest, TheChosenLanguageIsHeardInTheTraceAndKeptForTheNextR
   EXPECT_EQ(heard["Cut The Onion.mp3"], "mr");
   EXPECT_EQ(heard["TapItem.mp3"], "-") << "effects are shared, and say no language";
   for (const auto& [file, language] : heard) {
-    if (file.rfind("Appreciation", 0) == 0) EXPECT_EQ(language, "mr") << file;
+    if (file.rfind("Appreciation", 0) == 0) {
+      EXPECT_EQ(language, "mr") << file;
+    }
   }
   EXPECT_EQ(first.errLinesWith("could not be"), 0) << first.err;
   EXPECT_EQ(first.errLinesWith("has no mr recording"), 0) << first.err;
