@@ -83,8 +83,8 @@ const char* usage() {
          "                        draws on the processor, else SDL's own choice)\n"
          "  --decoder-threads N   threads that decode pictures ahead of their first frame\n"
          "                        (default: a few in a window, none headless)\n"
-         "  --language CODE       speak en, hi, mr, gu, bn, ta, te, kn, ml or pa from now on\n"
-         "                        (kept for later runs; default: the system's language)\n"
+         "  --language CODE       speak this language from now on (kept): en hi mr gu\n"
+         "                        bn ta te kn ml pa; default: the system's language\n"
          "  --plain-drawing       the software renderer blends and scales every picture on every\n"
          "                        frame (its pixels are the same; to compare screenshots)\n";
 }
