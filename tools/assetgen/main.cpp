@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -200,44 +201,99 @@ VoiceLanguage withEspeak(const VoiceLanguage& lang) {
 
 // One spoken clip in one language, into DIR/voices/<code>/; English is also the clip at the top
 // of the pack. Kept as it is when the cache says it was made from the same words and programs.
-bool makeVoice(const Entry& e, const VoiceLanguage& lang, const std::string& tmpDir,
-               const Options& opt, const std::string& jobName, std::string* error) {
-  const fs::path dir = fs::path(opt.out) / "voices" / lang.code;
-  const fs::path target = dir / e.name;
+struct VoiceClip {
+  const Entry* entry = nullptr;
+  const VoiceLanguage* lang = nullptr;
+  std::string where;  // the row, for messages
+  std::string words, raw, part;
+  std::vector<Command> cmds;
+  std::string key;
+  fs::path target, keyFile;
+  bool kept = false;     // the pack's clip was made from the same key: nothing to do
+  bool batched = false;  // its words were spoken by its language's Festival run
+};
+
+bool planVoice(const Entry& e, const VoiceLanguage& lang, const std::string& tmpDir,
+               const Options& opt, const std::string& jobName, VoiceClip* clip,
+               std::string* error) {
+  clip->entry = &e;
+  clip->lang = &lang;
+  clip->target = fs::path(opt.out) / "voices" / lang.code / e.name;
   const std::string stem = tmpDir + "/" + jobName;
-  const std::string part = stem + "-out.mp3";
-  std::vector<Command> cmds, keyCmds;
-  if (!voiceCommands(e, lang, stem, part, &cmds, error) ||
+  clip->words = spokenWords(e.name, lang.code);
+  clip->raw = stem + "-raw.wav";
+  clip->part = stem + "-out.mp3";
+  std::vector<Command> keyCmds;
+  if (!voiceCommands(e, lang, stem, clip->part, &clip->cmds, error) ||
       !voiceCommands(e, lang, "@tmp", "@out", &keyCmds, error))
     return false;
-  const std::string key = clipKey(keyCmds);
-  const fs::path keyFile =
-      opt.cache.empty() ? fs::path() : fs::path(opt.cache) / lang.code / (e.name + ".key");
+  clip->key = clipKey(keyCmds);
+  if (!opt.cache.empty()) clip->keyFile = fs::path(opt.cache) / lang.code / (e.name + ".key");
   std::error_code ec;
-  const bool kept = !keyFile.empty() && fs::is_regular_file(target, ec) &&
-                    fs::is_regular_file(keyFile, ec) && readText(keyFile) == key;
-  if (!kept) {
-    for (const Command& c : cmds) {
-      if (!runProgram(c, stem + ".log", error)) return false;
+  clip->kept = !clip->keyFile.empty() && fs::is_regular_file(clip->target, ec) &&
+               fs::is_regular_file(clip->keyFile, ec) && readText(clip->keyFile) == clip->key;
+  return true;
+}
+
+bool makeVoice(const VoiceClip& clip, const Options& opt, std::string* error) {
+  std::error_code ec;
+  if (!clip.kept) {
+    const std::string log = clip.part + ".log";
+    for (size_t i = clip.batched ? 1 : 0; i < clip.cmds.size(); ++i) {
+      if (!runProgram(clip.cmds[i], log, error)) return false;
     }
-    fs::rename(part, target, ec);
+    fs::rename(clip.part, clip.target, ec);
     if (ec) {
       *error = "cannot move the clip into place: " + ec.message();
       return false;
     }
-    if (!keyFile.empty()) {
-      fs::create_directories(keyFile.parent_path(), ec);
-      if (!writeFile(keyFile.string(), key, error)) return false;
+    if (!clip.keyFile.empty()) {
+      fs::create_directories(clip.keyFile.parent_path(), ec);
+      if (!writeFile(clip.keyFile.string(), clip.key, error)) return false;
     }
   }
-  if (lang.code == voiceLanguages().front().code) {
-    fs::copy_file(target, fs::path(opt.out) / e.name, fs::copy_options::overwrite_existing, ec);
+  if (clip.lang->code == voiceLanguages().front().code) {
+    fs::copy_file(clip.target, fs::path(opt.out) / clip.entry->name,
+                  fs::copy_options::overwrite_existing, ec);
     if (ec) {
       *error = "cannot copy the English clip to the top of the pack: " + ec.message();
       return false;
     }
   }
   return true;
+}
+
+// Festival loads its voice for each run, which takes longer than a clip: the clips of one
+// Festival language that must be spoken share runs, a few at a time so the runs go in parallel.
+std::vector<std::function<bool(std::string*)>> festivalRuns(std::vector<VoiceClip>& clips,
+                                                            const std::string& tmpDir) {
+  constexpr size_t kClipsPerRun = 12;
+  std::map<const VoiceLanguage*, std::vector<VoiceClip*>> waiting;
+  for (VoiceClip& c : clips) {
+    if (!c.kept && c.lang->synth == Synth::Festival) waiting[c.lang].push_back(&c);
+  }
+  std::vector<std::function<bool(std::string*)>> runs;
+  int n = 0;
+  for (auto& [lang, list] : waiting) {
+    for (size_t from = 0; from < list.size(); from += kClipsPerRun) {
+      std::vector<std::pair<std::string, std::string>> said;
+      std::string names;
+      for (size_t i = from; i < std::min(list.size(), from + kClipsPerRun); ++i) {
+        said.emplace_back(list[i]->words, list[i]->raw);
+        list[i]->batched = true;
+        names += (names.empty() ? "" : ", ") + list[i]->entry->name;
+      }
+      const Command cmd = festivalCommand(*lang, said);
+      const std::string log = tmpDir + "/festival-" + std::to_string(n++) + ".log";
+      const std::string what = lang->name + " (" + names + "): ";
+      runs.push_back([cmd, log, what](std::string* err) {
+        const bool ok = runProgram(cmd, log, err);
+        if (!ok) *err = what + *err;
+        return ok;
+      });
+    }
+  }
+  return runs;
 }
 
 // DIR/voices/<code>/index.txt: the clips each language's folder holds, one a line (the game reads
@@ -344,6 +400,7 @@ int main(int argc, char** argv) {
 
   // Sounds first: they wait on other programs, so they start while pictures are drawn.
   std::vector<std::function<bool(std::string*)>> jobs;
+  std::vector<VoiceClip> voiceClips;
   int counts[4] = {0, 0, 0, 0};
   for (int pass = 0; pass < 2; ++pass) {
     for (size_t i = 0; i < entries.size(); ++i) {
@@ -357,12 +414,14 @@ int main(int argc, char** argv) {
         case Kind::Sound:
           if (isSpoken(e) && soundTools) {
             for (const VoiceLanguage& lang : spokenIn) {
-              const std::string job = "v" + std::to_string(i) + "-" + lang.code;
-              jobs.push_back([&e, &lang, &opt, tmpDir, job, where](std::string* err) {
-                bool ok = makeVoice(e, lang, tmpDir, opt, job, err);
-                if (!ok) *err = where + lang.code + ": " + *err;
-                return ok;
-              });
+              VoiceClip clip;
+              clip.where = where + lang.code + ": ";
+              if (!planVoice(e, lang, tmpDir, opt, "v" + std::to_string(i) + "-" + lang.code, &clip,
+                             &error)) {
+                std::fprintf(stderr, "assetgen: %s%s\n", clip.where.c_str(), error.c_str());
+                return 1;
+              }
+              voiceClips.push_back(clip);
             }
             break;
           }
@@ -399,7 +458,22 @@ int main(int argc, char** argv) {
   }
   int threads = opt.jobs > 0 ? opt.jobs : static_cast<int>(std::thread::hardware_concurrency());
   if (threads < 1) threads = 4;
-  std::vector<std::string> failures = runJobs(jobs, threads);
+  // Festival's runs go with the pictures; then every spoken clip is levelled and encoded (and
+  // the espeak-ng languages spoken).
+  std::vector<std::function<bool(std::string*)>> runs = festivalRuns(voiceClips, tmpDir);
+  runs.insert(runs.end(), jobs.begin(), jobs.end());
+  std::vector<std::string> failures = runJobs(runs, threads);
+  if (failures.empty()) {
+    std::vector<std::function<bool(std::string*)>> finish;
+    for (const VoiceClip& clip : voiceClips) {
+      finish.push_back([&clip, &opt](std::string* err) {
+        const bool ok = makeVoice(clip, opt, err);
+        if (!ok) *err = clip.where + *err;
+        return ok;
+      });
+    }
+    failures = runJobs(finish, threads);
+  }
   fs::remove_all(tmpDir, ec);
   for (const std::string& f : failures) std::fprintf(stderr, "assetgen: %s\n", f.c_str());
   if (!failures.empty()) return 1;

@@ -299,6 +299,18 @@ std::vector<std::string> programsFor(const VoiceLanguage& lang) {
   return {lang.synth == Synth::Festival ? "festival" : "espeak-ng", "sox", "lame"};
 }
 
+Command festivalCommand(const VoiceLanguage& lang,
+                        const std::vector<std::pair<std::string, std::string>>& clips) {
+  Command c = {"festival", "--batch", "(" + lang.voice + ")"};
+  // The Indian diphone voices name no intonation method of their own.
+  if (lang.code != "en") c.push_back("(Parameter.set 'Int_Method 'Intonation_Simple)");
+  for (const auto& [words, wav] : clips) {
+    c.push_back("(utt.save.wave (utt.synth (Utterance Text \"" + forFestival(words) + "\")) \"" +
+                wav + "\" 'riff)");
+  }
+  return c;
+}
+
 bool voiceCommands(const Entry& entry, const VoiceLanguage& lang, const std::string& tmpStem,
                    const std::string& outPath, std::vector<Command>* out, std::string* error) {
   const std::string words = spokenWords(entry.name, lang.code);
@@ -312,12 +324,7 @@ bool voiceCommands(const Entry& entry, const VoiceLanguage& lang, const std::str
   const std::string wav = tmpStem + ".wav";
   out->clear();
   if (lang.synth == Synth::Festival) {
-    Command c = {"festival", "--batch", "(" + lang.voice + ")"};
-    // The Indian diphone voices name no intonation method of their own.
-    if (lang.code != "en") c.push_back("(Parameter.set 'Int_Method 'Intonation_Simple)");
-    c.push_back("(utt.save.wave (utt.synth (Utterance Text \"" + forFestival(words) + "\")) \"" +
-                raw + "\" 'riff)");
-    out->push_back(c);
+    out->push_back(festivalCommand(lang, {{words, raw}}));
   } else {
     // Praise is livelier: a little quicker and higher than a prompt.
     out->push_back({"espeak-ng", "-v", lang.voice, "-s", praise ? "145" : "128", "-p",

@@ -43,6 +43,11 @@ bool isSpoken(const Entry& entry);
 bool voiceCommands(const Entry& entry, const VoiceLanguage& lang, const std::string& tmpStem,
                    const std::string& outPath, std::vector<Command>* out, std::string* error);
 
+// Festival speaking several clips in one run, each words into its WAV (it loads its voice once
+// a run, which takes longer than speaking a clip).
+Command festivalCommand(const VoiceLanguage& lang,
+                        const std::vector<std::pair<std::string, std::string>>& clips);
+
 // The programs a language's synthesiser needs on the PATH.
 std::vector<std::string> programsFor(const VoiceLanguage& lang);
 
