@@ -1,12 +1,14 @@
 // The desktop program: the game in a window (or headless), stepped at exactly 1/60 s a frame.
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>  // Required for: std::getenv
 #include <memory>
 #include <optional>
 #include <thread>
 
 #include "app/AppActivity.h"
 #include "app/AppDelegate.h"
+#include "app/VoiceLanguage.h"
 #include "desktop/activity.h"
 #include "desktop/frame_pacer.h"
 #include "desktop/picture_sizes.h"
@@ -15,6 +17,7 @@
 #include "engine/paths.h"
 #include "engine/sdl/open_url.h"
 #include "engine/sdl/platform.h"
+#include "engine/voices.h"
 #include "harness/harness.h"
 #include "harness/monkey.h"
 #include "harness/options.h"
@@ -99,6 +102,8 @@ void DesktopRun::setUp(const std::string& warning) {
   stats_.attach(director_);
   if (!warning.empty()) eng::logWarning("%s", warning.c_str());
   eng::logDebug("assets from %s", eng::assetDirectory().c_str());
+  // Before the player opens: it decodes the clips of this language ahead.
+  applyVoiceLanguage(opts_.language, director_.store(), systemVoiceLanguage(std::getenv));
   eng::sdl::PlatformOptions popts;
   popts.width = opts_.width;
   popts.height = opts_.height;
@@ -112,6 +117,7 @@ void DesktopRun::setUp(const std::string& warning) {
   platform_->attach(director_);
   // A picture that cannot be used shows as a placeholder of the size the game expects.
   director_.textures().setExpectedSizes(manifestPictureSizes());
+  director_.setAudio(std::make_unique<eng::SpokenAudio>(director_.takeAudio(), eng::voices()));
   setUpGame(director_, trace_, platform_->onBackground, platform_->onForeground, [this] {
     if (opts_.monkey) startMonkey();
     DesktopActivitySettings activity;

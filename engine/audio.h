@@ -58,8 +58,6 @@ class ForwardingAudio : public Audio {
   void setEffectsVolume(float v) override { inner_->setEffectsVolume(v); }
   float effectsVolume() const override { return inner_->effectsVolume(); }
   void end() override { inner_->end(); }
-
- protected:
   Audio& inner() const { return *inner_; }
 
  private:

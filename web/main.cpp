@@ -25,9 +25,11 @@
 #include <vector>
 
 #include "app/AppDelegate.h"
+#include "app/VoiceLanguage.h"
 #include "engine/director.h"
 #include "engine/log.h"
 #include "engine/paths.h"
+#include "engine/voices.h"
 #include "engine/web/platform.h"
 #include "engine/web/storage.h"
 #include "harness/harness.h"
@@ -42,6 +44,20 @@ EM_JS(void, pageReport, (const char* event, const char* fields), {
   if (Module['onGameEvent'])
     Module['onGameEvent'](UTF8ToString(event), JSON.parse(UTF8ToString(fields)));
 });
+
+// navigator.languages as a LANGUAGE list ("hi-IN:en-US"), most wanted first.
+EM_JS(void, browserLanguagesJs, (char* out, int size), {
+  var list = (navigator.languages && navigator.languages.length) ? navigator.languages
+                                                                 : [navigator.language || ""];
+  stringToUTF8(list.join(":"), out, size);
+});
+
+const char* browserLanguages(const char* variable) {
+  static char list[512];
+  if (std::string(variable) != "LANGUAGE") return nullptr;
+  if (!list[0]) browserLanguagesJs(list, sizeof list);
+  return list;
+}
 
 void report(const char* event, const nlohmann::json& fields = nlohmann::json::object()) {
   pageReport(event, fields.dump().c_str());
@@ -178,10 +194,13 @@ void launch() {
     report("scene", {{"name", scene->name()}, {"t", g.director.time()}});
   };
 
+  // The browser's languages, in the order the user prefers them, are the system's.
+  applyVoiceLanguage(g.opts.language, g.director.store(), systemVoiceLanguage(browserLanguages));
   eng::web::PlatformOptions popts;
   popts.mute = g.opts.mute;
   g.platform = std::make_unique<eng::web::Platform>(popts);
   g.platform->attach(g.director);
+  g.director.setAudio(std::make_unique<eng::SpokenAudio>(g.director.takeAudio(), eng::voices()));
   setUpGame(g.director, *g.trace, g.platform->onBackground, g.platform->onForeground, [&g] {
     WebActivitySettings activity;
     activity.moreAppsUrl = g.opts.moreAppsUrl;
