@@ -8,6 +8,7 @@
 #include "app/AppDelegate.h"
 #include "desktop/activity.h"
 #include "desktop/frame_pacer.h"
+#include "desktop/layout_report.h"
 #include "desktop/monkey.h"
 #include "desktop/options.h"
 #include "desktop/picture_sizes.h"
@@ -87,6 +88,8 @@ int main(int argc, char** argv) {
   eng::Director director;
   if (opts.seed || opts.monkey) director.random().seed(opts.seed ? *opts.seed : *opts.monkey);
   trace.attach(director);
+  LayoutReport layoutReport(opts.layoutReport);
+  layoutReport.attach(director);
   stats.attach(director);
   if (!warning.empty()) eng::logWarning("%s", warning.c_str());
   eng::logDebug("assets from %s", eng::assetDirectory().c_str());
@@ -167,6 +170,7 @@ int main(int argc, char** argv) {
   appShutdown();  // closes the audio
   trace.write("end");
   trace.close();
+  layoutReport.close();
   stats.summary(stdout);
   if (monkey) {
     std::fputs(monkey->report().c_str(), stdout);
