@@ -2,6 +2,7 @@
 
 #include <algorithm>  // Required for: std::max, std::min, std::find
 #include <cstdio>
+#include <map>
 
 #include "common/StepScene.h"
 #include "engine/event_dispatch.h"
@@ -191,7 +192,7 @@ std::vector<LayoutBreak> layoutBreaks(const LayoutView& v, bool touchDown) {
   // Under a finger a carried prop is not at rest, whatever its actions say.
   const bool settled = !touchDown;
   for (const LayoutProp& p : v.props) {
-    if (!p.atRest || !settled) continue;
+    if (!(p.atRest || p.still) || !settled) continue;
     const float away = distanceOutside(p.box, v.visible);
     if (inside(p.box, v.visible)) continue;
     if (away >= kOffStage) continue;  // waiting off stage
@@ -240,7 +241,18 @@ void LayoutCheck::afterFrame(Director& director) {
   Node* layer = screenLayerOf(director.runningScene());
   if (!layer) return;
   ++checked_;
-  const LayoutView view = describeLayout(layer);
+  LayoutView view = describeLayout(layer);
+  // A prop that stands still counts as at rest, even while a delay in its actions runs (the
+  // spoon holding up what it served for a moment).
+  if (view.scene != lastScene_) lastBoxes_.clear();
+  lastScene_ = view.scene;
+  std::map<const eng::Node*, Rect> boxes;
+  for (LayoutProp& p : view.props) {
+    auto was = lastBoxes_.find(p.node);
+    p.still = p.atRest || (was != lastBoxes_.end() && was->second == p.box);
+    boxes[p.node] = p.box;
+  }
+  lastBoxes_ = std::move(boxes);
   for (const LayoutBreak& b : layoutBreaks(view, director.events().touchActive())) {
     const std::string key = b.scene + "/" + b.prop;
     if (std::find(seen_.begin(), seen_.end(), key) != seen_.end()) continue;

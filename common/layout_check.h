@@ -8,18 +8,19 @@
 //   while the screen listens, lies wholly inside the visible area; a prop waiting far off stage
 //   (slid 1000 away, or parked at 100000) is not on offer and is not held to it;
 // - every drop target lies wholly inside the visible area;
-// - no prop at rest is cut by the edge of the visible area (half on screen, half off);
+// - no prop at rest or standing still is cut by the edge of the visible area (half on screen, half off);
 // - no prop that must stay visible (the ones handed touches and the ones the child works on,
 //   such as a plate, the dough, a chutney bowl) is drawn under another prop at rest that covers
 //   more than a small part of it.
-// A prop under way (running an action, or carried by the finger while a touch is down) is left
-// alone; so is everything while a fade runs.
+// A prop under way (running an action and moving, or carried by the finger while a touch is down)
+// is left alone; so is everything while a fade runs.
 //
 // LayoutCheck runs the check on every frame of a run and keeps the first break of each scene and
 // prop, with its frame: "frame 812: PuriMakingPart3: puri2 sticks out past the right edge".
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,7 @@ struct LayoutProp {
   bool touchable = false;  // the screen hands it touches
   bool keepShown = false;  // it must not be hidden under another prop
   bool atRest = true;      // neither it nor a parent runs an action
+  bool still = false;  // it stood still since the last frame (LayoutCheck fills it in)
   int drawOrder = 0;       // later is drawn over earlier
   const eng::Node* node = nullptr;
 };
@@ -80,4 +82,6 @@ class LayoutCheck {
   std::vector<std::string> breaks_;
   std::vector<std::string> seen_;  // "scene/prop" already reported
   uint64_t checked_ = 0;
+  std::string lastScene_;
+  std::map<const eng::Node*, eng::Rect> lastBoxes_;  // last frame's boxes, this scene
 };
