@@ -31,7 +31,7 @@ const std::vector<Roles>& roles() {
       {"BhelV1", {"knife", "chopped*"}, {"vegetable*", "plate", "board"}},
       {"BhelV2", {"item*", "plate", "spoon", "knobOff", "knobOn"}, {}},
       {"BhelV3", {"item*", "plate"}, {"pan"}},
-      {"DabeliV1", {"unpeeled", "potato", "peeler"}, {"plate", "board"}},
+      {"DabeliV1", {"unpeeled", "potato"}, {"plate", "board"}},
       {"DabeliV3", {"masher"}, {"potato", "plate"}},
       {"PuriMakingPart1", {"item*"}, {}},
       {"PuriMakingPart2", {"pin", "shaper"}, {"board", "sheet"}},
