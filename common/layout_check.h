@@ -8,7 +8,8 @@
 //   while the screen listens, lies wholly inside the visible area; a prop waiting far off stage
 //   (slid 1000 away, or parked at 100000) is not on offer and is not held to it;
 // - every drop target lies wholly inside the visible area;
-// - no prop at rest or standing still is cut by the edge of the visible area (half on screen, half off);
+// - no prop at rest or standing still is cut by the edge of the visible area (half on screen, half
+// off);
 // - no prop that must stay visible (the ones handed touches and the ones the child works on,
 //   such as a plate, the dough, a chutney bowl) is drawn under another prop at rest that covers
 //   more than a small part of it.
@@ -34,7 +35,7 @@ struct LayoutProp {
   bool touchable = false;  // the screen hands it touches
   bool keepShown = false;  // it must not be hidden under another prop
   bool atRest = true;      // neither it nor a parent runs an action
-  bool still = false;  // it stood still since the last frame (LayoutCheck fills it in)
+  bool still = false;      // it stood still since the last frame (LayoutCheck fills it in)
   int drawOrder = 0;       // later is drawn over earlier
   const eng::Node* node = nullptr;
 };

@@ -72,7 +72,8 @@ const char* const kPrompts[SamosaV3::kTools] = {"Make A Chapati.mp3", "Cut It.mp
 
 }  // namespace
 
-SamosaV3::SamosaV3() : StepScene(Frame{.name = "SamosaV3", .startDelay = 2}), rolling(rollingTable()) {}
+SamosaV3::SamosaV3()
+    : StepScene(Frame{.name = "SamosaV3", .startDelay = 2}), rolling(rollingTable()) {}
 
 RefPtr<Scene> SamosaV3::createScene() { return makeScene<SamosaV3>("SamosaV3"); }
 
@@ -245,7 +246,8 @@ void SamosaV3::sheetCut() {
   rightHalf->setOpacity(255);
   // The left half is put away; the right one moves to the middle to be worked on.
   leftHalf->runAction(Sequence::create(DelayTime::create(1.0), FadeOut::create(0.2)));
-  rightHalf->runAction(Sequence::create(DelayTime::create(1.0), MoveTo::create(0.5, halfSettled())));
+  rightHalf->runAction(
+      Sequence::create(DelayTime::create(1.0), MoveTo::create(0.5, halfSettled())));
   itemsDone = kOil;
   setPanel();
 }
