@@ -181,8 +181,9 @@ void BhelV1::cut(Sprite* vegetable) {
   particles->resetSystem();
 
   // Ten chops between two points drawn once: up on the board, and down somewhere over it.
-  const Vec2 up{450 + 150 * random01(), 300};
-  const float downX = 450 + 150 * random01();
+  const float left = cx() - 62;
+  const Vec2 up{left + 150 * random01(), 300};
+  const float downX = left + 150 * random01();
   const Vec2 down{downX, 200 + 200 * random01()};
   knife->runAction(Sequence::create(
       Repeat::create(Sequence::create(MoveTo::create(0.2, up), MoveTo::create(0.2, down)), 10),
