@@ -32,7 +32,7 @@ constexpr int kDragDepth = 10;
 
 // Where the plate comes to rest on the right of the board; in portrait, where the window is only
 // 768 wide and the counter runs far below the board, under the board.
-Vec2 plateIn() { return lp(Vec2{875, 265}, Vec2{384, -40}); }
+Vec2 plateIn() { return lp(Vec2{875, 265}, Vec2{384, 20}); }
 // The potato counts as on the plate as soon as its box touches this square; it then sits at the
 // square's corner.
 Rect plateTarget() {
