@@ -50,6 +50,8 @@ Vec2 FryingScene::spoonRest() { return lp(Vec2{850, 400}, Vec2{600, 420}); }
 
 bool FryingScene::init() {
   initFrame();
+  dropTarget("oil", kOilTarget);
+  dropTarget("puri", kPuriTarget);
   selectedItem = -1;
   selectedPuri = -1;
   panelStage = 0;

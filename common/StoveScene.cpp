@@ -37,6 +37,8 @@ StoveScene::StoveScene(Frame frame, Recipe recipe) : StepScene(frame), recipe_(s
 
 bool StoveScene::init() {
   initFrame();
+  dropTarget("pan", kPanTarget);
+  dropTarget("stir", kStirTarget);
   selectedItem = -1;
   itemsDone = 0;
   createAll();

@@ -46,6 +46,8 @@ RefPtr<Scene> BhelV1::createScene() { return makeScene<BhelV1>("BhelV1"); }
 
 bool BhelV1::init() {
   initFrame();
+  dropTarget("plate", kPlateTarget);
+  dropTarget("vegetable", {vegetableSpot().x, vegetableSpot().y, 0, 0});
   currentIndex = 0;
   createAll();
 

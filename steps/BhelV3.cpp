@@ -77,6 +77,8 @@ RefPtr<Scene> BhelV3::createScene() { return makeScene<BhelV3>("BhelV3"); }
 
 bool BhelV3::init() {
   initFrame();
+  dropTarget("pan", kPanTarget);
+  dropTarget("stir", {kStirPoint.x, kStirPoint.y, 0, 0});
   createAll();
   createPanel();
   selectedItem = -1;

@@ -48,6 +48,7 @@ RefPtr<Scene> DabeliV1::createScene() { return makeScene<DabeliV1>("DabeliV1"); 
 
 bool DabeliV1::init() {
   initFrame();
+  dropTarget("plate", plateTarget());
   potatoHeld = false;
   createAll();
   scheduleTouchRegister();

@@ -39,6 +39,7 @@ RefPtr<Scene> DabeliV3::createScene() { return makeScene<DabeliV3>("DabeliV3"); 
 
 bool DabeliV3::init() {
   initFrame();
+  dropTarget("potato", {onPotato().x, onPotato().y, 0, 0});
   masherHeld = false;
   createAll();
   scheduleTouchRegister();

@@ -48,6 +48,7 @@ RefPtr<Scene> PuriMakingPart1::createScene() {
 
 bool PuriMakingPart1::init() {
   initFrame();
+  dropTarget("bowl", kBowlMouth);
   selectedItem = -1;
   createAll();
   scheduleTouchRegister();

@@ -54,6 +54,8 @@ RefPtr<Scene> PuriMakingPart4::createScene() {
 
 bool PuriMakingPart4::init() {
   initFrame();
+  dropTarget("bowl", kBowlTarget);
+  dropTarget("stir", {kStirPoint.x, kStirPoint.y, 0, 0});
   createAll();
   createPanel();
   itemsDone = 0;

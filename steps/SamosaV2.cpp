@@ -73,6 +73,8 @@ RefPtr<Scene> SamosaV2::createScene() { return makeScene<SamosaV2>("SamosaV2"); 
 
 bool SamosaV2::init() {
   initFrame();
+  dropTarget("pan", kPanTarget);
+  dropTarget("stir", {kStirPoint.x, kStirPoint.y, 0, 0});
   createAll();
   createPanel();
   itemsDone = 0;

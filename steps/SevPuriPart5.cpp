@@ -82,6 +82,7 @@ RefPtr<Scene> SevPuriPart5::createScene() { return makeScene<SevPuriPart5>("SevP
 
 bool SevPuriPart5::init() {
   initFrame();
+  dropTarget("salt", saltTarget());
   createAll();
   serveCount = 0;
   selectedItem = -1;

@@ -76,5 +76,75 @@ TEST_F(LayoutCheckTest, APropMovedPastTheEdgeIsNamedWithItsSceneAndFrame) {
   }
 }
 
+// The rules on one picture of a screen, case by case: what breaks and what does not.
+TEST(LayoutRulesTest, EachRuleBreaksOnlyOnItsOwnFault) {
+  const eng::Rect visible{0, -128, 768, 1280};
+  auto prop = [](const char* name, eng::Rect box, bool touchable, bool keep = false) {
+    LayoutProp p;
+    p.name = name;
+    p.box = box;
+    p.touchable = touchable;
+    p.keepShown = touchable || keep;
+    return p;
+  };
+  struct Case {
+    const char* what;
+    std::vector<LayoutProp> props;  // in drawing order
+    std::vector<LayoutTarget> targets;
+    const char* broken;  // the prop named, or null when nothing breaks
+  } cases[] = {
+      {"all inside", {prop("knife", {100, 100, 200, 80}, true)}, {}, nullptr},
+      {"cut by the right edge", {prop("plate", {600, 100, 260, 130}, false)}, {}, "plate"},
+      {"a touchable prop just past the edge",
+       {prop("spoon", {868, 100, 120, 280}, true)},
+       {},
+       "spoon"},
+      {"waiting off stage", {prop("spoon", {1768, 100, 120, 280}, true)}, {}, nullptr},
+      {"an untouchable prop just past the edge",
+       {prop("plate", {868, 100, 260, 130}, false)},
+       {},
+       nullptr},
+      {"a drop target past the top", {}, {{"pan", {300, 1140, 50, 50}}}, "pan"},
+      {"a bowl half under the plate",
+       {prop("leftBowl", {10, 100, 220, 140}, false, true),
+        prop("plate", {110, 60, 546, 274}, false, true)},
+       {},
+       "leftBowl"},
+      {"food on the thali",
+       {prop("plate", {110, 60, 546, 274}, false, true), prop("food", {200, 120, 360, 180}, true)},
+       {},
+       nullptr},
+      {"a tool resting over the work",
+       {prop("sheet", {300, 200, 200, 100}, false, true),
+        prop("knife", {320, 210, 260, 100}, true)},
+       {},
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LayoutView v;
+    v.scene = "Test";
+    v.visible = visible;
+    v.listening = true;
+    v.props = c.props;
+    for (size_t i = 0; i < v.props.size(); ++i) v.props[i].drawOrder = static_cast<int>(i);
+    // Nodes only tell a prop's parent; free-standing nodes will do.
+    std::vector<eng::RefPtr<eng::Node>> nodes;
+    for (LayoutProp& p : v.props) {
+      nodes.push_back(eng::Node::create());
+      p.node = nodes.back().get();
+    }
+    v.targets = c.targets;
+    const auto breaks = layoutBreaks(v);
+    if (!c.broken) {
+      EXPECT_TRUE(breaks.empty()) << breaks.front().prop << " " << breaks.front().what;
+    } else {
+      ASSERT_EQ(breaks.size(), 1u);
+      EXPECT_EQ(breaks.front().prop, c.broken);
+      EXPECT_EQ(breaks.front().scene, "Test");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace game::testing
