@@ -14,7 +14,6 @@
 namespace game::testing {
 namespace {
 
-
 struct Orientation {
   int w, h;
   float cx;

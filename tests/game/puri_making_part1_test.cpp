@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "app/globals.h"
+#include "common/layout_check.h"
 #include "desktop/autoplay.h"
 #include "engine/particle_system.h"
 #include "menus/LevelScreen.h"
 #include "steps/PuriMakingPart1.h"
-#include "common/layout_check.h"
 #include "support/game_fixture.h"
 
 namespace game::testing {

@@ -121,8 +121,8 @@ TEST_F(PuriMakingPart2Test, PropsStartInTheirPlacesInBothOrientations) {
         {"shaper", "PP2_puri-shaper.png", o.shaperRest + Vec2{1000, 0}, 2, 1, 255},
     };
     for (int i = 1; i <= 7; ++i)
-      props.push_back(
-          {"cutMark" + std::to_string(i), "PP2_puri-shape.png", kCutMarkAt[i] + o.board, 2, 0, 255});
+      props.push_back({"cutMark" + std::to_string(i), "PP2_puri-shape.png", kCutMarkAt[i] + o.board,
+                       2, 0, 255});
     expectProps(props);
     for (const PropAt& p : props) EXPECT_FLOAT_EQ(find(p.name)->rotation(), 0) << p.name;
     // The cut puris draw over the shaper; the frame's next button stays hidden.

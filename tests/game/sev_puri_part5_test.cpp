@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "app/globals.h"
+#include "common/layout_check.h"
 #include "desktop/autoplay.h"
 #include "eating/EatingView.h"
 #include "engine/particle_system.h"
 #include "engine/radial_progress.h"
 #include "steps/SevPuriPart5.h"
-#include "common/layout_check.h"
 #include "support/game_fixture.h"
 
 namespace game::testing {
