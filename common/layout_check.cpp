@@ -237,7 +237,12 @@ std::vector<LayoutBreak> layoutBreaks(const LayoutView& v, bool touchDown) {
 }
 
 void LayoutCheck::afterFrame(Director& director) {
-  if (director.inTransition()) return;
+  // A fade moves everything at once; a paused game (in the background) holds props wherever
+  // their slides had got to.
+  if (director.inTransition() || director.isPaused()) {
+    lastBoxes_.clear();
+    return;
+  }
   Node* layer = screenLayerOf(director.runningScene());
   if (!layer) return;
   ++checked_;

@@ -14,7 +14,7 @@
 //   such as a plate, the dough, a chutney bowl) is drawn under another prop at rest that covers
 //   more than a small part of it.
 // A prop under way (running an action and moving, or carried by the finger while a touch is down)
-// is left alone; so is everything while a fade runs.
+// is left alone; so is everything while a fade runs or the game is paused (in the background).
 //
 // LayoutCheck runs the check on every frame of a run and keeps the first break of each scene and
 // prop, with its frame: "frame 812: PuriMakingPart3: puri2 sticks out past the right edge".
