@@ -30,6 +30,10 @@ constexpr int kOnPlate = 1;
 constexpr float kLift = 100;
 constexpr int kDragDepth = 10;
 
+// The peeler leaves upwards; a portrait window shows 384 more above the board, so there it
+// leaves by more, well out of sight even with a banner squeezing the scene.
+float peelerLeaves() { return lp(kSlide, kSlide + 700); }
+
 // Where the plate comes to rest on the right of the board; in portrait, where the window is only
 // 768 wide and the counter runs far below the board, under the board.
 Vec2 plateIn() { return lp(Vec2{875, 265}, Vec2{384, 20}); }
@@ -135,7 +139,7 @@ void DabeliV1::peeled() {
   // the right finds it a frame's few units short of the right end and makes up only those, so
   // the peeler ends that stroke over the potato and leaves upwards from there.
   peeler->runAction(
-      Sequence::create(MoveTo::create(0.5, strokeRight()), MoveBy::create(1, {0, kSlide})));
+      Sequence::create(MoveTo::create(0.5, strokeRight()), MoveBy::create(1, {0, peelerLeaves()})));
   plate->runAction(
       Sequence::create(DelayTime::create(0.5), MoveBy::create(0.8, {-kSlide, 0}),
                        CallFunc::create([] { playSFX("Put The Potato Into Plate.mp3"); })));
