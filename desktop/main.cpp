@@ -7,6 +7,7 @@
 #include "app/AppActivity.h"
 #include "app/AppDelegate.h"
 #include "app/VoiceLanguage.h"
+#include "common/layout_check.h"
 #include "desktop/activity.h"
 #include "desktop/frame_pacer.h"
 #include "desktop/layout_report.h"
@@ -117,6 +118,8 @@ int main(int argc, char** argv) {
   director.onSceneReleased = [&director] { director.textures().removeUnused(); };
 
   std::unique_ptr<Monkey> monkey;
+  // The bot's run is checked for a layout the child could not see or reach, frame by frame.
+  LayoutCheck botLayout;
   if (opts.monkey) {
     // An hour of play logs thousands of adverts and links: warnings and errors only.
     eng::setLogMinimum(eng::LogLevel::kWarning);
@@ -163,6 +166,7 @@ int main(int argc, char** argv) {
     platform.present();
     stats.endFrame(director, platform.lastUploadMs());
     if (monkey && !monkey->afterStep()) break;
+    if (run.bot()) botLayout.afterFrame(director);
     if (run.pastUntil(director)) break;
     // A window plays in real time; headless runs as fast as it can.
     if (!opts.headless && !opts.unpaced) std::this_thread::sleep_for(pacer.waitBeforeNextFrame());
@@ -191,5 +195,8 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
-  return run.finish();
+  for (const std::string& b : botLayout.breaks())
+    std::fprintf(stderr, "chaatcart: layout: %s\n", b.c_str());
+  const int status = run.finish();
+  return status == 0 && !botLayout.breaks().empty() ? 1 : status;
 }
