@@ -31,10 +31,10 @@ Vec2 bowlHome() { return lp(Vec2{726, 257}, Vec2{726, 257} + kBowlIn); }
 
 struct PanelItem {
   const char* picture;
-  Vec2 home;            // in landscape
-  Vec2 portraitShift;   // in portrait: with the plate, the bowl or on its own
-  float bowlScale;      // the small bowl's scale under it, 0 when it comes without
-  float lift;           // how far above the finger it rides
+  Vec2 home;           // in landscape
+  Vec2 portraitShift;  // in portrait: with the plate, the bowl or on its own
+  float bowlScale;     // the small bowl's scale under it, 0 when it comes without
+  float lift;          // how far above the finger it rides
   const char* prompt;
 };
 const PanelItem kPanel[SamosaV2::kSteps] = {
