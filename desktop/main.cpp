@@ -9,8 +9,10 @@
 #include "app/AppActivity.h"
 #include "app/AppDelegate.h"
 #include "app/VoiceLanguage.h"
+#include "common/layout_check.h"
 #include "desktop/activity.h"
 #include "desktop/frame_pacer.h"
+#include "desktop/layout_report.h"
 #include "desktop/picture_sizes.h"
 #include "engine/director.h"
 #include "engine/log.h"
@@ -91,14 +93,19 @@ class DesktopRun {
   // sounds through the tracing player (closed by then, it writes nothing).
   Trace trace_;
   eng::Director director_;
+  std::optional<LayoutReport> layoutReport_;
   std::optional<eng::sdl::Platform> platform_;
   std::unique_ptr<Monkey> monkey_;
+  // The bot's run is checked for a layout the child could not see or reach, frame by frame.
+  LayoutCheck botLayout_;
   std::thread banner_;
 };
 
 void DesktopRun::setUp(const std::string& warning) {
   if (opts_.seed || opts_.monkey) director_.random().seed(opts_.seed ? *opts_.seed : *opts_.monkey);
   trace_.attach(director_);
+  layoutReport_.emplace(opts_.layoutReport);
+  layoutReport_->attach(director_);
   stats_.attach(director_);
   if (!warning.empty()) eng::logWarning("%s", warning.c_str());
   eng::logDebug("assets from %s", eng::assetDirectory().c_str());
@@ -162,6 +169,7 @@ void DesktopRun::play() {
     platform_->present();
     stats_.endFrame(director_, platform_->lastUploadMs());
     if (monkey_ && !monkey_->afterStep()) break;
+    if (run_.bot()) botLayout_.afterFrame(director_);
     if (run_.pastUntil(director_)) break;
     // A window plays in real time; headless runs as fast as it can.
     if (!opts_.headless && !opts_.unpaced) std::this_thread::sleep_for(pacer.waitBeforeNextFrame());
@@ -177,8 +185,13 @@ int DesktopRun::end() {
   appShutdown();  // closes the audio
   trace_.write("end");
   trace_.close();
+  layoutReport_->close();
   stats_.summary(stdout);
-  return monkey_ ? monkeyStatus() : run_.finish();
+  if (monkey_) return monkeyStatus();
+  for (const std::string& b : botLayout_.breaks())
+    std::fprintf(stderr, "chaatcart: layout: %s\n", b.c_str());
+  const int status = run_.finish();
+  return status == 0 && !botLayout_.breaks().empty() ? 1 : status;
 }
 
 int DesktopRun::monkeyStatus() const {
