@@ -30,13 +30,13 @@ struct Golden {
 // clang-format off
 const Golden kGolden[] = {
     {"bhel", false, {{"MainScreen", 0}, {"LevelScreen", 270}, {"BhelV1", 435}, {"BhelV2", 2446}, {"BhelV3", 3915}, {"EatingView", 5849}, {"EatingView", 6191}}},
-    {"bhel", true, {{"MainScreen", 0}, {"LevelScreen", 270}, {"BhelV1", 435}, {"BhelV2", 2386}, {"BhelV3", 3855}, {"EatingView", 5773}, {"EatingView", 6115}}},
+    {"bhel", true, {{"MainScreen", 0}, {"LevelScreen", 270}, {"BhelV1", 435}, {"BhelV2", 2416}, {"BhelV3", 3881}, {"EatingView", 5679}, {"EatingView", 6021}}},
     {"pani", false, {{"MainScreen", 0}, {"LevelScreen", 270}, {"DabeliV1", 492}, {"BhelV2", 993}, {"DabeliV3", 2462}, {"PuriMakingPart1", 2782}, {"PuriMakingPart2", 3822}, {"PuriMakingPart3", 4824}, {"PuriMakingPart4", 6430}, {"PuriMakingPart6", 7342}, {"EatingView", 9544}, {"EatingView", 9886}}},
-    {"pani", true, {{"MainScreen", 0}, {"LevelScreen", 270}, {"DabeliV1", 492}, {"BhelV2", 987}, {"DabeliV3", 2456}, {"PuriMakingPart1", 2774}, {"PuriMakingPart2", 3808}, {"PuriMakingPart3", 4802}, {"PuriMakingPart4", 6398}, {"PuriMakingPart6", 7302}, {"EatingView", 9494}, {"EatingView", 9836}}},
+    {"pani", true, {{"MainScreen", 0}, {"LevelScreen", 270}, {"DabeliV1", 492}, {"BhelV2", 991}, {"DabeliV3", 2456}, {"PuriMakingPart1", 2776}, {"PuriMakingPart2", 3790}, {"PuriMakingPart3", 4790}, {"PuriMakingPart4", 6370}, {"PuriMakingPart6", 7240}, {"EatingView", 9432}, {"EatingView", 9774}}},
     {"samosa", false, {{"MainScreen", 0}, {"LevelScreen", 270}, {"PuriMakingPart1", 492}, {"SamosaV2", 1532}, {"SamosaV3", 3174}, {"SamosaV4", 4268}, {"EatingView", 5044}, {"EatingView", 5386}}},
-    {"samosa", true, {{"MainScreen", 0}, {"LevelScreen", 270}, {"PuriMakingPart1", 492}, {"SamosaV2", 1526}, {"SamosaV3", 3158}, {"SamosaV4", 4232}, {"EatingView", 5008}, {"EatingView", 5350}}},
+    {"samosa", true, {{"MainScreen", 0}, {"LevelScreen", 270}, {"PuriMakingPart1", 492}, {"SamosaV2", 1506}, {"SamosaV3", 3032}, {"SamosaV4", 4128}, {"EatingView", 4900}, {"EatingView", 5242}}},
     {"sev", false, {{"MainScreen", 0}, {"LevelScreen", 270}, {"PuriMakingPart1", 492}, {"PuriMakingPart2", 1532}, {"SevPuriPart3", 2534}, {"BhelV1", 3982}, {"SevPuriPart5", 5993}, {"EatingView", 7732}, {"EatingView", 8074}}},
-    {"sev", true, {{"MainScreen", 0}, {"LevelScreen", 270}, {"PuriMakingPart1", 492}, {"PuriMakingPart2", 1526}, {"SevPuriPart3", 2520}, {"BhelV1", 3960}, {"SevPuriPart5", 5911}, {"EatingView", 7650}, {"EatingView", 7992}}},
+    {"sev", true, {{"MainScreen", 0}, {"LevelScreen", 270}, {"PuriMakingPart1", 492}, {"PuriMakingPart2", 1506}, {"SevPuriPart3", 2506}, {"BhelV1", 3932}, {"SevPuriPart5", 5913}, {"EatingView", 7608}, {"EatingView", 7950}}},
 };
 // clang-format on
 
