@@ -12,10 +12,10 @@
 #include <cstdlib>  // Required for: std::strtol
 #include <cstring>  // Required for: strerror
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "engine/log.h"
+#include "engine/paths.h"
 
 namespace eng {
 
@@ -91,15 +91,20 @@ bool parseFloat(const std::string& s, float* out) {
 KvStore::KvStore(std::string path) : path_(std::move(path)) {
   const bool owner = lock();
   if (owner) removeStaleTemporaries();
-  if (!load()) {
+  std::string why;
+  if (!load(&why)) {
     values_.clear();
+    // A file larger than any store could be is damaged too; one that is not a file at all (a
+    // named pipe, a device) cannot be used. Either is set aside, and the next flush writes a
+    // plain file in its place.
+    const std::string what = why.empty() ? "was damaged" : "cannot be used (" + why + ")";
     if (owner) {
       const std::string aside = path_ + ".corrupt";
       std::rename(path_.c_str(), aside.c_str());
-      logWarning("the store %s was damaged; starting empty (the old file is kept as %s)",
-                 path_.c_str(), aside.c_str());
+      logWarning("the store %s %s; starting empty (the old file is kept as %s)", path_.c_str(),
+                 what.c_str(), aside.c_str());
     } else {
-      logWarning("the store %s was damaged; starting empty", path_.c_str());
+      logWarning("the store %s %s; starting empty", path_.c_str(), what.c_str());
     }
   }
 }
@@ -153,13 +158,16 @@ void KvStore::removeStaleTemporaries() const {
   }
 }
 
-// Returns false only for a file that exists and cannot be trusted.
-bool KvStore::load() {
-  std::ifstream in(path_, std::ios::binary);
-  if (!in) return true;  // no file yet: empty
-  std::stringstream ss;
-  ss << in.rdbuf();
-  const std::string all = ss.str();
+// Returns false only for a file that exists and cannot be trusted: with *why empty for one whose
+// contents are damaged, else why it cannot be used at all.
+bool KvStore::load(std::string* why) {
+  std::vector<char> bytes;
+  if (!readWholeFile(path_, bytes, why, kLargestStoreFile)) {
+    if (*why != "no such file") return false;
+    why->clear();
+    return true;  // no file yet: empty
+  }
+  const std::string all(bytes.begin(), bytes.end());
   // The last line is "end <count> <checksum of everything before it>".
   const size_t endAt = all.rfind("\nend ");
   if (endAt == std::string::npos || all.empty() || all.back() != '\n') return false;

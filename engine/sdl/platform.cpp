@@ -166,10 +166,15 @@ bool Platform::isFullscreen() const {
 
 Size Platform::iconSize() const { return impl_->icon; }
 
+// The icon is a picture of the pack like any other: read and decoded within the same limits.
 void Platform::Impl::setIcon() {
-  SDL_Surface* picture = IMG_Load(assetPath(options.icon).c_str());
+  std::vector<char> bytes;
+  std::string why;
+  SDL_Surface* picture = nullptr;
+  if (readWholeFile(assetPath(options.icon), bytes, &why, kLargestPictureFile))
+    picture = decodePicture(bytes.data(), bytes.size(), &why);
   if (!picture) {
-    logWarning("no window icon: %s", IMG_GetError());
+    logWarning("no window icon: \"%s\" cannot be used (%s)", options.icon.c_str(), why.c_str());
     return;
   }
   SDL_SetWindowIcon(window, picture);
