@@ -88,6 +88,11 @@ bool parseFloat(const std::string& s, float* out) {
 
 }  // namespace
 
+StoreDiskCalls& KvStore::diskCalls() {
+  static StoreDiskCalls calls{::fsync, std::rename};
+  return calls;
+}
+
 KvStore::KvStore(std::string path) : path_(std::move(path)) {
   const bool owner = lock();
   if (owner) removeStaleTemporaries();
@@ -282,13 +287,15 @@ bool KvStore::flush() {
     }
     done += static_cast<size_t>(n);
   }
-  if (done == all.size() && ::fsync(fd) != 0) why = errno;
+  // On the disk before it takes the old file's name: after a power cut the name holds the old
+  // file or the new one, whole.
+  if (done == all.size() && diskCalls().fsync(fd) != 0) why = errno;
   if (::close(fd) != 0 && why == 0) why = errno;
   if (done != all.size() || why != 0) {
     ::unlink(tmp.c_str());
     return fail("write", tmp, why);
   }
-  if (std::rename(tmp.c_str(), path_.c_str()) != 0) {
+  if (diskCalls().rename(tmp.c_str(), path_.c_str()) != 0) {
     why = errno;
     ::unlink(tmp.c_str());
     return fail("replace", path_, why);
@@ -297,7 +304,7 @@ bool KvStore::flush() {
   const std::string dir =
       path_.find('/') == std::string::npos ? "." : path_.substr(0, path_.rfind('/') + 1);
   if (const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dfd >= 0) {
-    ::fsync(dfd);
+    diskCalls().fsync(dfd);
     ::close(dfd);
   }
   if (failing_) logf(LogLevel::kInfo, "the store %s is written again", path_.c_str());

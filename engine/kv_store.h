@@ -22,8 +22,18 @@
 
 namespace eng {
 
+// The calls a flush makes that put its file on the disk. Tests swap them to see that each is
+// made, in order, on the right file, and to make one fail; the program never changes them.
+struct StoreDiskCalls {
+  int (*fsync)(int fd);
+  int (*rename)(const char* from, const char* to);
+};
+
 class KvStore {
  public:
+  // The calls every store's flush makes (the system's own unless a test has swapped them).
+  static StoreDiskCalls& diskCalls();
+
   // Loads the file at path (it need not exist) and takes the lock if it can.
   explicit KvStore(std::string path);
   // Lets the lock go.
