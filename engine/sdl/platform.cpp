@@ -340,6 +340,10 @@ void Platform::waitForPictures() {
 
 void Platform::finishPictures() { impl_->renderer->finishDecoding(); }
 
+void Platform::holdPictureDecoding(bool held) {
+  if (impl_->device->decoder) impl_->device->decoder->hold(held);
+}
+
 bool Platform::capture(std::vector<uint8_t>& rgba, int& width, int& height) {
   return impl_->renderer->captureWindow(rgba, width, height);
 }
