@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>  // Required for: std::max, std::min
+
 #include "engine/log.h"
 #include "engine/paths.h"
 #include "engine/sdl/renderer_choice.h"
@@ -61,6 +63,25 @@ Platform::Platform(const PlatformOptions& options) : impl_(std::make_unique<Impl
   m.options = options;
   if (!options.assetDir.empty()) setAssetDirectory(options.assetDir);
   m.videoUp = m.startVideo();
+  if (m.videoUp && !m.options.headless) {
+    // A window larger than any display shows part of itself at a huge cost: it is refused, and
+    // the largest display's size taken in its stead (the same shape).
+    int mostW = 0, mostH = 0;
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+      SDL_Rect r;
+      if (SDL_GetDisplayBounds(i, &r) != 0) continue;
+      mostW = std::max(mostW, r.w), mostH = std::max(mostH, r.h);
+    }
+    if (mostW > 0 && mostH > 0 && (m.options.width > mostW || m.options.height > mostH)) {
+      const double f = std::min(static_cast<double>(mostW) / m.options.width,
+                                static_cast<double>(mostH) / m.options.height);
+      const int w = std::max(1, static_cast<int>(m.options.width * f));
+      const int h = std::max(1, static_cast<int>(m.options.height * f));
+      logWarning("a %dx%d window is larger than the largest display (%dx%d); opening %dx%d",
+                 m.options.width, m.options.height, mostW, mostH, w, h);
+      m.options.width = w, m.options.height = h;
+    }
+  }
   if (m.videoUp) {
     IMG_Init(IMG_INIT_PNG);
     m.window =

@@ -104,6 +104,9 @@ TEST(DesktopOptions, NumbersMustBeFiniteInRangeAndWholeWhereCountedWithAClearErr
       {{"--window", "-800x600"}, "WxH"},
       {{"--window", "800x600x2"}, "WxH"},
       {{"--window", "99999999999x600"}, "WxH"},
+      {{"--window", "16384x16384"}, "WxH"},
+      {{"--window", "8193x600"}, "WxH"},
+      {{"--window", "600x8193"}, "WxH"},
   };
   for (const Bad& b : cases) {
     std::string error;
