@@ -29,11 +29,12 @@ std::string programDirectory();
 std::string firstDirectory(const std::string& base, const std::vector<std::string>& candidates);
 // The largest file of each kind the game reads. Far above the largest the pack's generator
 // writes (a picture of 124 kB, a sound of 257 kB, a particle file of 3 kB, a store of a few
-// hundred bytes): only a file that is not what its name says is refused.
+// hundred bytes, a voice index of 2 kB): only a file that is not what its name says is refused.
 constexpr size_t kLargestPictureFile = size_t{16} << 20;
 constexpr size_t kLargestSoundFile = size_t{4} << 20;
 constexpr size_t kLargestParticleFile = size_t{1} << 20;
 constexpr size_t kLargestStoreFile = size_t{1} << 20;
+constexpr size_t kLargestVoiceIndex = size_t{1} << 20;  // a language's list of its clips
 
 // Reads a whole file of at most `largest` bytes. Only a plain file is read: it is opened without
 // waiting (a named pipe with no writer would block the open for ever) and looked at once open,
