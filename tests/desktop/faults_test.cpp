@@ -225,7 +225,7 @@ TEST_F(ProgramFaultsTest, APictureThatWillNotDecodeOrHasTheWrongSizeIsSaidOnceAR
   copyPack(pack);
   writeBytes(pack + "/setting_Menu.png", undecodable(bytesOf(pack + "/setting_Menu.png")));
   fs::remove(pack + "/BV1_knife.png");
-  fs::copy_file(pack + "/Level1.png", pack + "/BV1_knife.png");
+  fs::copy_file(pack + "/BV1_Fruit2.png", pack + "/BV1_knife.png");  // 220x90
   std::vector<std::string> args = {"--headless",       "--mute",      "--assets",   pack,
                                    "--home",           home + "run",  "--autoplay", "all",
                                    "--screenshot-dir", home + "shots"};
