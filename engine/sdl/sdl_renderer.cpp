@@ -235,8 +235,8 @@ void SdlTexture::completeTexture(const char* why) const {
   } else {
     // Whole by its chunks, yet its pixels would not decode: a placeholder from now on.
     if (device_->undecodable.insert(name()).second)
-      logWarning("picture \"%s\" cannot be used (%s); showing a %dx%d placeholder",
-                 name().c_str(), why, width(), height());
+      logWarning("picture \"%s\" cannot be used (%s); showing a %dx%d placeholder", name().c_str(),
+                 why, width(), height());
     opaque_ = false;
     texture_ = makePlaceholderTexture(device_->renderer, width(), height());
     failed_ = texture_ == nullptr;
