@@ -5,10 +5,11 @@
 //   assetgen --icons DIR --icon-name NAME [--manifest FILE]
 //
 // The second form draws the game's icon (the app_icon row) at every launcher size, into an icon
-// theme's folders: DIR/16x16/apps/NAME.png ... DIR/512x512/apps/NAME.png, and
-// DIR/scalable/apps/NAME.svg. Pictures are drawn with cairo, particle files written directly,
-// sounds made by espeak-ng, sox and lame, all jobs spread over N threads. Every random choice is
-// seeded from the file name, so two runs write the same pack.
+// theme's folders: DIR/16x16/apps/NAME.png ... DIR/512x512/apps/NAME.png
+// (and DIR/scalable/apps/NAME.svg, the same drawing as paths).
+// Pictures are drawn with cairo, particle files written directly, sounds made by espeak-ng,
+// sox and lame, all jobs spread over N threads. Every random choice is seeded from the file
+// name, so two runs write the same pack.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
