@@ -79,19 +79,25 @@ TEST_F(ProgramMessagesTest, WithoutADisplayAWindowedRunSaysSoInOneLineAndStopsWi
     const ProgramRun r =
         run({"--mute", "--home", home, "--until", "1", "--trace", home + "trace.jsonl"});
     EXPECT_EQ(r.status, 2) << r.err;
-    EXPECT_EQ(linesOf(r.err),
-              std::vector<std::string>{"chaatcart: no display to open a window on (" +
-                                       std::string(c.why) + "); --headless runs without one"})
-        << r.err;
+    const std::string line = "chaatcart: no display to open a window on (" + std::string(c.why) +
+                             "); --headless runs without one";
+#ifdef __SANITIZE_ADDRESS__
+    // LeakSanitizer adds its table of suppressions (SDL's look loads D-Bus) after it.
+    EXPECT_EQ(r.errLinesWith("chaatcart"), 1) << r.err;
+    EXPECT_EQ(r.errLinesWith(line), 1) << r.err;
+#else
+    EXPECT_EQ(linesOf(r.err), std::vector<std::string>{line}) << r.err;
+#endif
     // It stopped before the game started: no trace was begun.
     EXPECT_FALSE(fs::exists(home + "trace.jsonl"));
   }
-  // Headless needs no display; and SDL_VIDEODRIVER naming the offscreen driver is a choice.
+  // Headless needs no display; and SDL_VIDEODRIVER naming a driver that shows nothing is a
+  // choice (dummy: the offscreen one would bring Mesa's OpenGL into a sanitizer build).
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"--headless"}, std::vector<std::string>{}}) {
     const ScopedEnv env({{"DISPLAY", nullptr},
                          {"WAYLAND_DISPLAY", nullptr},
-                         {"SDL_VIDEODRIVER", args.empty() ? "offscreen" : nullptr}});
+                         {"SDL_VIDEODRIVER", args.empty() ? "dummy" : nullptr}});
     std::vector<std::string> all = {"--mute", "--home", home, "--until", "0.1"};
     all.insert(all.end(), args.begin(), args.end());
     const ProgramRun r = run(all);
