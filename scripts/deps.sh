@@ -18,10 +18,11 @@ play=(
   libmpg123-dev  # sound effects decoded ahead, off the mixer's lock
   zlib1g-dev
   libcairo2-dev espeak-ng sox libsox-fmt-mp3 lame  # the generated pack: pictures and voices
+  file  # cpack's Debian package (the README's install)
 )
 test=(
   libgtest-dev libgmock-dev libbenchmark-dev
-  git file dpkg-dev desktop-file-utils appstream lintian  # the package and its checks
+  git dpkg-dev desktop-file-utils appstream lintian  # the package and its checks
   openjdk-17-jdk-headless  # the JNI library, tested against a real Java VM
 )
 page=(emscripten libstb-dev)
