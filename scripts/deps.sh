@@ -18,6 +18,7 @@ play=(
   libmpg123-dev  # sound effects decoded ahead, off the mixer's lock
   zlib1g-dev
   libcairo2-dev espeak-ng sox libsox-fmt-mp3 lame  # the generated pack: pictures and voices
+  festival festvox-us-slt-hts festival-hi festival-mr festival-te  # the voices (assetgen)
   file  # cpack's Debian package (the README's install)
 )
 test=(
