@@ -148,6 +148,7 @@ void DesktopRun::startMonkey() {
   settings.seed = *opts_.monkey;
   settings.dish = opts_.autoplay;
   settings.windowed = !opts_.headless;
+  settings.until = opts_.until ? *opts_.until : 0;
   monkey_ = std::make_unique<Monkey>(settings, director_, &*platform_, &trace_);
 }
 
@@ -222,6 +223,25 @@ int main(int argc, char** argv) {
     return error.empty() ? 0 : 2;
   }
   const Options& opts = *parsed;
+  if (opts.version) {
+    std::printf("chaatcart %s\n", CHAATCART_VERSION);
+    return 0;
+  }
+  // Without a display SDL would open its window on a driver that shows nothing, and the game
+  // would play on unseen.
+  if (!opts.headless) {
+    std::string why;
+    if (!eng::sdl::hasDisplay(&why)) {
+      std::fprintf(stderr,
+                   "chaatcart: no display to open a window on (%s); --headless runs without one\n",
+                   why.c_str());
+      return 2;
+    }
+  }
+  if (!opts.screenshotAt.empty() && !makeScreenshotFolder(opts.screenshotDir, &error)) {
+    std::fprintf(stderr, "chaatcart: %s\n", error.c_str());
+    return 2;
+  }
   if (!useFolders(opts, &warning)) return 2;
   RunLoop run(opts);
   if (!run.loadScript(&error)) {
