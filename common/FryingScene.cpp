@@ -27,11 +27,7 @@ const Vec2 kInPan[FryingScene::kPuris] = {
 // as its box touches this one.
 const Rect kOilTarget{247, 407, 50, 50};
 const Rect kPuriTarget{266, 306, 50, 50};
-// The bottle and the puris ride this far above the finger (the spoon sits on it), over
-// everything else on the counter.
-constexpr float kLift = 100;
-constexpr int kDragDepth = 10;
-constexpr int kUsed = 1;
+// The bottle and the puris ride kLift above the finger (the spoon sits on it).
 
 }  // namespace
 
@@ -45,18 +41,6 @@ Vec2 FryingScene::puriHome(int i) const {
 Vec2 FryingScene::spoonRest() {
   // In portrait the window ends at x 768: the spoon waits just inside it.
   return lp(Vec2{850, 400}, Vec2{708, 400});
-}
-
-bool FryingScene::init() {
-  initFrame();
-  selectedItem = -1;
-  selectedPuri = -1;
-  panelStage = 0;
-  createAll();
-  createPanel();
-  scheduleTouchRegister();
-  addSettingsRow();
-  return true;
 }
 
 void FryingScene::createAll() {
@@ -347,5 +331,5 @@ void FryingScene::puriOnPlate() {
 void FryingScene::stepComplete() {
   setParticle(this, designCentre(), true);
   spoon->runAction(MoveBy::create(1, {kSlide, 0}));
-  if (RefPtr<Scene> next = nextScene()) Director::instance()->replaceScene(next.get(), 1.0);
+  moveOn();
 }

@@ -68,20 +68,15 @@ class FryingScene : public StepScene {
   };
 
   explicit FryingScene(const Recipe& recipe);
-  bool init() override;
 
   // "Switch On The Gas.mp3", then touch is heard.
   void setTouchRegister() override;
   // The scene's prompt with that index; other indices play nothing.
   void SoundPlay(int index);
 
- protected:
-  // The scene after the frying for the dish being made; null for a dish that does not come here.
-  virtual eng::RefPtr<eng::Scene> nextScene() const = 0;
-
  private:
-  void createAll();
-  void createPanel();
+  void createAll() override;
+  void createPanel() override;
   // Where plate puri i rests (its place on the plate in this orientation).
   eng::Vec2 puriHome(int i) const;
   // Where the spoon waits beside the plate.

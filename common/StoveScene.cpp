@@ -19,8 +19,6 @@ const Vec2 kSpoonAway{1692, 239};
 // An ingredient counts as in the pan as soon as it touches this square; the spoon likewise.
 const Rect kPanTarget{247, 407, 50, 50};
 const Rect kStirTarget{249, 411, 50, 50};
-// Dragged ingredients ride this far above the finger.
-constexpr float kLift = 100;
 // The plate tips the ingredient in from here; the spoon lifts it out to here.
 const Vec2 kTipFrom{300, 507};
 const Vec2 kLiftedOut{750, 379};
@@ -30,16 +28,6 @@ const Vec2 kScoopAt{44, 50};
 }  // namespace
 
 StoveScene::StoveScene(Frame frame, Recipe recipe) : StepScene(frame), recipe_(std::move(recipe)) {}
-
-bool StoveScene::init() {
-  initFrame();
-  selectedItem = -1;
-  itemsDone = 0;
-  createAll();
-  scheduleTouchRegister();
-  addSettingsRow();
-  return true;
-}
 
 void StoveScene::createAll() {
   gas.create(this);
@@ -259,8 +247,7 @@ void StoveScene::nextIngredient() {
   spoon->setTag(-1);
   if (itemsDone == static_cast<int>(items.size())) {
     logDebug("view done");
-    setParticle(this, {}, true);
-    if (RefPtr<Scene> next = nextScene()) Director::instance()->replaceScene(next.get(), 1.0);
+    stepDone();
     return;
   }
   Sprite* item = items.at(static_cast<size_t>(itemsDone));

@@ -41,14 +41,6 @@ const char* EatingView::foodPicture(int level) {
   return kFoods[level - 1];
 }
 
-bool EatingView::init() {
-  initFrame();
-  createAll();
-  scheduleTouchRegister();
-  addSettingsRow();
-  return true;
-}
-
 void EatingView::createAll() {
   const float cx = designCentre().x;
   leftBowl = createSprite(this, bowlPicture(1), {120 - edgeOffset(), 179}, 0);

@@ -5,7 +5,6 @@
 #include "common/helpers.h"
 #include "common/layout.h"
 #include "common/scene_factory.h"
-#include "eating/EatingView.h"
 #include "engine/action.h"
 #include "engine/director.h"
 #include "engine/log.h"
@@ -74,16 +73,9 @@ BhelV3::BhelV3() : PourStep(Frame{.name = "BhelV3", .startDelay = 2}) {}
 
 RefPtr<Scene> BhelV3::createScene() { return makeScene<BhelV3>("BhelV3"); }
 
-bool BhelV3::init() {
-  initFrame();
-  createAll();
-  createPanel();
-  selectedItem = -1;
+void BhelV3::intro() {
   // The first prompt plays at once, while touches are still off.
   setPanel();
-  scheduleTouchRegister();
-  addSettingsRow();
-  return true;
 }
 
 void BhelV3::createAll() {
@@ -314,7 +306,7 @@ void BhelV3::stir() {
 void BhelV3::mixingDone() {
   setParticle(this, {}, true);
   toolTouchEnd();
-  Director::instance()->replaceScene(EatingView::createScene().get(), 1.0);
+  moveOn();
 }
 
 void BhelV3::toolTouchEnd() {

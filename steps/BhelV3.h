@@ -27,16 +27,16 @@ class BhelV3 : public PourStep {
 
   BhelV3();
   static eng::RefPtr<eng::Scene> createScene();
-  bool init() override;
 
   // The voice prompt of a step (0..11); other steps play nothing.
   void SoundPlay(int step);
 
  private:
-  void createAll();
-  void createPanel();
+  void createAll() override;
+  void createPanel() override;
   // Shows the ingredient on offer (`itemsDone`) in its bowl or on its plate and asks for it.
   void setPanel();
+  void intro() override;
 
   void touchBegan(eng::Vec2 p) override;
   void touchMoved(eng::Vec2 p) override;

@@ -8,7 +8,6 @@
 #include "common/scene_factory.h"
 #include "engine/action.h"
 #include "engine/director.h"
-#include "steps/BhelV2.h"
 
 using namespace eng;
 
@@ -25,9 +24,6 @@ constexpr int kStrokes = 5;
 constexpr int kWaiting = 1;
 constexpr int kPeeling = 6;
 constexpr int kOnPlate = 1;
-// The carried potato rides this far above the finger, over everything on the board.
-constexpr float kLift = 100;
-constexpr int kDragDepth = 10;
 
 // Where the plate comes to rest on the right of the board. A portrait window is only 768 wide:
 // there the plate comes in as far as it must to show whole (x 612), and lower, just clear of
@@ -45,15 +41,6 @@ Rect plateTarget() {
 DabeliV1::DabeliV1() : StepScene(Frame{.name = "DabeliV1", .startDelay = 2}) {}
 
 RefPtr<Scene> DabeliV1::createScene() { return makeScene<DabeliV1>("DabeliV1"); }
-
-bool DabeliV1::init() {
-  initFrame();
-  potatoHeld = false;
-  createAll();
-  scheduleTouchRegister();
-  addSettingsRow();
-  return true;
-}
 
 void DabeliV1::createAll() {
   board = createSprite(this, "BV1_ChoppingPlate.png", {designCentre().x, 250}, 1);
@@ -146,8 +133,7 @@ void DabeliV1::plated() {
   potato->setPosition(plateTarget().origin);
   potato->setTag(kOnPlate);
   Appreciation();
-  setParticle(this, {}, true);
   // Every dish that peels a potato boils it next.
-  Director::instance()->replaceScene(BhelV2::createScene().get(), 1.0);
+  stepDone();
   potatoHeld = false;
 }

@@ -2,13 +2,11 @@
 
 #include <string>
 
-#include "app/globals.h"
 #include "common/helpers.h"
 #include "common/layout.h"
 #include "common/scene_factory.h"
 #include "engine/action.h"
 #include "engine/director.h"
-#include "steps/PuriMakingPart1.h"
 
 using namespace eng;
 
@@ -34,15 +32,6 @@ Vec2 masherHome() { return lp(Vec2{805, 356}, Vec2{713, 356}); }
 DabeliV3::DabeliV3() : StepScene(Frame{.name = "DabeliV3", .startDelay = 1}) {}
 
 RefPtr<Scene> DabeliV3::createScene() { return makeScene<DabeliV3>("DabeliV3"); }
-
-bool DabeliV3::init() {
-  initFrame();
-  masherHeld = false;
-  createAll();
-  scheduleTouchRegister();
-  addSettingsRow();
-  return true;
-}
 
 void DabeliV3::createAll() {
   plate = createSprite(this, "BV1_plate.png", kPlateSpot, 1, 1.2f, 1.2f);
@@ -108,15 +97,6 @@ void DabeliV3::hopEnded() {
 // [SECTION] Moving on ---------------------------------------------------------------------------
 
 void DabeliV3::stepComplete() {
-  setParticle(this, {}, true);
-  if (RefPtr<Scene> next = nextScene()) Director::instance()->replaceScene(next.get(), 1.0);
-}
-
-RefPtr<Scene> DabeliV3::nextScene() {
-  switch (whichLevel) {
-    case 2:  // pani puri makes the dough for its puris
-      return PuriMakingPart1::createScene();
-    default:
-      return nullptr;
-  }
+  // Pani puri makes the dough for its puris.
+  stepDone();
 }

@@ -9,8 +9,6 @@
 #include "engine/action.h"
 #include "engine/director.h"
 #include "engine/log.h"
-#include "steps/PuriMakingPart2.h"
-#include "steps/SamosaV2.h"
 
 using namespace eng;
 
@@ -45,15 +43,6 @@ PuriMakingPart1::PuriMakingPart1() : PourStep(Frame{.name = "PuriMakingPart1", .
 
 RefPtr<Scene> PuriMakingPart1::createScene() {
   return makeScene<PuriMakingPart1>("PuriMakingPart1");
-}
-
-bool PuriMakingPart1::init() {
-  initFrame();
-  selectedItem = -1;
-  createAll();
-  scheduleTouchRegister();
-  addSettingsRow();
-  return true;
 }
 
 void PuriMakingPart1::createAll() {
@@ -218,19 +207,7 @@ void PuriMakingPart1::mixingDone() {
   selectedItem = -1;
   logDebug("view done");
   logDebug("whichlevel %d", whichLevel);
-  if (RefPtr<Scene> next = nextScene()) Director::instance()->replaceScene(next.get(), 1.0);
+  moveOn();
   // The burst rains down over the fade (or over the scene, where it stays).
   setParticle(this, {}, true);
-}
-
-RefPtr<Scene> PuriMakingPart1::nextScene() {
-  switch (whichLevel) {
-    case 2:  // pani puri and sev puri roll their puris
-    case 4:
-      return PuriMakingPart2::createScene();
-    case 3:  // samosa fills its dough
-      return SamosaV2::createScene();
-    default:
-      return nullptr;
-  }
 }

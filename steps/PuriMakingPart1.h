@@ -28,7 +28,6 @@ class PuriMakingPart1 : public PourStep {
 
   PuriMakingPart1();
   static eng::RefPtr<eng::Scene> createScene();
-  bool init() override;
 
   // Asks for the flour, then starts listening.
   void setTouchRegister() override;
@@ -36,7 +35,7 @@ class PuriMakingPart1 : public PourStep {
   void SoundPlay(int index);
 
  private:
-  void createAll();
+  void createAll() override;
 
   void touchBegan(eng::Vec2 p) override;
   void touchMoved(eng::Vec2 p) override;
@@ -51,8 +50,6 @@ class PuriMakingPart1 : public PourStep {
   void mixingDone();
   // Ends a drag that did not reach the bowl: the item goes home.
   void toolTouchEnd();
-  // The dish's next step, or null for a dish that does not come here.
-  static eng::RefPtr<eng::Scene> nextScene();
 
   eng::Sprite* bowlBack = nullptr;
   eng::Sprite* bowlFront = nullptr;

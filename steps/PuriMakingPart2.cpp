@@ -2,14 +2,11 @@
 
 #include <string>
 
-#include "app/globals.h"
 #include "common/helpers.h"
 #include "common/layout.h"
 #include "common/scene_factory.h"
 #include "engine/action.h"
 #include "engine/director.h"
-#include "steps/PuriMakingPart3.h"
-#include "steps/SevPuriPart3.h"
 
 using namespace eng;
 
@@ -56,14 +53,9 @@ RefPtr<Scene> PuriMakingPart2::createScene() {
   return makeScene<PuriMakingPart2>("PuriMakingPart2");
 }
 
-bool PuriMakingPart2::init() {
-  initFrame();
-  createAll();
-  scheduleTouchRegister();
+void PuriMakingPart2::intro() {
   // The pin rolls in from the right; the shaper waits out there until the sheet is rolled.
   pin->runAction(MoveBy::create(1, {-kSlide, 0}));
-  addSettingsRow();
-  return true;
 }
 
 void PuriMakingPart2::createAll() {
@@ -177,17 +169,6 @@ void PuriMakingPart2::PuriShapeScale() {
   // All seven are cut: the shaper goes, the stars rain down and the puris go to the frying.
   shaper->runAction(MoveBy::create(1, {kSlide, 0}));
   setParticle(this, designCentre(), true);
-  if (RefPtr<Scene> next = nextScene()) Director::instance()->replaceScene(next.get(), 1.0);
+  moveOn();
   unschedule("PuriShapeScale");
-}
-
-RefPtr<Scene> PuriMakingPart2::nextScene() {
-  switch (whichLevel) {
-    case 2:  // pani puri fries its puris
-      return PuriMakingPart3::createScene();
-    case 4:  // sev puri fries them its own way
-      return SevPuriPart3::createScene();
-    default:
-      return nullptr;
-  }
 }

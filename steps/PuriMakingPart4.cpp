@@ -7,7 +7,6 @@
 #include "common/scene_factory.h"
 #include "engine/action.h"
 #include "engine/director.h"
-#include "steps/PuriMakingPart6.h"
 
 using namespace eng;
 
@@ -52,17 +51,9 @@ RefPtr<Scene> PuriMakingPart4::createScene() {
   return makeScene<PuriMakingPart4>("PuriMakingPart4");
 }
 
-bool PuriMakingPart4::init() {
-  initFrame();
-  createAll();
-  createPanel();
-  itemsDone = 0;
-  selectedItem = -1;
+void PuriMakingPart4::intro() {
   // The potato is shown and asked for at once, while touches are still off.
   setPanel();
-  scheduleTouchRegister();
-  addSettingsRow();
-  return true;
 }
 
 void PuriMakingPart4::createAll() {
@@ -217,14 +208,9 @@ void PuriMakingPart4::stir() {
 }
 
 void PuriMakingPart4::fillingDone() {
-  setParticle(this, {}, true);
-  if (RefPtr<Scene> next = nextScene()) Director::instance()->replaceScene(next.get(), 1.0);
+  // The puris are filled and served next.
+  stepDone();
   toolTouchEnd();
   // The spoon is put away out of sight.
   panelItem(kSpoon)->setPosition({100000, 100000});
-}
-
-RefPtr<Scene> PuriMakingPart4::nextScene() {
-  // The puris are filled and served next (pani puri is the only dish that comes here).
-  return PuriMakingPart6::createScene();
 }

@@ -27,16 +27,16 @@ class PuriMakingPart4 : public PourStep {
 
   PuriMakingPart4();
   static eng::RefPtr<eng::Scene> createScene();
-  bool init() override;
 
   // The prompt of panel item `index` (0 potato .. 4 spoon); other indices play nothing.
   void SoundPlay(int index);
 
  private:
-  void createAll();
-  void createPanel();
+  void createAll() override;
+  void createPanel() override;
   // Shows the item on offer (`itemsDone`), on the plate for the ingredients, and asks for it.
   void setPanel();
+  void intro() override;
 
   void touchBegan(eng::Vec2 p) override;
   void touchMoved(eng::Vec2 p) override;
@@ -51,8 +51,6 @@ class PuriMakingPart4 : public PourStep {
   void fillingDone();
   // Ends a drag: the prompt stops, and a held item that did not pour goes home with the plate.
   void toolTouchEnd();
-  // The step after this one: the serving.
-  static eng::RefPtr<eng::Scene> nextScene();
 
   eng::Sprite* bowl = nullptr;
   eng::Sprite* plate = nullptr;

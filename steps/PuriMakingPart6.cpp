@@ -5,7 +5,6 @@
 #include "common/helpers.h"
 #include "common/layout.h"
 #include "common/scene_factory.h"
-#include "eating/EatingView.h"
 #include "engine/action.h"
 #include "engine/director.h"
 
@@ -65,17 +64,9 @@ RefPtr<Scene> PuriMakingPart6::createScene() {
   return makeScene<PuriMakingPart6>("PuriMakingPart6");
 }
 
-bool PuriMakingPart6::init() {
-  initFrame();
-  createAll();
-  sevCount = 0;
-  selectedItem = selectedPuri = -1;
-  spoonHeld = false;
+void PuriMakingPart6::intro() {
   // The masala and the spoon come out and the first prompt plays at once, while touches are off.
   setPanel();
-  scheduleTouchRegister();
-  addSettingsRow();
-  return true;
 }
 
 void PuriMakingPart6::createAll() {
@@ -329,9 +320,8 @@ void PuriMakingPart6::servingDone() {
   dipCount = kServed;
   arrow->stopAllActions();
   arrow->setPosition(kOffScreen);
-  setParticle(this, {}, true);
   // Only the pani puri comes here, and it always goes on to the meal.
-  Director::instance()->replaceScene(EatingView::createScene().get(), 1.0);
+  stepDone();
 }
 
 void PuriMakingPart6::resetPuriDepths() {

@@ -29,16 +29,16 @@ class PuriMakingPart6 : public StepScene {
 
   PuriMakingPart6();
   static eng::RefPtr<eng::Scene> createScene();
-  bool init() override;
 
   // The voice prompt of a sub-step (0..3); other values play nothing.
   void SoundPlay(int step);
 
  private:
-  void createAll();
+  void createAll() override;
   // Shows the bowl content of the sub-step, asks for it, and brings out the spoon or the hint
   // arrow it needs.
   void setPanel();
+  void intro() override;
 
   void touchBegan(eng::Vec2 p) override;
   void touchMoved(eng::Vec2 p) override;

@@ -8,7 +8,6 @@
 #include "engine/action.h"
 #include "engine/director.h"
 #include "engine/log.h"
-#include "steps/SamosaV3.h"
 
 using namespace eng;
 
@@ -71,17 +70,9 @@ SamosaV2::SamosaV2() : PourStep(Frame{.name = "SamosaV2", .startDelay = 2}) {}
 
 RefPtr<Scene> SamosaV2::createScene() { return makeScene<SamosaV2>("SamosaV2"); }
 
-bool SamosaV2::init() {
-  initFrame();
-  createAll();
-  createPanel();
-  itemsDone = 0;
-  selectedItem = -1;
+void SamosaV2::intro() {
   // The first prompt plays at once, while touches are still off.
   setPanel();
-  scheduleTouchRegister();
-  addSettingsRow();
-  return true;
 }
 
 void SamosaV2::createAll() {
@@ -307,10 +298,6 @@ void SamosaV2::fillingDone() {
   Sprite* spoon = panelItem(kSpoonStep);
   spoon->stopAllActions();
   spoon->setPosition({100000, 100000});
-  if (RefPtr<Scene> next = nextScene()) Director::instance()->replaceScene(next.get(), 1.0);
-}
-
-RefPtr<Scene> SamosaV2::nextScene() {
   // The samosa is shaped next.
-  return SamosaV3::createScene();
+  moveOn();
 }

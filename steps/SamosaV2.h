@@ -28,16 +28,16 @@ class SamosaV2 : public PourStep {
 
   SamosaV2();
   static eng::RefPtr<eng::Scene> createScene();
-  bool init() override;
 
   // The voice prompt of a step (0..9); other steps play nothing.
   void SoundPlay(int step);
 
  private:
-  void createAll();
-  void createPanel();
+  void createAll() override;
+  void createPanel() override;
   // Shows the ingredient on offer (`itemsDone`) on the plate or in the bowl and asks for it.
   void setPanel();
+  void intro() override;
 
   void touchBegan(eng::Vec2 p) override;
   void touchMoved(eng::Vec2 p) override;
@@ -52,8 +52,6 @@ class SamosaV2 : public PourStep {
   void fillingDone();
   // Ends a drag: the prompt stops, and a held ingredient that did not pour goes home.
   void toolTouchEnd();
-  // The step after this one: the shaping.
-  static eng::RefPtr<eng::Scene> nextScene();
 
   // Steps 0-4 come on the plate, 5-8 in the small bowl, the spoon on its own.
   static bool onPlate(int step) { return step <= 4; }

@@ -7,7 +7,6 @@
 #include "common/scene_factory.h"
 #include "engine/action.h"
 #include "engine/director.h"
-#include "steps/SamosaV4.h"
 
 using namespace eng;
 
@@ -69,16 +68,9 @@ SamosaV3::SamosaV3() : StepScene(Frame{.name = "SamosaV3", .startDelay = 2}), ro
 
 RefPtr<Scene> SamosaV3::createScene() { return makeScene<SamosaV3>("SamosaV3"); }
 
-bool SamosaV3::init() {
-  initFrame();
-  createAll();
-  selectedItem = -1;
-  itemsDone = 0;
+void SamosaV3::intro() {
   // The pin pops up and asks for the rolling at once, while touches are still off.
   setPanel();
-  scheduleTouchRegister();
-  addSettingsRow();
-  return true;
 }
 
 void SamosaV3::createAll() {
@@ -303,12 +295,9 @@ void SamosaV3::fold() {
       break;
     case 4:
       arrow->setPosition(100000, 100000);
-      setParticle(this, {}, true);
-      if (RefPtr<Scene> next = nextScene()) Director::instance()->replaceScene(next.get(), 1.0);
+      stepDone();
       break;
     default:
       break;
   }
 }
-
-RefPtr<Scene> SamosaV3::nextScene() { return SamosaV4::createScene(); }

@@ -28,15 +28,15 @@ class SamosaV3 : public StepScene {
 
   SamosaV3();
   static eng::RefPtr<eng::Scene> createScene();
-  bool init() override;
 
   // The prompt that asks for tool `index` (0 pin .. 3 shaker); other indices play nothing.
   void SoundPlay(int index);
 
  private:
-  void createAll();
+  void createAll() override;
   // Offers tool `itemsDone`: only it pops up (the shaker comes on its plate) and asks for itself.
   void setPanel();
+  void intro() override;
 
   void touchBegan(eng::Vec2 p) override;
   void touchMoved(eng::Vec2 p) override;
@@ -56,8 +56,6 @@ class SamosaV3 : public StepScene {
   void fold();
   // Ends a drag: the prompt stops, and a tool still in the hand goes home.
   void toolTouchEnd();
-  // The scene after the shaping: the frying.
-  static eng::RefPtr<eng::Scene> nextScene();
 
   eng::Sprite* board = nullptr;
   eng::Sprite* ball = nullptr;

@@ -5,7 +5,6 @@
 #include "common/helpers.h"
 #include "common/layout.h"
 #include "common/scene_factory.h"
-#include "eating/EatingView.h"
 #include "engine/action.h"
 #include "engine/director.h"
 
@@ -76,17 +75,9 @@ SevPuriPart5::SevPuriPart5() : StepScene(Frame{.name = "SevPuriPart5", .startDel
 
 RefPtr<Scene> SevPuriPart5::createScene() { return makeScene<SevPuriPart5>("SevPuriPart5"); }
 
-bool SevPuriPart5::init() {
-  initFrame();
-  createAll();
-  serveCount = 0;
-  selectedItem = -1;
-  itemsDone = 0;
+void SevPuriPart5::intro() {
   // The mashed potato is offered at once, its prompt playing while touches are still off.
   setPanel();
-  scheduleTouchRegister();
-  addSettingsRow();
-  return true;
 }
 
 void SevPuriPart5::createAll() {
@@ -253,8 +244,7 @@ void SevPuriPart5::shakeSalt() {
 }
 
 void SevPuriPart5::saltDone() {
-  setParticle(this, {}, true);
-  Director::instance()->replaceScene(EatingView::createScene().get(), 1.0);
+  stepDone();
   // The salt shows on every puri while the plate fades out.
   for (int q = 0; q < kPuris; ++q) {
     toppings[q][kSalt]->setScale(kSaltScaleOnPuri);

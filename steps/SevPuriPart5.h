@@ -31,15 +31,15 @@ class SevPuriPart5 : public StepScene {
 
   SevPuriPart5();
   static eng::RefPtr<eng::Scene> createScene();
-  bool init() override;
 
   // The voice prompt of topping t (0..8); other values play nothing.
   void SoundPlay(int t);
 
  private:
-  void createAll();
+  void createAll() override;
   // Offers topping `itemsDone` in the bowl and asks for it.
   void setPanel();
+  void intro() override;
 
   void touchBegan(eng::Vec2 p) override;
   void touchMoved(eng::Vec2 p) override;

@@ -5,7 +5,7 @@
 
 #include "app/globals.h"
 #include "menus/LevelScreen.h"
-#include "menus/dish_routes.h"
+#include "common/dish_routes.h"
 #include "support/game_fixture.h"
 
 namespace game::testing {

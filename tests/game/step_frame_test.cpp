@@ -19,12 +19,7 @@ class FrameProbe : public StepScene {
  public:
   static bool capture;
   FrameProbe() : StepScene(Frame{"FrameProbe", 2.0f, false, true, false, capture}) {}
-  bool init() override {
-    initFrame();
-    scheduleTouchRegister();
-    addSettingsRow();
-    return true;
-  }
+  void createAll() override {}
   void touchBegan(eng::Vec2 p) override { began.push_back(p); }
   using StepScene::HoldTouchOFF;
   using StepScene::playLoop;
