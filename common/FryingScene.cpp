@@ -27,7 +27,6 @@ const Vec2 kInPan[FryingScene::kPuris] = {
 // as its box touches this one.
 const Rect kOilTarget{247, 407, 50, 50};
 const Rect kPuriTarget{266, 306, 50, 50};
-// The bottle and the puris ride kLift above the finger (the spoon sits on it).
 
 }  // namespace
 
@@ -78,8 +77,7 @@ void FryingScene::createPanel() {
   plate->setName("plate");
   Sprite* bottle = createSprite(this, "DabeliV4_PanelItem1.png", kBottleHome, 3, 0, 0);
   bottle->setName("bottle");
-  panelItems.pushBack(bottle);
-  itemHome.push_back(kBottleHome);
+  panelItems.hold(bottle, kBottleHome);
 
   for (int i = 0; i < kPuris; ++i) {
     Sprite* onPlate = createSprite(this, recipe.rawPuri, puriHome(i), 4, 0, 0);
@@ -117,14 +115,11 @@ void FryingScene::touchBegan(Vec2 p) {
 
   // The plate counts as the item on offer; in play that is only ever the bottle, while the
   // plate is still hidden.
-  for (size_t i = 0; i < panelItems.size(); ++i) {
-    Sprite* item = panelItems.at(i);
-    const bool touched =
-        item->boundingBox().containsPoint(p) || plate->boundingBox().containsPoint(p);
-    if (touched && item->scaleX() > 0 && item->tag() != kUsed) {
-      TapItem();
-      selectedItem = static_cast<int>(i);
-    }
+  const int i =
+      panelItems.itemAt(p, {.unusedOnly = true, .lastWins = true, .hiddenHolder = true}, {plate});
+  if (i != -1) {
+    TapItem();
+    selectedItem = i;
   }
 
   // Where puris overlap, the later one is taken.
@@ -148,13 +143,11 @@ void FryingScene::touchBegan(Vec2 p) {
 }
 
 void FryingScene::touchMoved(Vec2 p) {
+  // The bottle and the puris ride above the finger; the spoon sits on it.
   if (selectedItem != -1) {
-    Sprite* bottle = panelItems.at(static_cast<size_t>(selectedItem));
-    bottle->setPosition(p.x, p.y + kLift);
-    bottle->setLocalZOrder(kDragDepth);
-    if (bottle->boundingBox().intersectsRect(kOilTarget) && bottle->tag() != kUsed) {
-      pourOil(bottle);
-    }
+    Sprite* bottle = panelItems.item(selectedItem);
+    Panel::carry(bottle, p, kLift, kDragDepth);
+    if (panelItems.reaches(selectedItem, kOilTarget)) pourOil(bottle);
   } else if (selectedPuri != -1) {
     Sprite* puri = platePuris.at(static_cast<size_t>(selectedPuri));
     puri->setPosition(p.x, p.y + kLift);
@@ -183,9 +176,8 @@ void FryingScene::toolTouchEnd() {
   if (selectedItem != -1) {
     // The bottle was let go away from the pan.
     HoldTouchOFF(0.5);
-    Sprite* bottle = panelItems.at(static_cast<size_t>(selectedItem));
-    bottle->stopAllActions();
-    bottle->runAction(MoveTo::create(0.2, itemHome[static_cast<size_t>(selectedItem)]));
+    panelItems.item(selectedItem)->stopAllActions();
+    panelItems.sendHome(selectedItem);
     selectedItem = -1;
   } else if (selectedPuri != -1) {
     platePuris.at(static_cast<size_t>(selectedPuri))
@@ -202,10 +194,7 @@ void FryingScene::toolTouchEnd() {
 // [SECTION] What is on offer --------------------------------------------------------------------
 
 void FryingScene::setPanel() {
-  for (const auto& item : panelItems) {
-    item->stopAllActions();
-    item->setScale(0);
-  }
+  panelItems.hideAll();
   logDebug("tool done %d", panelStage);
 
   if (panelStage == 1) {

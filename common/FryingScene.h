@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "common/GasStove.h"
+#include "common/Panel.h"
 #include "common/StepScene.h"
 #include "engine/particle_system.h"
 #include "engine/ref.h"
@@ -112,8 +113,7 @@ class FryingScene : public StepScene {
   eng::Sprite* spoon = nullptr;
   eng::Sprite* scoop = nullptr;
   eng::Sprite* plate = nullptr;
-  eng::RefVector<eng::Sprite> panelItems;  // only the oil bottle
-  std::vector<eng::Vec2> itemHome;
+  Panel panelItems;  // only the oil bottle
   eng::RefVector<eng::Sprite> platePuris;
   eng::RefVector<eng::Sprite> panPuris;  // pan puri i belongs to plate puri i
 

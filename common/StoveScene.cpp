@@ -63,7 +63,7 @@ void StoveScene::createAll() {
     const float scale = items.empty() ? in.scale : 0;
     Sprite* item = createSprite(this, in.picture, in.rest + Vec2{kSlide, 0}, 2, scale, scale);
     item->setName(in.name);
-    items.pushBack(item);
+    items.hold(item, in.home);
   }
 
   spoon = createSprite(this, "BV2_Spoon.png", kSpoonAway, 2);
@@ -93,14 +93,11 @@ void StoveScene::touchBegan(Vec2 p) {
   if (gas.knobTouched(this, p)) gasOn();
 
   // The plate counts as the ingredient on offer.
-  for (size_t i = 0; i < items.size(); ++i) {
-    Sprite* item = items.at(i);
-    const bool touched =
-        item->boundingBox().containsPoint(p) || plate->boundingBox().containsPoint(p);
-    if (touched && item->scaleX() > 0 && item->tag() != 2) {
-      TapItem();
-      selectedItem = static_cast<int>(i);
-    }
+  const int i =
+      items.itemAt(p, {.unusedOnly = true, .lastWins = true, .hiddenHolder = true}, {plate});
+  if (i != -1) {
+    TapItem();
+    selectedItem = i;
   }
   // Caught while still sliding in or flying home, the prop stays under the finger: the slide's
   // remaining distance would otherwise carry it off and leave it short of its rest.
@@ -118,12 +115,9 @@ void StoveScene::touchBegan(Vec2 p) {
 
 void StoveScene::touchMoved(Vec2 p) {
   if (selectedItem != -1) {
-    Sprite* item = items.at(static_cast<size_t>(selectedItem));
-    for (Sprite* s : {plate, item}) {
-      s->setPosition(p.x, p.y + kLift);
-      s->setLocalZOrder(10);
-    }
-    if (item->boundingBox().intersectsRect(kPanTarget) && item->tag() != 2) dropIngredient(item);
+    Sprite* item = items.item(selectedItem);
+    for (Sprite* s : {plate, item}) Panel::carry(s, p, kLift, kDragDepth);
+    if (items.reaches(selectedItem, kPanTarget)) dropIngredient(item);
   } else if (spoonHeld) {
     spoon->setPosition(p);
     spoon->setLocalZOrder(10);
@@ -137,9 +131,9 @@ void StoveScene::touchMoved(Vec2 p) {
 void StoveScene::touchEnded(Vec2 /*p*/) {
   if (selectedItem != -1) {
     // Not dropped in the pan: plate and ingredient go home.
-    Sprite* item = items.at(static_cast<size_t>(selectedItem));
+    Sprite* item = items.item(selectedItem);
     plate->runAction(MoveTo::create(0.2, recipe_.plateRest));
-    item->runAction(MoveTo::create(0.2, ingredient(selectedItem).home));
+    items.sendHome(selectedItem);
     plate->setLocalZOrder(2);
     item->setLocalZOrder(2);
     selectedItem = -1;
@@ -170,7 +164,7 @@ void StoveScene::dropIngredient(Sprite* item) {
   ++itemsDone;
   logDebug("tooldone%d", itemsDone);
   playSFX("Flouer.mp3");
-  item->setTag(2);
+  items.markUsed(selectedItem);
 
   // The plate tips it in from above the pan, then leaves; the spoon comes for the stirring.
   plate->setPosition(kTipFrom);

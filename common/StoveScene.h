@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "common/GasStove.h"
+#include "common/Panel.h"
 #include "common/StepScene.h"
 #include "engine/particle_system.h"
 #include "engine/ref.h"
@@ -96,7 +97,8 @@ class StoveScene : public StepScene {
   eng::Sprite* plate = nullptr;
   eng::Sprite* spoon = nullptr;
   eng::Sprite* scoop = nullptr;
-  eng::RefVector<eng::Sprite> items;  // the recipe's ingredients, in order
+  // The recipe's ingredients, in order; tag 2 once dropped into the pan.
+  Panel items{2};
 
   int selectedItem = -1;
   int itemsDone = 0;

@@ -105,7 +105,7 @@ void BhelV3::createPanel() {
     // On the plate (1-5), in the bowl (0, 6-9), the salt shaker on its own, the spoon.
     const float in = onPlate(step) ? kPlateIn : inBowl(step) ? kBowlIn : step == 11 ? kSpoonIn : 0;
     const Vec2 home = kPanel[step].home;
-    addPanelItem(kPanel[step].picture, lp(home, home + Vec2{in, 0}), 3);
+    panelItems.add(this, kPanel[step].picture, lp(home, home + Vec2{in, 0}), 3);
   }
 
   // Every pour has its falling bits, ready and idle over the pan.
@@ -142,7 +142,7 @@ void BhelV3::SoundPlay(int step) {
 
 void BhelV3::setPanel() {
   const int s = itemsDone;
-  offerOnly(s, s == 0 ? 0.8f : 1.0f);
+  panelItems.offerOnly(s, s == 0 ? 0.8f : 1.0f);
   for (Sprite* c : {bowlBack, bowlFront, plate}) c->setScale(0);
   SoundPlay(s);
 
@@ -164,7 +164,7 @@ void BhelV3::setPanel() {
 void BhelV3::touchBegan(Vec2 p) {
   if (selectedItem != -1) return;
   // The ingredient on offer is the only one grown past half size; its bowl or plate counts too.
-  const int i = itemAt(p, {.minScale = 0.5f}, {bowlBack, plate});
+  const int i = panelItems.itemAt(p, {.minScale = 0.5f}, {bowlBack, plate});
   if (i == -1) return;
   TapItem();
   selectedItem = i;
@@ -173,21 +173,21 @@ void BhelV3::touchBegan(Vec2 p) {
 void BhelV3::touchMoved(Vec2 p) {
   if (selectedItem == -1) return;
   const int s = selectedItem;
-  Sprite* item = panelItem(s);
+  Sprite* item = panelItems.item(s);
 
   // The container rides 100 above the finger, the ingredient a little higher, in it.
   if (onPlate(s)) {
-    carry(plate, p, 100, 10);
-    carry(item, p, 110, 10);
+    Panel::carry(plate, p, 100, 10);
+    Panel::carry(item, p, 110, 10);
   } else {
-    carry(bowlBack, p, 100, 9);
-    carry(bowlFront, p, 100, 11);
-    carry(item, p, s == 6 || s == 7 ? 140 : 130, 10);
+    Panel::carry(bowlBack, p, 100, 9);
+    Panel::carry(bowlFront, p, 100, 11);
+    Panel::carry(item, p, s == 6 || s == 7 ? 140 : 130, 10);
   }
 
   if (s == kSpoonStep) {
     if (item->boundingBox().containsPoint(kStirPoint) && mixedBhel->opacity() != 255) stir();
-  } else if (reaches(s, kPanTarget)) {
+  } else if (panelItems.reaches(s, kPanTarget)) {
     pourIntoPan(s);
   }
 }
@@ -197,11 +197,11 @@ void BhelV3::touchEnded(Vec2 /*p*/) { toolTouchEnd(); }
 // [SECTION] Pouring -----------------------------------------------------------------------------
 
 void BhelV3::pourIntoPan(int s) {
-  Sprite* item = panelItem(s);
+  Sprite* item = panelItems.item(s);
   ++itemsDone;
   logDebug("Tooldne%d", itemsDone);
   HoldTouchOFF(2);
-  markUsed(s);
+  panelItems.markUsed(s);
 
   // Held up over the pan's rim, ready to tip; the salt is shaken upside down on its own.
   float angle = 45;
@@ -240,7 +240,7 @@ void BhelV3::pour(int s) {
   if (s == 6) asafetida->setPosition({211, 440});
   falling[s]->resetSystem();
 
-  Sprite* item = panelItem(s);
+  Sprite* item = panelItems.item(s);
   // The salt shaker stays in the hand while it shakes; everything else empties out.
   item->runAction(ScaleTo::create(0.5, s == 10 ? 1.0f : 0.0f));
   if (s == 0) inPan[0]->runAction(ScaleTo::create(0.5, 1));
@@ -271,7 +271,7 @@ void BhelV3::settle(int s) {
 
   if (s >= 1 && s <= 9) inPan[s]->runAction(ScaleTo::create(0.2, 1));
   if (s == 10) {
-    panelItem(10)->runAction(MoveBy::create(0.2, {1000, 0}));
+    panelItems.item(10)->runAction(MoveBy::create(0.2, {1000, 0}));
     inPan[10]->runAction(ScaleTo::create(0.2, 1));
   }
 
@@ -284,7 +284,7 @@ void BhelV3::settle(int s) {
 // [SECTION] Stirring and the end ----------------------------------------------------------------
 
 void BhelV3::stir() {
-  Sprite* spoon = panelItem(kSpoonStep);
+  Sprite* spoon = panelItems.item(kSpoonStep);
   HoldTouchOFF(4);
   spoon->stopAllActions();
   spoon->setLocalZOrder(2);
@@ -297,7 +297,7 @@ void BhelV3::stir() {
   playSFX("Stir.mp3");
   for (Sprite* heap : inPan) heap->runAction(FadeOut::create(3));
   mixedBhel->runAction(FadeIn::create(3));
-  markUsed(kSpoonStep);
+  panelItems.markUsed(kSpoonStep);
 
   background->runAction(
       Sequence::create(DelayTime::create(3), CallFunc::create([this] { mixingDone(); })));
@@ -316,9 +316,9 @@ void BhelV3::toolTouchEnd() {
   if (selectedItem == -1) return;
 
   HoldTouchOFF(0.5);
-  Sprite* item = panelItem(selectedItem);
+  Sprite* item = panelItems.item(selectedItem);
   item->stopAllActions();
-  sendHome(selectedItem);
+  panelItems.sendHome(selectedItem);
   plate->runAction(MoveTo::create(0.2, plateHome()));
   bowlBack->runAction(MoveTo::create(0.2, bowlHome()));
   bowlFront->runAction(MoveTo::create(0.2, bowlHome()));

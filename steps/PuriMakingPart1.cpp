@@ -17,8 +17,6 @@ namespace {
 const Vec2 kBowl{373, 233};
 // An item is dropped as soon as its box touches this square, the mouth of the bowl.
 const Rect kBowlMouth{372, 300, 50, 50};
-// Ingredients ride 100 above the finger; the mixer 100 below it, so the whisk leads.
-constexpr float kLift = 100;
 
 struct PanelItem {
   const char* picture;
@@ -69,8 +67,9 @@ void PuriMakingPart1::createAll() {
   waterInBowl = layer("PP1_BowlWater.png", {378, 264}, "waterInBowl");
   dough = layer("PP1_LotMix3.png", {378, 264}, "dough");
 
-  for (const PanelItem& p : kPanel) addPanelItem(p.picture, lp(kPanelHome, {p.portraitX, 275}), 3);
-  panelItem(0)->setScale(1);
+  for (const PanelItem& p : kPanel)
+    panelItems.add(this, p.picture, lp(kPanelHome, {p.portraitX, 275}), 3);
+  panelItems.item(0)->setScale(1);
 
   auto stream = [this](const char* file, Vec2 at) {
     auto system = ParticleSystem::create(file);
@@ -100,17 +99,19 @@ void PuriMakingPart1::SoundPlay(int index) {
 
 void PuriMakingPart1::touchBegan(Vec2 p) {
   // Only the item on offer shows, and it cannot be taken while it pulses or grows in.
-  const int i = itemAt(p, {.minScale = 0, .idleOnly = true, .lastWins = true});
+  const int i = panelItems.itemAt(p, {.minScale = 0, .idleOnly = true, .lastWins = true});
   if (i == -1) return;
   TapItem();
   selectedItem = i;
-  TapEffect(panelItem(i));
+  TapEffect(panelItems.item(i));
 }
 
 void PuriMakingPart1::touchMoved(Vec2 p) {
   if (selectedItem == -1) return;
-  carry(panelItem(selectedItem), p, selectedItem == kMixer ? -kLift : kLift, 10);
-  if (!reaches(selectedItem, kBowlMouth)) return;
+  // Ingredients ride above the finger; the mixer as far below it, so the whisk leads.
+  Panel::carry(panelItems.item(selectedItem), p, selectedItem == kMixer ? -kLift : kLift,
+               kDragDepth);
+  if (!panelItems.reaches(selectedItem, kBowlMouth)) return;
   if (selectedItem == kMixer) {
     stir();
   } else {
@@ -122,17 +123,17 @@ void PuriMakingPart1::touchEnded(Vec2 /*p*/) { toolTouchEnd(); }
 
 void PuriMakingPart1::toolTouchEnd() {
   if (selectedItem == -1) return;
-  panelItem(selectedItem)->setLocalZOrder(3);
-  sendHome(selectedItem);
+  panelItems.item(selectedItem)->setLocalZOrder(3);
+  panelItems.sendHome(selectedItem);
   selectedItem = -1;
 }
 
 // [SECTION] Pouring -----------------------------------------------------------------------------
 
 void PuriMakingPart1::pourIntoBowl(int i) {
-  Sprite* item = panelItem(i);
+  Sprite* item = panelItems.item(i);
   HoldTouchOFF(2);
-  markUsed(i);
+  panelItems.markUsed(i);
   item->setPosition(kPanel[i].pourAt);
   // Tipped to the left over the bowl (angles turn clockwise), poured for a second, set upright
   // and taken away to the right, where it stays.
@@ -171,23 +172,23 @@ void PuriMakingPart1::pour(int i) {
 void PuriMakingPart1::afterPour(int i) {
   flourStream->stopSystem();
   waterStream->stopSystem();
-  panelItem(i)->setLocalZOrder(3);
+  panelItems.item(i)->setLocalZOrder(3);
   Sprite* const inBowl[] = {flourInBowl, saltInBowl, waterInBowl};
   inBowl[i]->runAction(FadeIn::create(0.2));
   selectedItem = -1;
   ++itemsDone;
   // The next item comes on half a second later and says what it is once it has grown in.
   const int next = itemsDone;
-  offerAfter(next, 0.5, 0.2, [this, next] { SoundPlay(next); });
+  panelItems.offerAfter(next, 0.5, 0.2, [this, next] { SoundPlay(next); });
 }
 
 // [SECTION] Stirring and the end ----------------------------------------------------------------
 
 void PuriMakingPart1::stir() {
-  Sprite* mixer = panelItem(kMixer);
+  Sprite* mixer = panelItems.item(kMixer);
   mixer->setLocalZOrder(2);
   playSFX("Stir.mp3");
-  markUsed(kMixer);
+  panelItems.markUsed(kMixer);
   HoldTouchOFF(7);
   mixer->setPosition({450, 357});
 

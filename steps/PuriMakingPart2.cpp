@@ -29,8 +29,6 @@ const Vec2 kDough{490, 264};
 // edge, so each comes in just far enough to show whole (the pin is 80 wide, the shaper 90).
 Vec2 pinRest() { return lp(Vec2{934, 260}, Vec2{728, 260}); }
 Vec2 shaperRest() { return lp(Vec2{934, 260}, Vec2{723, 260}); }
-// The shaper is drawn this far above the finger.
-constexpr float kShaperLift = 100;
 
 // The cut marks in cutting order, 1 to 7, all on the rolled sheet.
 const Vec2 kCutMarkAt[PuriMakingPart2::kCutMarks + 1] = {
@@ -102,7 +100,7 @@ void PuriMakingPart2::touchMoved(Vec2 p) {
     pin->setPosition(p);
     if (rolling.move(p) == RollingPin::Move::kRolledOut) rolledOut();
   } else if (heldTool == 2) {
-    shaper->setPosition(p.x, p.y + kShaperLift);
+    shaper->setPosition(p.x, p.y + kLift);
     for (int i = 1; i <= kCutMarks; ++i) {
       if (shaper->boundingBox().containsPoint(cutMarks[i]->position())) {
         startCutting();

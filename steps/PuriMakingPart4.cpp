@@ -85,7 +85,7 @@ void PuriMakingPart4::createPanel() {
   chana = emitter("Chana.plist");
   coriander = emitter("Coriander.plist");
 
-  for (const PanelItem& item : kPanel) addPanelItem(item.picture, onPanel(item.home), 3);
+  for (const PanelItem& item : kPanel) panelItems.add(this, item.picture, onPanel(item.home), 3);
 }
 
 void PuriMakingPart4::SoundPlay(int index) {
@@ -93,7 +93,7 @@ void PuriMakingPart4::SoundPlay(int index) {
 }
 
 void PuriMakingPart4::setPanel() {
-  offerOnly(itemsDone);
+  panelItems.offerOnly(itemsDone);
   SoundPlay(itemsDone);
   // The plate carries the ingredients; the spoon comes without it.
   plate->setScale(0);
@@ -105,7 +105,7 @@ void PuriMakingPart4::setPanel() {
 void PuriMakingPart4::touchBegan(Vec2 p) {
   if (selectedItem != -1) return;
   // The item on offer is the only one grown past half size; the plate under it counts too.
-  const int i = itemAt(p, {.minScale = 0.5f}, {plate});
+  const int i = panelItems.itemAt(p, {.minScale = 0.5f}, {plate});
   if (i == -1) return;
   TapItem();
   selectedItem = i;
@@ -114,14 +114,14 @@ void PuriMakingPart4::touchBegan(Vec2 p) {
 void PuriMakingPart4::touchMoved(Vec2 p) {
   if (selectedItem == -1) return;
   const int i = selectedItem;
-  Sprite* item = panelItem(i);
+  Sprite* item = panelItems.item(i);
   // The plate rides 100 above the finger (unseen under the spoon), the item on it 110.
-  carry(plate, p, 100, 10);
-  carry(item, p, 110, 10);
+  Panel::carry(plate, p, 100, 10);
+  Panel::carry(item, p, 110, 10);
 
   if (i == kSpoon) {
     if (item->boundingBox().containsPoint(kStirPoint) && filling->opacity() == 0) stir();
-  } else if (reaches(i, kBowlTarget)) {
+  } else if (panelItems.reaches(i, kBowlTarget)) {
     pourIntoBowl(i);
   }
 }
@@ -136,10 +136,10 @@ void PuriMakingPart4::toolTouchEnd() {
 
   HoldTouchOFF(0.5);
   plate->setLocalZOrder(1);
-  Sprite* item = panelItem(selectedItem);
+  Sprite* item = panelItems.item(selectedItem);
   item->setLocalZOrder(2);
   item->stopAllActions();
-  sendHome(selectedItem);
+  panelItems.sendHome(selectedItem);
   plate->runAction(MoveTo::create(0.2, plateHome()));
   selectedItem = -1;
 }
@@ -147,12 +147,12 @@ void PuriMakingPart4::toolTouchEnd() {
 // [SECTION] Pouring -----------------------------------------------------------------------------
 
 void PuriMakingPart4::pourIntoBowl(int i) {
-  Sprite* item = panelItem(i);
+  Sprite* item = panelItems.item(i);
   plate->setLocalZOrder(1);
   item->setLocalZOrder(2);
   ++itemsDone;
   HoldTouchOFF(2);
-  markUsed(i);
+  panelItems.markUsed(i);
 
   // Held up over the bowl's rim, plate and ingredient tip over together.
   plate->setPosition(kPourAt);
@@ -168,7 +168,7 @@ void PuriMakingPart4::pour(int i) {
   // The mashed potato slides off in one piece; the others fall as bits.
   ParticleSystem* const falling[] = {nullptr, onion, chana, coriander};
   if (falling[i]) falling[i]->resetSystem();
-  panelItem(i)->runAction(ScaleTo::create(0.5, 0));
+  panelItems.item(i)->runAction(ScaleTo::create(0.5, 0));
 }
 
 void PuriMakingPart4::settle(int i) {
@@ -187,7 +187,7 @@ void PuriMakingPart4::settle(int i) {
 // [SECTION] Stirring and the end ----------------------------------------------------------------
 
 void PuriMakingPart4::stir() {
-  Sprite* spoon = panelItem(kSpoon);
+  Sprite* spoon = panelItems.item(kSpoon);
   spoon->setLocalZOrder(2);
   HoldTouchOFF(4);
   spoon->stopAllActions();
@@ -201,7 +201,7 @@ void PuriMakingPart4::stir() {
   filling->setOpacity(0);
   filling->runAction(FadeIn::create(3));
   for (Sprite* heap : inBowl) heap->runAction(FadeOut::create(3));
-  markUsed(kSpoon);
+  panelItems.markUsed(kSpoon);
 
   background->runAction(
       Sequence::create(DelayTime::create(3), CallFunc::create([this] { fillingDone(); })));
@@ -212,5 +212,5 @@ void PuriMakingPart4::fillingDone() {
   stepDone();
   toolTouchEnd();
   // The spoon is put away out of sight.
-  panelItem(kSpoon)->setPosition({100000, 100000});
+  panelItems.item(kSpoon)->setPosition({100000, 100000});
 }

@@ -22,9 +22,6 @@ const Vec2 kSevOffset{50, 50};
 const Rect kSevTarget{255, 269, 50, 50};
 const Vec2 kArrowStart{263, 153};
 const Vec2 kOffScreen{100000, 100000};
-// Dragged props ride this far above the finger, and over everything else on the counter.
-constexpr float kLift = 100;
-constexpr int kDragDepth = 10;
 constexpr int kDippedGreen = 2;
 // The dip counter once the last green dip is done: no puri is picked any more.
 constexpr int kServed = 10;
@@ -105,7 +102,7 @@ void PuriMakingPart6::createAll() {
   for (int i = 0; i < 4; ++i) {
     Sprite* content = createSprite(this, kContents[i], contentAt(), 2);
     content->setName("content" + std::to_string(i));
-    panelItems.pushBack(content);
+    panelItems.hold(content, contentAt());
   }
 
   spoon = createSprite(this, "BV2_Spoon.png", spoonHome(), 2, 0, 0);
@@ -120,10 +117,7 @@ void PuriMakingPart6::SoundPlay(int step) {
 }
 
 void PuriMakingPart6::setPanel() {
-  for (const RefPtr<Sprite>& content : panelItems) {
-    content->stopAllActions();
-    content->setScale(0);
-  }
+  panelItems.hideAll();
   spoon->setScale(0);
   SoundPlay(itemsDone);
 
@@ -153,13 +147,10 @@ void PuriMakingPart6::touchBegan(Vec2 p) {
   }
   // The content in the bowl counts as touched on the plate too; it never moves, but the touch's
   // end then holds touch off a moment.
-  for (size_t i = 0; i < panelItems.size(); ++i) {
-    Sprite* content = panelItems.at(i);
-    if (content->scaleX() > 0 &&
-        (content->boundingBox().containsPoint(p) || plate->boundingBox().containsPoint(p))) {
-      TapItem();
-      selectedItem = static_cast<int>(i);
-    }
+  const int i = panelItems.itemAt(p, {.lastWins = true, .hiddenHolder = true}, {plate});
+  if (i != -1) {
+    TapItem();
+    selectedItem = i;
   }
   // Puris are picked only for dipping; where two overlap, the one drawn on top wins.
   for (size_t i = 0; i < puris.size(); ++i) {
@@ -341,7 +332,7 @@ void PuriMakingPart6::toolTouchEnd() {
     // A content caught while still growing into the bowl takes its full size at once rather
     // than staying part-grown.
     if (selectedItem == itemsDone) content->setScale(shownScale(itemsDone));
-    content->runAction(MoveTo::create(0.2, contentAt()));
+    panelItems.sendHome(selectedItem);
     plate->runAction(MoveTo::create(0.2, kPlateAt));
     selectedItem = -1;
   }

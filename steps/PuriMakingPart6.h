@@ -17,6 +17,7 @@
 // pani), "spoon" and its load "spoonLoad".
 #pragma once
 
+#include "common/Panel.h"
 #include "common/StepScene.h"
 #include "engine/ref.h"
 #include "engine/sprite.h"
@@ -75,7 +76,7 @@ class PuriMakingPart6 : public StepScene {
   eng::RefVector<eng::Sprite> masala;   // one per puri, children of the puris
   eng::RefVector<eng::Sprite> sev;      // "
   eng::RefVector<eng::Sprite> chutney;  // "
-  eng::RefVector<eng::Sprite> panelItems;
+  Panel panelItems;                     // the bowl contents, by Step
   eng::Vec2 puriPlace[kPuris];
 
   int itemsDone = 0;

@@ -98,7 +98,7 @@ void SamosaV2::createAll() {
 
 void SamosaV2::createPanel() {
   for (const PanelItem& item : kPanel) {
-    addPanelItem(item.picture, lp(item.home, item.home + Vec2{item.portraitShift, 0}), 3);
+    panelItems.add(this, item.picture, lp(item.home, item.home + Vec2{item.portraitShift, 0}), 3);
   }
 
   // Every pour has its falling bits, ready and idle over the pan.
@@ -131,7 +131,7 @@ void SamosaV2::SoundPlay(int step) {
 
 void SamosaV2::setPanel() {
   const int s = itemsDone;
-  offerOnly(s);
+  panelItems.offerOnly(s);
   // Every item sits between the bowl's walls.
   for (const RefPtr<Sprite>& item : panelItems) item->setLocalZOrder(2);
   bowlBack->setLocalZOrder(1);
@@ -153,7 +153,7 @@ void SamosaV2::setPanel() {
 void SamosaV2::touchBegan(Vec2 p) {
   if (selectedItem != -1) return;
   // The ingredient on offer is the only one grown past half size; its bowl or plate counts too.
-  const int i = itemAt(p, {.minScale = 0.5f}, {bowlBack, plate});
+  const int i = panelItems.itemAt(p, {.minScale = 0.5f}, {bowlBack, plate});
   if (i == -1) return;
   TapItem();
   selectedItem = i;
@@ -162,21 +162,21 @@ void SamosaV2::touchBegan(Vec2 p) {
 void SamosaV2::touchMoved(Vec2 p) {
   if (selectedItem == -1) return;
   const int s = selectedItem;
-  Sprite* item = panelItem(s);
+  Sprite* item = panelItems.item(s);
 
   // The container rides 100 above the finger, the ingredient in it a little higher.
   if (onPlate(s)) {
-    carry(plate, p, 100, 10);
-    carry(item, p, kPanel[s].lift, 10);
+    Panel::carry(plate, p, 100, 10);
+    Panel::carry(item, p, kPanel[s].lift, 10);
   } else {
-    carry(bowlBack, p, 100, 10);
-    carry(bowlFront, p, 100, 12);
-    carry(item, p, kPanel[s].lift, 11);
+    Panel::carry(bowlBack, p, 100, 10);
+    Panel::carry(bowlFront, p, 100, 12);
+    Panel::carry(item, p, kPanel[s].lift, 11);
   }
 
   if (s == kSpoonStep) {
     if (item->boundingBox().containsPoint(kStirPoint) && filling->opacity() != 255) stir();
-  } else if (reaches(s, kPanTarget)) {
+  } else if (panelItems.reaches(s, kPanTarget)) {
     pourIntoPan(s);
   }
 }
@@ -190,9 +190,9 @@ void SamosaV2::toolTouchEnd() {
   if (selectedItem == -1) return;
 
   HoldTouchOFF(0.5);
-  Sprite* item = panelItem(selectedItem);
+  Sprite* item = panelItems.item(selectedItem);
   item->stopAllActions();
-  sendHome(selectedItem);
+  panelItems.sendHome(selectedItem);
   plate->runAction(MoveTo::create(0.2, plateHome()));
   bowlBack->runAction(MoveTo::create(0.2, bowlHome()));
   bowlFront->runAction(MoveTo::create(0.2, bowlHome()));
@@ -206,11 +206,11 @@ void SamosaV2::toolTouchEnd() {
 // [SECTION] Pouring -----------------------------------------------------------------------------
 
 void SamosaV2::pourIntoPan(int s) {
-  Sprite* item = panelItem(s);
+  Sprite* item = panelItems.item(s);
   ++itemsDone;
   logDebug("Tooldne%d", itemsDone);
   HoldTouchOFF(2);
-  markUsed(s);
+  panelItems.markUsed(s);
 
   // Held up over the pan's rim with its container, ready to tip.
   if (onPlate(s)) {
@@ -240,7 +240,7 @@ void SamosaV2::pour(int s) {
   ParticleSystem* const falling[] = {potato, chilli,    greenChilli,     onion,    coriander,
                                      ginger, redChilli, corianderPowder, redChilli};
   falling[s]->resetSystem();
-  panelItem(s)->runAction(ScaleTo::create(0.5, 0));
+  panelItems.item(s)->runAction(ScaleTo::create(0.5, 0));
   // The onion and the ginger paste show in the pan as they fall.
   if (s == 3 || s == 5) inPan[s]->runAction(ScaleTo::create(0.5, 1));
 }
@@ -272,7 +272,7 @@ void SamosaV2::settle(int s) {
 // [SECTION] Stirring and the end ----------------------------------------------------------------
 
 void SamosaV2::stir() {
-  Sprite* spoon = panelItem(kSpoonStep);
+  Sprite* spoon = panelItems.item(kSpoonStep);
   spoon->setLocalZOrder(2);
   HoldTouchOFF(4);
   // The spoon stirs from wherever the finger brought it.
@@ -285,7 +285,7 @@ void SamosaV2::stir() {
     if (s != kOnion && s != kCoriander) inPan[s]->runAction(FadeOut::create(3));
   }
   filling->runAction(FadeIn::create(3));
-  markUsed(kSpoonStep);
+  panelItems.markUsed(kSpoonStep);
 
   background->runAction(
       Sequence::create(DelayTime::create(3), CallFunc::create([this] { fillingDone(); })));
@@ -295,7 +295,7 @@ void SamosaV2::fillingDone() {
   setParticle(this, {}, true);
   toolTouchEnd();
   // The spoon is put away out of sight.
-  Sprite* spoon = panelItem(kSpoonStep);
+  Sprite* spoon = panelItems.item(kSpoonStep);
   spoon->stopAllActions();
   spoon->setPosition({100000, 100000});
   // The samosa is shaped next.

@@ -39,8 +39,6 @@ const ToolPicture kToolPictures[SamosaV3::kTools] = {
 Vec2 plateHome() { return lp(Vec2{849, 230}, Vec2{638, 230}); }
 // The bowl sits small on its plate while it is offered.
 constexpr float kShakerOnPlate = 0.6f;
-// The bowl and its plate ride this far above the finger.
-constexpr float kLift = 100;
 
 // The knife cuts once its box covers this point, then strokes straight down through the sheet.
 const Vec2 kCutPoint{492, 314};
@@ -111,10 +109,10 @@ void SamosaV3::createAll() {
 
   for (int i = 0; i < kTools; ++i) {
     const ToolPicture& t = kToolPictures[i];
-    itemHome[i] = lp(t.home, t.portraitHome);
-    Sprite* tool = createSprite(this, t.picture, itemHome[i], 2);
+    const Vec2 home = lp(t.home, t.portraitHome);
+    Sprite* tool = createSprite(this, t.picture, home, 2);
     tool->setName(t.name);
-    panelItems.pushBack(tool);
+    panelItems.hold(tool, home);
   }
   rolling.attach(panelItems.at(kPin), ball, sheet);
 }
@@ -124,11 +122,7 @@ void SamosaV3::SoundPlay(int index) {
 }
 
 void SamosaV3::setPanel() {
-  for (size_t i = 0; i < panelItems.size(); ++i) {
-    panelItems.at(i)->stopAllActions();
-    panelItems.at(i)->setScale(0);
-  }
-  panelItems.at(static_cast<size_t>(itemsDone))->runAction(ScaleTo::create(0.2, 1.0f));
+  panelItems.offerGrowing(itemsDone);
   if (itemsDone == kShaker) {
     Sprite* shaker = panelItems.at(kShaker);
     shaker->stopAllActions();
@@ -142,12 +136,10 @@ void SamosaV3::setPanel() {
 
 void SamosaV3::touchBegan(Vec2 p) {
   // Only the tool on offer is shown; a used knife or bowl cannot be taken again.
-  for (size_t i = 0; i < panelItems.size(); ++i) {
-    Sprite* tool = panelItems.at(i);
-    if (tool->scaleX() > 0 && tool->boundingBox().containsPoint(p) && tool->tag() != 1) {
-      TapItem();
-      selectedItem = static_cast<int>(i);
-    }
+  const int i = panelItems.itemAt(p, {.unusedOnly = true, .lastWins = true});
+  if (i != -1) {
+    TapItem();
+    selectedItem = i;
   }
   const int folds = workingHalf->tag();
   if (workingHalf->boundingBox().containsPoint(p) && folds >= 0 && folds <= 3) fold();
@@ -194,7 +186,7 @@ void SamosaV3::toolTouchEnd() {
   Sprite* tool = panelItems.at(static_cast<size_t>(selectedItem));
   tool->stopAllActions();
   tool->setRotation(0);
-  tool->runAction(MoveTo::create(0.2, itemHome[selectedItem]));
+  panelItems.sendHome(selectedItem);
   plate->runAction(MoveTo::create(0.2, plateHome()));
   selectedItem = -1;
 }

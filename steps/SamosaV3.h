@@ -15,6 +15,7 @@
 // "masala" (the masala overlay), "plate", and the tools "pin", "knife", "oil", "shaker".
 #pragma once
 
+#include "common/Panel.h"
 #include "common/RollingPin.h"
 #include "common/StepScene.h"
 #include "engine/ref.h"
@@ -67,8 +68,7 @@ class SamosaV3 : public StepScene {
   eng::Sprite* masala = nullptr;
   eng::Sprite* plate = nullptr;
 
-  eng::RefVector<eng::Sprite> panelItems;  // the tools, by Tool
-  eng::Vec2 itemHome[kTools];
+  Panel panelItems;  // the tools, by Tool
   RollingPin rolling;
   int itemsDone = 0;  // tools finished: the one on offer (stays 3 after the masala)
   int selectedItem = -1;

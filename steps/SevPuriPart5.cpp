@@ -55,9 +55,6 @@ const Vec2 kBowlHome{711, 260};
 constexpr float kPortraitBowlShift = -19;
 Vec2 bowlShift() { return {lp(0.0f, kPortraitBowlShift), 0}; }
 
-// Dragged portions ride this far above the finger, over the plate and the puris.
-constexpr float kLift = 100;
-constexpr int kDragDepth = 10;
 constexpr int kRestDepth = 2;
 // Each puri served takes this much off the portion's scale.
 constexpr float kShrink = 0.2f;
@@ -106,13 +103,13 @@ void SevPuriPart5::createAll() {
 
   // The stock stays in the bowl; the portion made just after it lies over it and is carried out.
   for (int t = 0; t < kToppings; ++t) {
-    itemHome[t] = kToppingOf[t].home + bowlShift();
-    Sprite* kept = createSprite(this, kToppingOf[t].item, itemHome[t], 2);
+    const Vec2 home = kToppingOf[t].home + bowlShift();
+    Sprite* kept = createSprite(this, kToppingOf[t].item, home, 2);
     kept->setName("stock" + std::to_string(t));
-    stock.pushBack(kept);
-    Sprite* portion = createSprite(this, kToppingOf[t].item, itemHome[t], 2);
+    stock.hold(kept, home);
+    Sprite* portion = createSprite(this, kToppingOf[t].item, home, 2);
     portion->setName("item" + std::to_string(t));
-    panelItems.pushBack(portion);
+    panelItems.hold(portion, home);
   }
 
   auto grains = ParticleSystem::create("sugar.plist");
@@ -129,12 +126,8 @@ void SevPuriPart5::SoundPlay(int t) {
 
 void SevPuriPart5::setPanel() {
   const int t = itemsDone;
-  for (RefVector<Sprite>* list : {&panelItems, &stock}) {
-    for (const RefPtr<Sprite>& s : *list) {
-      s->stopAllActions();
-      s->setScale(0);
-    }
-  }
+  panelItems.hideAll();
+  stock.hideAll();
   const float scale = kToppingOf[t].scale;
   panelItems.at(static_cast<size_t>(t))->runAction(ScaleTo::create(0.2, scale));
   stock.at(static_cast<size_t>(t))->runAction(ScaleTo::create(0.2, scale));
@@ -155,14 +148,10 @@ void SevPuriPart5::setPanel() {
 // [SECTION] Touches -----------------------------------------------------------------------------
 
 void SevPuriPart5::touchBegan(Vec2 p) {
-  for (size_t i = 0; i < panelItems.size(); ++i) {
-    Sprite* portion = panelItems.at(i);
-    if (portion->scaleX() > 0 && portion->boundingBox().containsPoint(p) &&
-        portion->tag() != kShaken) {
-      TapItem();
-      selectedItem = static_cast<int>(i);
-      return;
-    }
+  const int i = panelItems.itemAt(p, {.unusedOnly = true});
+  if (i != -1) {
+    TapItem();
+    selectedItem = i;
   }
 }
 
@@ -222,7 +211,7 @@ void SevPuriPart5::toolTouchEnd() {
   Sprite* portion = panelItems.at(static_cast<size_t>(selectedItem));
   portion->stopAllActions();
   portion->setLocalZOrder(kRestDepth);
-  portion->runAction(Sequence::create(MoveTo::create(0.2, itemHome[selectedItem]),
+  portion->runAction(Sequence::create(MoveTo::create(0.2, panelItems.home(selectedItem)),
                                       ScaleTo::create(0.2, kToppingOf[selectedItem].scale)));
   selectedItem = -1;
 }

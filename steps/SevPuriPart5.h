@@ -16,6 +16,7 @@
 // the salt grains "sugar".
 #pragma once
 
+#include "common/Panel.h"
 #include "common/StepScene.h"
 #include "engine/particle_system.h"
 #include "engine/ref.h"
@@ -57,11 +58,10 @@ class SevPuriPart5 : public StepScene {
   eng::Sprite* bowlBack = nullptr;
   eng::Sprite* bowlFront = nullptr;
   eng::ParticleSystem* saltGrains = nullptr;
-  eng::RefVector<eng::Sprite> puris;       // in `puriPlace` order
-  eng::RefVector<eng::Sprite> stock;       // the fixed copy of each topping in the bowl
-  eng::RefVector<eng::Sprite> panelItems;  // the portion of each topping, in offering order
+  eng::RefVector<eng::Sprite> puris;  // in `puriPlace` order
+  Panel stock;                        // the fixed copy of each topping in the bowl
+  Panel panelItems;                   // the portion of each topping, in offering order
   eng::Sprite* toppings[kPuris][kToppings] = {};
-  eng::Vec2 itemHome[kToppings];
 
   int itemsDone = 0;      // toppings finished: the one on offer (0..8)
   int selectedItem = -1;  // the portion being carried, -1 when none
