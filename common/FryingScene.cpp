@@ -167,12 +167,9 @@ void FryingScene::touchMoved(Vec2 p) {
   }
 }
 
-void FryingScene::touchEnded(Vec2 /*p*/) { toolTouchEnd(); }
-
 void FryingScene::toolTouchEnd() {
-  // Any touch that ends silences the prompt (and ends the back key's guard).
-  background->stopAllActions();
-  StopSFX();
+  // Any touch that ends silences the prompt.
+  quietTouchEnd();
   if (selectedItem != -1) {
     // The bottle was let go away from the pan.
     HoldTouchOFF(0.5);

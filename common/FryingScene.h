@@ -85,12 +85,11 @@ class FryingScene : public StepScene {
 
   void touchBegan(eng::Vec2 p) override;
   void touchMoved(eng::Vec2 p) override;
-  void touchEnded(eng::Vec2 p) override;
 
   // Shows what belongs to panelStage (0 oil, 1 puris into the pan, 2 puris out) and says it.
   void setPanel();
   // Ends whatever drag is under way.
-  void toolTouchEnd();
+  void toolTouchEnd() override;
 
   void gasOn();
   void pourOil(eng::Sprite* bottle);

@@ -91,7 +91,10 @@ class StepScene : public eng::Layer {
   // The scene's own touch handling, with the point in layer space (also in `touchPoint`).
   virtual void touchBegan(eng::Vec2 /*p*/) {}
   virtual void touchMoved(eng::Vec2 /*p*/) {}
-  virtual void touchEnded(eng::Vec2 /*p*/) {}
+  // By default a touch's end is the end of a drag.
+  virtual void touchEnded(eng::Vec2 /*p*/) { toolTouchEnd(); }
+  // Ends a drag: what the finger carried goes back (the scene says how). Nothing by default.
+  virtual void toolTouchEnd() {}
 
   // The camera test, for scenes that run it after some of their own props. True on a hit.
   bool cameraHit(eng::Vec2 p);

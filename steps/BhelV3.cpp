@@ -192,8 +192,6 @@ void BhelV3::touchMoved(Vec2 p) {
   }
 }
 
-void BhelV3::touchEnded(Vec2 /*p*/) { toolTouchEnd(); }
-
 // [SECTION] Pouring -----------------------------------------------------------------------------
 
 void BhelV3::pourIntoPan(int s) {
@@ -310,9 +308,7 @@ void BhelV3::mixingDone() {
 }
 
 void BhelV3::toolTouchEnd() {
-  // NOTE: this also clears the back key's guard on the background.
-  background->stopAllActions();
-  StopSFX();
+  quietTouchEnd();
   if (selectedItem == -1) return;
 
   HoldTouchOFF(0.5);

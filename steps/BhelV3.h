@@ -40,7 +40,6 @@ class BhelV3 : public PourStep {
 
   void touchBegan(eng::Vec2 p) override;
   void touchMoved(eng::Vec2 p) override;
-  void touchEnded(eng::Vec2 p) override;
 
   // The held ingredient touched the pan: it tips over, pours and comes back empty.
   void pourIntoPan(int step);
@@ -50,7 +49,7 @@ class BhelV3 : public PourStep {
   void stir();
   void mixingDone();
   // Ends a drag: the prompt stops, and a held ingredient that did not pour goes home.
-  void toolTouchEnd();
+  void toolTouchEnd() override;
 
   // Which container carries an ingredient: steps 1-5 the plate, 10 and 11 none, the rest the
   // small bowl.

@@ -119,8 +119,6 @@ void PuriMakingPart1::touchMoved(Vec2 p) {
   }
 }
 
-void PuriMakingPart1::touchEnded(Vec2 /*p*/) { toolTouchEnd(); }
-
 void PuriMakingPart1::toolTouchEnd() {
   if (selectedItem == -1) return;
   panelItems.item(selectedItem)->setLocalZOrder(3);

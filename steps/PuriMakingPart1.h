@@ -39,7 +39,6 @@ class PuriMakingPart1 : public PourStep {
 
   void touchBegan(eng::Vec2 p) override;
   void touchMoved(eng::Vec2 p) override;
-  void touchEnded(eng::Vec2 p) override;
 
   // An ingredient touched the bowl's mouth: it tips, pours for a second, and leaves.
   void pourIntoBowl(int index);
@@ -49,7 +48,7 @@ class PuriMakingPart1 : public PourStep {
   void stir();
   void mixingDone();
   // Ends a drag that did not reach the bowl: the item goes home.
-  void toolTouchEnd();
+  void toolTouchEnd() override;
 
   eng::Sprite* bowlBack = nullptr;
   eng::Sprite* bowlFront = nullptr;

@@ -126,12 +126,8 @@ void PuriMakingPart4::touchMoved(Vec2 p) {
   }
 }
 
-void PuriMakingPart4::touchEnded(Vec2 /*p*/) { toolTouchEnd(); }
-
 void PuriMakingPart4::toolTouchEnd() {
-  // NOTE: this also clears the back key's guard on the background.
-  background->stopAllActions();
-  StopSFX();
+  quietTouchEnd();
   if (selectedItem == -1) return;
 
   HoldTouchOFF(0.5);

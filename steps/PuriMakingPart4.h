@@ -40,7 +40,6 @@ class PuriMakingPart4 : public PourStep {
 
   void touchBegan(eng::Vec2 p) override;
   void touchMoved(eng::Vec2 p) override;
-  void touchEnded(eng::Vec2 p) override;
 
   // The held ingredient touched the bowl: plate and ingredient tip over, pour and come back.
   void pourIntoBowl(int index);
@@ -50,7 +49,7 @@ class PuriMakingPart4 : public PourStep {
   void stir();
   void fillingDone();
   // Ends a drag: the prompt stops, and a held item that did not pour goes home with the plate.
-  void toolTouchEnd();
+  void toolTouchEnd() override;
 
   eng::Sprite* bowl = nullptr;
   eng::Sprite* plate = nullptr;

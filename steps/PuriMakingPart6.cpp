@@ -169,8 +169,6 @@ void PuriMakingPart6::touchMoved(Vec2 /*p*/) {
   if (selectedPuri != -1) movePuri();
 }
 
-void PuriMakingPart6::touchEnded(Vec2 /*p*/) { toolTouchEnd(); }
-
 bool PuriMakingPart6::onSettingsRow(Vec2 p) const {
   for (const Sprite* button : {menuButton, videoButton, cameraButton}) {
     if (button && button->boundingBox().containsPoint(p)) return true;
@@ -322,9 +320,7 @@ void PuriMakingPart6::resetPuriDepths() {
 // [SECTION] Ending a drag -----------------------------------------------------------------------
 
 void PuriMakingPart6::toolTouchEnd() {
-  // NOTE: this also clears the back key's guard on the background.
-  background->stopAllActions();
-  StopSFX();
+  quietTouchEnd();
   if (selectedItem != -1) {
     HoldTouchOFF(0.5);
     Sprite* content = panelItems.at(static_cast<size_t>(selectedItem));

@@ -43,7 +43,6 @@ class PuriMakingPart6 : public StepScene {
 
   void touchBegan(eng::Vec2 p) override;
   void touchMoved(eng::Vec2 p) override;
-  void touchEnded(eng::Vec2 p) override;
 
   // The held spoon over the plate: masala into a puri, or the start of the sev run.
   void moveSpoon();
@@ -60,7 +59,7 @@ class PuriMakingPart6 : public StepScene {
   void dipDone(int puri, bool green);
   void servingDone();
   // Ends a drag: the prompt stops, and whatever was held goes back.
-  void toolTouchEnd();
+  void toolTouchEnd() override;
 
   // The settings row would take this point (the spoon is not picked there).
   bool onSettingsRow(eng::Vec2 p) const;

@@ -181,12 +181,8 @@ void SamosaV2::touchMoved(Vec2 p) {
   }
 }
 
-void SamosaV2::touchEnded(Vec2 /*p*/) { toolTouchEnd(); }
-
 void SamosaV2::toolTouchEnd() {
-  // NOTE: this also clears the back key's guard on the background.
-  background->stopAllActions();
-  StopSFX();
+  quietTouchEnd();
   if (selectedItem == -1) return;
 
   HoldTouchOFF(0.5);

@@ -41,7 +41,6 @@ class SamosaV2 : public PourStep {
 
   void touchBegan(eng::Vec2 p) override;
   void touchMoved(eng::Vec2 p) override;
-  void touchEnded(eng::Vec2 p) override;
 
   // The held ingredient touched the pan: it tips over with its container, pours, comes back.
   void pourIntoPan(int step);
@@ -51,7 +50,7 @@ class SamosaV2 : public PourStep {
   void stir();
   void fillingDone();
   // Ends a drag: the prompt stops, and a held ingredient that did not pour goes home.
-  void toolTouchEnd();
+  void toolTouchEnd() override;
 
   // Steps 0-4 come on the plate, 5-8 in the small bowl, the spoon on its own.
   static bool onPlate(int step) { return step <= 4; }

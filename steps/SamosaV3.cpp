@@ -177,8 +177,6 @@ void SamosaV3::touchMoved(Vec2 p) {
   }
 }
 
-void SamosaV3::touchEnded(Vec2 /*p*/) { toolTouchEnd(); }
-
 void SamosaV3::toolTouchEnd() {
   StopSFX();
   if (selectedItem == -1) return;

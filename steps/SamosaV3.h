@@ -41,7 +41,6 @@ class SamosaV3 : public StepScene {
 
   void touchBegan(eng::Vec2 p) override;
   void touchMoved(eng::Vec2 p) override;
-  void touchEnded(eng::Vec2 p) override;
 
   // The sheet is rolled out: praise, and the knife is offered.
   void rolledOut();
@@ -56,7 +55,7 @@ class SamosaV3 : public StepScene {
   // A tap on the working half once the masala is on: one fold more.
   void fold();
   // Ends a drag: the prompt stops, and a tool still in the hand goes home.
-  void toolTouchEnd();
+  void toolTouchEnd() override;
 
   eng::Sprite* board = nullptr;
   eng::Sprite* ball = nullptr;

@@ -177,8 +177,6 @@ void SevPuriPart5::touchMoved(Vec2 p) {
   }
 }
 
-void SevPuriPart5::touchEnded(Vec2 /*p*/) { toolTouchEnd(); }
-
 // [SECTION] Serving -----------------------------------------------------------------------------
 
 void SevPuriPart5::serve(int q) {
@@ -202,9 +200,7 @@ void SevPuriPart5::serve(int q) {
 }
 
 void SevPuriPart5::toolTouchEnd() {
-  // NOTE: this also clears the back key's guard on the background.
-  background->stopAllActions();
-  StopSFX();
+  quietTouchEnd();
   if (selectedItem == -1) return;
 
   HoldTouchOFF(0.5);

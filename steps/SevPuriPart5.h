@@ -44,7 +44,6 @@ class SevPuriPart5 : public StepScene {
 
   void touchBegan(eng::Vec2 p) override;
   void touchMoved(eng::Vec2 p) override;
-  void touchEnded(eng::Vec2 p) override;
 
   // The held portion passed over puri p, which did not have this topping yet.
   void serve(int p);
@@ -52,7 +51,7 @@ class SevPuriPart5 : public StepScene {
   void shakeSalt();
   void saltDone();
   // Ends a drag: the prompt stops, and a held portion goes back to the bowl, refilled.
-  void toolTouchEnd();
+  void toolTouchEnd() override;
 
   eng::Sprite* plate = nullptr;
   eng::Sprite* bowlBack = nullptr;
