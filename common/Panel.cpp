@@ -23,6 +23,7 @@ int Panel::itemAt(Vec2 p, const PickRule& rule,
                   std::initializer_list<const Sprite*> holders) const {
   bool onHolder = false;
   for (const Sprite* h : holders) {
+    if (!h) continue;
     const bool shows = rule.hiddenHolder || h->scaleX() > 0;
     onHolder = onHolder || (shows && h->boundingBox().containsPoint(p));
   }

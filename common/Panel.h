@@ -52,8 +52,8 @@ class Panel {
   eng::Vec2 home(int i) const { return homes_.at(static_cast<size_t>(i)); }
 
   // The item a touch at p takes by the rule, or -1. The touch counts when it lies in the item's
-  // box, or in the box of one of `holders` (the plate or bowl the item sits in) while that holder
-  // shows (scale above 0).
+  // box, or in the box of one of `holders` (the plate or bowl the item sits in; null ones are
+  // passed over) while that holder shows (scale above 0).
   int itemAt(eng::Vec2 p, const PickRule& rule,
              std::initializer_list<const eng::Sprite*> holders = {}) const;
   // Puts a carried sprite `lift` units above the finger (below it when negative) at a depth.

@@ -67,9 +67,25 @@ const char* const kPrompts[BhelV3::kSteps] = {
     "Stir It properly.mp3",
 };
 
+const MixingStep::Mixing kMixing{
+    .target = kPanTarget,
+    .stirPoint = kStirPoint,
+    .spoon = BhelV3::kSpoonStep,
+    .plateHome = plateHome,
+    .bowlHome = bowlHome,
+    .carriedOnPlate = {{MixingStep::kPlate, 10}, {MixingStep::kItem, 10}},
+    .carriedInBowl = {{MixingStep::kBowlBack, 9},
+                      {MixingStep::kBowlFront, 11},
+                      {MixingStep::kItem, 10}},
+    .atRest = {{MixingStep::kPlate, 2},
+               {MixingStep::kBowlBack, 1},
+               {MixingStep::kItem, 3},
+               {MixingStep::kBowlFront, 4}},
+};
+
 }  // namespace
 
-BhelV3::BhelV3() : PourStep(Frame{.name = "BhelV3", .startDelay = 2}) {}
+BhelV3::BhelV3() : MixingStep(Frame{.name = "BhelV3", .startDelay = 2}, kMixing) {}
 
 RefPtr<Scene> BhelV3::createScene() { return makeScene<BhelV3>("BhelV3"); }
 
@@ -161,40 +177,16 @@ void BhelV3::setPanel() {
 
 // [SECTION] Touches -----------------------------------------------------------------------------
 
-void BhelV3::touchBegan(Vec2 p) {
-  if (selectedItem != -1) return;
-  // The ingredient on offer is the only one grown past half size; its bowl or plate counts too.
-  const int i = panelItems.itemAt(p, {.minScale = 0.5f}, {bowlBack, plate});
-  if (i == -1) return;
-  TapItem();
-  selectedItem = i;
+float BhelV3::lift(int s) const {
+  if (onPlate(s)) return 110;
+  return s == 6 || s == 7 ? 140 : 130;
 }
 
-void BhelV3::touchMoved(Vec2 p) {
-  if (selectedItem == -1) return;
-  const int s = selectedItem;
-  Sprite* item = panelItems.item(s);
-
-  // The container rides 100 above the finger, the ingredient a little higher, in it.
-  if (onPlate(s)) {
-    Panel::carry(plate, p, 100, 10);
-    Panel::carry(item, p, 110, 10);
-  } else {
-    Panel::carry(bowlBack, p, 100, 9);
-    Panel::carry(bowlFront, p, 100, 11);
-    Panel::carry(item, p, s == 6 || s == 7 ? 140 : 130, 10);
-  }
-
-  if (s == kSpoonStep) {
-    if (item->boundingBox().containsPoint(kStirPoint) && mixedBhel->opacity() != 255) stir();
-  } else if (panelItems.reaches(s, kPanTarget)) {
-    pourIntoPan(s);
-  }
-}
+bool BhelV3::canStir() const { return mixedBhel->opacity() != 255; }
 
 // [SECTION] Pouring -----------------------------------------------------------------------------
 
-void BhelV3::pourIntoPan(int s) {
+void BhelV3::pourIn(int s) {
   Sprite* item = panelItems.item(s);
   ++itemsDone;
   logDebug("Tooldne%d", itemsDone);
@@ -305,22 +297,4 @@ void BhelV3::mixingDone() {
   setParticle(this, {}, true);
   toolTouchEnd();
   moveOn();
-}
-
-void BhelV3::toolTouchEnd() {
-  quietTouchEnd();
-  if (selectedItem == -1) return;
-
-  HoldTouchOFF(0.5);
-  Sprite* item = panelItems.item(selectedItem);
-  item->stopAllActions();
-  panelItems.sendHome(selectedItem);
-  plate->runAction(MoveTo::create(0.2, plateHome()));
-  bowlBack->runAction(MoveTo::create(0.2, bowlHome()));
-  bowlFront->runAction(MoveTo::create(0.2, bowlHome()));
-  plate->setLocalZOrder(2);
-  bowlBack->setLocalZOrder(1);
-  item->setLocalZOrder(3);
-  bowlFront->setLocalZOrder(4);
-  selectedItem = -1;
 }

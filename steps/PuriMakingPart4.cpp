@@ -43,9 +43,22 @@ const PanelItem kPanel[PuriMakingPart4::kItems] = {
     {"BV2_Spoon.png", {737, 238}, "Stir It properly.mp3", {}, 0},
 };
 
+// The plate rides 100 above the finger (unseen under the spoon), the item on it 110.
+const MixingStep::Mixing kMixing{
+    .target = kBowlTarget,
+    .stirPoint = kStirPoint,
+    .spoon = PuriMakingPart4::kSpoon,
+    .plateHome = plateHome,
+    .bowlHome = nullptr,
+    .carriedOnPlate = {{MixingStep::kPlate, 10}, {MixingStep::kItem, 10}},
+    .carriedInBowl = {{MixingStep::kPlate, 10}, {MixingStep::kItem, 10}},
+    .atRest = {{MixingStep::kPlate, 1}, {MixingStep::kItem, 2}},
+};
+
 }  // namespace
 
-PuriMakingPart4::PuriMakingPart4() : PourStep(Frame{.name = "PuriMakingPart4", .startDelay = 2}) {}
+PuriMakingPart4::PuriMakingPart4()
+    : MixingStep(Frame{.name = "PuriMakingPart4", .startDelay = 2}, kMixing) {}
 
 RefPtr<Scene> PuriMakingPart4::createScene() {
   return makeScene<PuriMakingPart4>("PuriMakingPart4");
@@ -102,47 +115,11 @@ void PuriMakingPart4::setPanel() {
 
 // [SECTION] Touches -----------------------------------------------------------------------------
 
-void PuriMakingPart4::touchBegan(Vec2 p) {
-  if (selectedItem != -1) return;
-  // The item on offer is the only one grown past half size; the plate under it counts too.
-  const int i = panelItems.itemAt(p, {.minScale = 0.5f}, {plate});
-  if (i == -1) return;
-  TapItem();
-  selectedItem = i;
-}
-
-void PuriMakingPart4::touchMoved(Vec2 p) {
-  if (selectedItem == -1) return;
-  const int i = selectedItem;
-  Sprite* item = panelItems.item(i);
-  // The plate rides 100 above the finger (unseen under the spoon), the item on it 110.
-  Panel::carry(plate, p, 100, 10);
-  Panel::carry(item, p, 110, 10);
-
-  if (i == kSpoon) {
-    if (item->boundingBox().containsPoint(kStirPoint) && filling->opacity() == 0) stir();
-  } else if (panelItems.reaches(i, kBowlTarget)) {
-    pourIntoBowl(i);
-  }
-}
-
-void PuriMakingPart4::toolTouchEnd() {
-  quietTouchEnd();
-  if (selectedItem == -1) return;
-
-  HoldTouchOFF(0.5);
-  plate->setLocalZOrder(1);
-  Sprite* item = panelItems.item(selectedItem);
-  item->setLocalZOrder(2);
-  item->stopAllActions();
-  panelItems.sendHome(selectedItem);
-  plate->runAction(MoveTo::create(0.2, plateHome()));
-  selectedItem = -1;
-}
+bool PuriMakingPart4::canStir() const { return filling->opacity() == 0; }
 
 // [SECTION] Pouring -----------------------------------------------------------------------------
 
-void PuriMakingPart4::pourIntoBowl(int i) {
+void PuriMakingPart4::pourIn(int i) {
   Sprite* item = panelItems.item(i);
   plate->setLocalZOrder(1);
   item->setLocalZOrder(2);

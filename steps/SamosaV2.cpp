@@ -64,9 +64,25 @@ const InPan kInPan[9] = {
 // The onion and the coriander stay in sight through the stirring, under the filling.
 constexpr int kOnion = 3, kCoriander = 4;
 
+const MixingStep::Mixing kMixing{
+    .target = kPanTarget,
+    .stirPoint = kStirPoint,
+    .spoon = SamosaV2::kSpoonStep,
+    .plateHome = plateHome,
+    .bowlHome = bowlHome,
+    .carriedOnPlate = {{MixingStep::kPlate, 10}, {MixingStep::kItem, 10}},
+    .carriedInBowl = {{MixingStep::kBowlBack, 10},
+                      {MixingStep::kBowlFront, 12},
+                      {MixingStep::kItem, 11}},
+    .atRest = {{MixingStep::kBowlBack, 1},
+               {MixingStep::kBowlFront, 3},
+               {MixingStep::kPlate, 1},
+               {MixingStep::kItem, 2}},
+};
+
 }  // namespace
 
-SamosaV2::SamosaV2() : PourStep(Frame{.name = "SamosaV2", .startDelay = 2}) {}
+SamosaV2::SamosaV2() : MixingStep(Frame{.name = "SamosaV2", .startDelay = 2}, kMixing) {}
 
 RefPtr<Scene> SamosaV2::createScene() { return makeScene<SamosaV2>("SamosaV2"); }
 
@@ -150,58 +166,13 @@ void SamosaV2::setPanel() {
 
 // [SECTION] Touches -----------------------------------------------------------------------------
 
-void SamosaV2::touchBegan(Vec2 p) {
-  if (selectedItem != -1) return;
-  // The ingredient on offer is the only one grown past half size; its bowl or plate counts too.
-  const int i = panelItems.itemAt(p, {.minScale = 0.5f}, {bowlBack, plate});
-  if (i == -1) return;
-  TapItem();
-  selectedItem = i;
-}
+float SamosaV2::lift(int s) const { return kPanel[s].lift; }
 
-void SamosaV2::touchMoved(Vec2 p) {
-  if (selectedItem == -1) return;
-  const int s = selectedItem;
-  Sprite* item = panelItems.item(s);
-
-  // The container rides 100 above the finger, the ingredient in it a little higher.
-  if (onPlate(s)) {
-    Panel::carry(plate, p, 100, 10);
-    Panel::carry(item, p, kPanel[s].lift, 10);
-  } else {
-    Panel::carry(bowlBack, p, 100, 10);
-    Panel::carry(bowlFront, p, 100, 12);
-    Panel::carry(item, p, kPanel[s].lift, 11);
-  }
-
-  if (s == kSpoonStep) {
-    if (item->boundingBox().containsPoint(kStirPoint) && filling->opacity() != 255) stir();
-  } else if (panelItems.reaches(s, kPanTarget)) {
-    pourIntoPan(s);
-  }
-}
-
-void SamosaV2::toolTouchEnd() {
-  quietTouchEnd();
-  if (selectedItem == -1) return;
-
-  HoldTouchOFF(0.5);
-  Sprite* item = panelItems.item(selectedItem);
-  item->stopAllActions();
-  panelItems.sendHome(selectedItem);
-  plate->runAction(MoveTo::create(0.2, plateHome()));
-  bowlBack->runAction(MoveTo::create(0.2, bowlHome()));
-  bowlFront->runAction(MoveTo::create(0.2, bowlHome()));
-  bowlBack->setLocalZOrder(1);
-  bowlFront->setLocalZOrder(3);
-  plate->setLocalZOrder(1);
-  item->setLocalZOrder(2);
-  selectedItem = -1;
-}
+bool SamosaV2::canStir() const { return filling->opacity() != 255; }
 
 // [SECTION] Pouring -----------------------------------------------------------------------------
 
-void SamosaV2::pourIntoPan(int s) {
+void SamosaV2::pourIn(int s) {
   Sprite* item = panelItems.item(s);
   ++itemsDone;
   logDebug("Tooldne%d", itemsDone);

@@ -15,12 +15,12 @@
 // particle systems by file stem ("onion", "potato", ...).
 #pragma once
 
-#include "common/PourStep.h"
+#include "common/MixingStep.h"
 #include "engine/particle_system.h"
 #include "engine/ref.h"
 #include "engine/sprite.h"
 
-class SamosaV2 : public PourStep {
+class SamosaV2 : public MixingStep {
  public:
   // Nine ingredients, then the spoon.
   static constexpr int kSteps = 10;
@@ -39,27 +39,23 @@ class SamosaV2 : public PourStep {
   void setPanel();
   void intro() override;
 
-  void touchBegan(eng::Vec2 p) override;
-  void touchMoved(eng::Vec2 p) override;
-
   // The held ingredient touched the pan: it tips over with its container, pours, comes back.
-  void pourIntoPan(int step);
+  void pourIn(int step) override;
   void pour(int step);
   void settle(int step);
   // The spoon reached the middle of the pan: it stirs and the filling is done.
-  void stir();
+  void stir() override;
   void fillingDone();
-  // Ends a drag: the prompt stops, and a held ingredient that did not pour goes home.
-  void toolTouchEnd() override;
 
   // Steps 0-4 come on the plate, 5-8 in the small bowl, the spoon on its own.
-  static bool onPlate(int step) { return step <= 4; }
+  bool onPlate(int step) const override { return step <= 4; }
   static bool inBowl(int step) { return step >= 5 && step <= 8; }
+  // How far above the finger the ingredient rides (its container 100).
+  float lift(int step) const override;
+  // The spoon stirs only while the filling is not yet mixed.
+  bool canStir() const override;
 
   eng::Sprite* pan = nullptr;
-  eng::Sprite* bowlBack = nullptr;
-  eng::Sprite* bowlFront = nullptr;
-  eng::Sprite* plate = nullptr;
   eng::Sprite* filling = nullptr;
   // What each step leaves in the pan, by step: potato, peas, chilli, onion, coriander, ginger
   // paste, spices masala, red chilli powder, flavoured masala.
