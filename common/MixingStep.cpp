@@ -46,6 +46,13 @@ void MixingStep::touchMoved(Vec2 p) {
   }
 }
 
+void MixingStep::tipOver(int s, float angle) {
+  panelItems.item(s)->runAction(Sequence::create(RotateTo::create(0.5, -angle),
+                                                 CallFunc::create([this, s] { pour(s); }),
+                                                 DelayTime::create(0.8), RotateTo::create(0.2, 0),
+                                                 CallFunc::create([this, s] { settle(s); })));
+}
+
 void MixingStep::toolTouchEnd() {
   quietTouchEnd();
   if (selectedItem == -1) return;

@@ -47,7 +47,13 @@ class MixingStep : public PourStep {
   virtual float lift(int step) const = 0;
   virtual bool canStir() const = 0;
   virtual void pourIn(int step) = 0;
+  virtual void pour(int step) = 0;
+  virtual void settle(int step) = 0;
   virtual void stir() = 0;
+
+  // The held ingredient tips over to `angle` degrees in 0.5 s and pours (pour()); 0.8 s later it
+  // stands up again in 0.2 s and settles (settle()).
+  void tipOver(int step, float angle = 45);
 
   void touchBegan(eng::Vec2 p) override;
   void touchMoved(eng::Vec2 p) override;

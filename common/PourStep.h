@@ -13,10 +13,15 @@
 
 #include "common/Panel.h"
 #include "common/StepScene.h"
+#include "engine/particle_system.h"
 
 class PourStep : public StepScene {
  protected:
   explicit PourStep(Frame frame) : StepScene(frame) {}
+
+  // What falls when something pours: a particle system at `at` over everything (depth 11),
+  // named after its file without the ending ("onion" for "onion.plist"), idle until started.
+  eng::ParticleSystem* emitter(const char* file, eng::Vec2 at);
 
   Panel panelItems;
   // Items finished; also the index of the item on offer.

@@ -38,12 +38,6 @@ BhelV1::BhelV1() : StepScene(Frame{.name = "BhelV1", .startDelay = 2}) {}
 
 RefPtr<Scene> BhelV1::createScene() { return makeScene<BhelV1>("BhelV1"); }
 
-void BhelV1::intro() {
-  board->runAction(MoveBy::create(1, {0, kSlide}));
-  knife->runAction(MoveBy::create(1, {-kSlide, 0}));
-  vegetables.at(0)->runAction(Sequence::create(DelayTime::create(1), ScaleTo::create(0.2, 1.0f)));
-}
-
 void BhelV1::createAll() {
   board = createSprite(this, "BV1_ChoppingPlate.png", {cx(), -750}, 1);
   board->setName("board");
@@ -74,6 +68,12 @@ void BhelV1::createAll() {
     heap->setOpacity(0);
     chopped.pushBack(heap);
   }
+}
+
+void BhelV1::intro() {
+  board->runAction(MoveBy::create(1, {0, kSlide}));
+  knife->runAction(MoveBy::create(1, {-kSlide, 0}));
+  vegetables.at(0)->runAction(Sequence::create(DelayTime::create(1), ScaleTo::create(0.2, 1.0f)));
 }
 
 void BhelV1::setTouchRegister() {

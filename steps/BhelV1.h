@@ -29,8 +29,8 @@ class BhelV1 : public StepScene {
 
  private:
   void createAll() override;
-  // The board rises into place, the knife comes in from the right, then the onion pops up.
   void intro() override;
+  // The board rises into place, the knife comes in from the right, then the onion pops up.
 
   void touchBegan(eng::Vec2 p) override;
   void touchMoved(eng::Vec2 p) override;

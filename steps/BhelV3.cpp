@@ -89,11 +89,6 @@ BhelV3::BhelV3() : MixingStep(Frame{.name = "BhelV3", .startDelay = 2}, kMixing)
 
 RefPtr<Scene> BhelV3::createScene() { return makeScene<BhelV3>("BhelV3"); }
 
-void BhelV3::intro() {
-  // The first prompt plays at once, while touches are still off.
-  setPanel();
-}
-
 void BhelV3::createAll() {
   pan = createSprite(this, "BV3_RedPan1.png", kPanCentre, 1, 1.2f, 1.2f);
   pan->setName("pan");
@@ -125,15 +120,6 @@ void BhelV3::createPanel() {
   }
 
   // Every pour has its falling bits, ready and idle over the pan.
-  auto emitter = [this](const char* file, Vec2 at) {
-    auto system = ParticleSystem::create(file);
-    std::string stem = file;
-    system->setName(stem.substr(0, stem.find('.')));
-    system->setPosition(at);
-    addChild(system.get(), 11);
-    system->stopSystem();
-    return system.get();
-  };
   // The powders spread wide and low.
   auto widen = [](ParticleSystem* s) { s->setScale(1.4f, 0.8f); };
   asafetida = emitter("Asafetida.plist", {231, 400});
@@ -150,6 +136,11 @@ void BhelV3::createPanel() {
   redChilli = emitter("Redchilli.plist", {231, 440});
   widen(redChilli);
   sugar = emitter("sugar.plist", {341, 420});
+}
+
+void BhelV3::intro() {
+  // The first prompt plays at once, while touches are still off.
+  setPanel();
 }
 
 void BhelV3::SoundPlay(int step) {
@@ -214,10 +205,7 @@ void BhelV3::pourIn(int s) {
     bowlBack->runAction(RotateTo::create(0.5, -45));
     bowlFront->runAction(RotateTo::create(0.5, -45));
   }
-  item->runAction(Sequence::create(RotateTo::create(0.5, -angle),
-                                   CallFunc::create([this, s] { pour(s); }), DelayTime::create(0.8),
-                                   RotateTo::create(0.2, 0),
-                                   CallFunc::create([this, s] { settle(s); })));
+  tipOver(s, angle);
 }
 
 void BhelV3::pour(int s) {

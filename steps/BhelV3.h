@@ -34,14 +34,14 @@ class BhelV3 : public MixingStep {
  private:
   void createAll() override;
   void createPanel() override;
+  void intro() override;
   // Shows the ingredient on offer (`itemsDone`) in its bowl or on its plate and asks for it.
   void setPanel();
-  void intro() override;
 
   // The held ingredient touched the pan: it tips over, pours and comes back empty.
   void pourIn(int step) override;
-  void pour(int step);
-  void settle(int step);
+  void pour(int step) override;
+  void settle(int step) override;
   // The spoon reached the middle of the pan: it stirs and the bhel is done.
   void stir() override;
   void mixingDone();

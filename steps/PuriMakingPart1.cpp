@@ -71,17 +71,8 @@ void PuriMakingPart1::createAll() {
     panelItems.add(this, p.picture, lp(kPanelHome, {p.portraitX, 275}), 3);
   panelItems.item(0)->setScale(1);
 
-  auto stream = [this](const char* file, Vec2 at) {
-    auto system = ParticleSystem::create(file);
-    const std::string stem = file;
-    system->setName(stem.substr(0, stem.find('.')));
-    system->setPosition(at);
-    addChild(system.get(), 11);
-    system->stopSystem();
-    return system.get();
-  };
-  flourStream = stream("sugar.plist", {390, 470});
-  waterStream = stream("BowlWaterParticle.plist", {380, 470});
+  flourStream = emitter("sugar.plist", {390, 470});
+  waterStream = emitter("BowlWaterParticle.plist", {380, 470});
   waterStream->setTotalParticles(500);
 }
 

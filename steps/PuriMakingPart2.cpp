@@ -51,11 +51,6 @@ RefPtr<Scene> PuriMakingPart2::createScene() {
   return makeScene<PuriMakingPart2>("PuriMakingPart2");
 }
 
-void PuriMakingPart2::intro() {
-  // The pin rolls in from the right; the shaper waits out there until the sheet is rolled.
-  pin->runAction(MoveBy::create(1, {-kSlide, 0}));
-}
-
 void PuriMakingPart2::createAll() {
   board = createSprite(this, "PP2_board.png", {486, 234}, 1, 1.5f, 1.5f);
   board->setName("board");
@@ -75,6 +70,11 @@ void PuriMakingPart2::createAll() {
     cutMarks[i] = mark;
   }
   rolling.attach(pin, ball, sheet);
+}
+
+void PuriMakingPart2::intro() {
+  // The pin rolls in from the right; the shaper waits out there until the sheet is rolled.
+  pin->runAction(MoveBy::create(1, {-kSlide, 0}));
 }
 
 void PuriMakingPart2::setTouchRegister() {

@@ -64,11 +64,6 @@ RefPtr<Scene> PuriMakingPart4::createScene() {
   return makeScene<PuriMakingPart4>("PuriMakingPart4");
 }
 
-void PuriMakingPart4::intro() {
-  // The potato is shown and asked for at once, while touches are still off.
-  setPanel();
-}
-
 void PuriMakingPart4::createAll() {
   bowl = createSprite(this, "BV3_RedPan1.png", kBowlCentre, 1);
   bowl->setName("bowl");
@@ -85,20 +80,16 @@ void PuriMakingPart4::createAll() {
 }
 
 void PuriMakingPart4::createPanel() {
-  auto emitter = [this](const char* file) {
-    auto system = ParticleSystem::create(file);
-    const std::string stem = file;
-    system->setName(stem.substr(0, stem.find('.')));
-    system->setPosition({251, 400});
-    addChild(system.get(), 11);
-    system->stopSystem();
-    return system.get();
-  };
-  onion = emitter("onion.plist");
-  chana = emitter("Chana.plist");
-  coriander = emitter("Coriander.plist");
+  onion = emitter("onion.plist", {251, 400});
+  chana = emitter("Chana.plist", {251, 400});
+  coriander = emitter("Coriander.plist", {251, 400});
 
   for (const PanelItem& item : kPanel) panelItems.add(this, item.picture, onPanel(item.home), 3);
+}
+
+void PuriMakingPart4::intro() {
+  // The potato is shown and asked for at once, while touches are still off.
+  setPanel();
 }
 
 void PuriMakingPart4::SoundPlay(int index) {
@@ -132,9 +123,7 @@ void PuriMakingPart4::pourIn(int i) {
   item->setPosition(kPourAt);
   playSound("Flouer.mp3");
   plate->runAction(RotateTo::create(0.5, -45));
-  item->runAction(Sequence::create(
-      RotateTo::create(0.5, -45), CallFunc::create([this, i] { pour(i); }), DelayTime::create(0.8),
-      RotateTo::create(0.2, 0), CallFunc::create([this, i] { settle(i); })));
+  tipOver(i);
 }
 
 void PuriMakingPart4::pour(int i) {

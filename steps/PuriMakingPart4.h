@@ -34,14 +34,14 @@ class PuriMakingPart4 : public MixingStep {
  private:
   void createAll() override;
   void createPanel() override;
+  void intro() override;
   // Shows the item on offer (`itemsDone`), on the plate for the ingredients, and asks for it.
   void setPanel();
-  void intro() override;
 
   // The held ingredient touched the bowl: plate and ingredient tip over, pour and come back.
   void pourIn(int index) override;
-  void pour(int index);
-  void settle(int index);
+  void pour(int index) override;
+  void settle(int index) override;
   // The spoon reached the middle of the bowl: it stirs and the filling is done.
   void stir() override;
   void fillingDone();

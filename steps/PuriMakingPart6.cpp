@@ -61,11 +61,6 @@ RefPtr<Scene> PuriMakingPart6::createScene() {
   return makeScene<PuriMakingPart6>("PuriMakingPart6");
 }
 
-void PuriMakingPart6::intro() {
-  // The masala and the spoon come out and the first prompt plays at once, while touches are off.
-  setPanel();
-}
-
 void PuriMakingPart6::createAll() {
   plate = createSprite(this, "BV1_plate.png", kPlateAt, 1);
   plate->setName("plate");
@@ -110,6 +105,11 @@ void PuriMakingPart6::createAll() {
   spoonLoad = createSprite(spoon, "PP6_PuriMasala.png", {76, 44}, 2, 1.5f, 1.5f);
   spoonLoad->setName("spoonLoad");
   spoonLoad->setOpacity(0);
+}
+
+void PuriMakingPart6::intro() {
+  // The masala and the spoon come out and the first prompt plays at once, while touches are off.
+  setPanel();
 }
 
 void PuriMakingPart6::SoundPlay(int step) {

@@ -36,10 +36,10 @@ class PuriMakingPart6 : public StepScene {
 
  private:
   void createAll() override;
+  void intro() override;
   // Shows the bowl content of the sub-step, asks for it, and brings out the spoon or the hint
   // arrow it needs.
   void setPanel();
-  void intro() override;
 
   void touchBegan(eng::Vec2 p) override;
   void touchMoved(eng::Vec2 p) override;

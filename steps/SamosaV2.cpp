@@ -86,11 +86,6 @@ SamosaV2::SamosaV2() : MixingStep(Frame{.name = "SamosaV2", .startDelay = 2}, kM
 
 RefPtr<Scene> SamosaV2::createScene() { return makeScene<SamosaV2>("SamosaV2"); }
 
-void SamosaV2::intro() {
-  // The first prompt plays at once, while touches are still off.
-  setPanel();
-}
-
 void SamosaV2::createAll() {
   pan = createSprite(this, "BV3_RedPan1.png", kPanCentre, 1, 1.2f, 1.2f);
   pan->setName("pan");
@@ -118,15 +113,6 @@ void SamosaV2::createPanel() {
   }
 
   // Every pour has its falling bits, ready and idle over the pan.
-  auto emitter = [this](const char* file, Vec2 at) {
-    auto system = ParticleSystem::create(file);
-    const std::string stem = file;
-    system->setName(stem.substr(0, stem.find('.')));
-    system->setPosition(at);
-    addChild(system.get(), 11);
-    system->stopSystem();
-    return system.get();
-  };
   // The powders spread wide and low.
   auto widen = [](ParticleSystem* s) { s->setScale(1.4f, 0.8f); };
   onion = emitter("onion.plist", {251, 400});
@@ -139,6 +125,11 @@ void SamosaV2::createPanel() {
   widen(corianderPowder);
   redChilli = emitter("Redchilli.plist", {241, 440});
   widen(redChilli);
+}
+
+void SamosaV2::intro() {
+  // The first prompt plays at once, while touches are still off.
+  setPanel();
 }
 
 void SamosaV2::SoundPlay(int step) {
@@ -196,9 +187,7 @@ void SamosaV2::pourIn(int s) {
     bowlBack->runAction(RotateTo::create(0.5, -45));
     bowlFront->runAction(RotateTo::create(0.5, -45));
   }
-  item->runAction(Sequence::create(
-      RotateTo::create(0.5, -45), CallFunc::create([this, s] { pour(s); }), DelayTime::create(0.8),
-      RotateTo::create(0.2, 0), CallFunc::create([this, s] { settle(s); })));
+  tipOver(s);
 }
 
 void SamosaV2::pour(int s) {

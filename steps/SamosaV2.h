@@ -35,14 +35,14 @@ class SamosaV2 : public MixingStep {
  private:
   void createAll() override;
   void createPanel() override;
+  void intro() override;
   // Shows the ingredient on offer (`itemsDone`) on the plate or in the bowl and asks for it.
   void setPanel();
-  void intro() override;
 
   // The held ingredient touched the pan: it tips over with its container, pours, comes back.
   void pourIn(int step) override;
-  void pour(int step);
-  void settle(int step);
+  void pour(int step) override;
+  void settle(int step) override;
   // The spoon reached the middle of the pan: it stirs and the filling is done.
   void stir() override;
   void fillingDone();

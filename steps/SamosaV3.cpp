@@ -66,11 +66,6 @@ SamosaV3::SamosaV3() : StepScene(Frame{.name = "SamosaV3", .startDelay = 2}), ro
 
 RefPtr<Scene> SamosaV3::createScene() { return makeScene<SamosaV3>("SamosaV3"); }
 
-void SamosaV3::intro() {
-  // The pin pops up and asks for the rolling at once, while touches are still off.
-  setPanel();
-}
-
 void SamosaV3::createAll() {
   board = createSprite(this, "PP2_board.png", {486, 244}, 1);
   board->setName("board");
@@ -115,6 +110,11 @@ void SamosaV3::createAll() {
     panelItems.hold(tool, home);
   }
   rolling.attach(panelItems.at(kPin), ball, sheet);
+}
+
+void SamosaV3::intro() {
+  // The pin pops up and asks for the rolling at once, while touches are still off.
+  setPanel();
 }
 
 void SamosaV3::SoundPlay(int index) {

@@ -35,9 +35,9 @@ class SamosaV3 : public StepScene {
 
  private:
   void createAll() override;
+  void intro() override;
   // Offers tool `itemsDone`: only it pops up (the shaker comes on its plate) and asks for itself.
   void setPanel();
-  void intro() override;
 
   void touchBegan(eng::Vec2 p) override;
   void touchMoved(eng::Vec2 p) override;

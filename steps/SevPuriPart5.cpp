@@ -72,11 +72,6 @@ SevPuriPart5::SevPuriPart5() : StepScene(Frame{.name = "SevPuriPart5", .startDel
 
 RefPtr<Scene> SevPuriPart5::createScene() { return makeScene<SevPuriPart5>("SevPuriPart5"); }
 
-void SevPuriPart5::intro() {
-  // The mashed potato is offered at once, its prompt playing while touches are still off.
-  setPanel();
-}
-
 void SevPuriPart5::createAll() {
   plate = createSprite(this, "SPM_plate.png", {242, 243}, 2, 1.2f, 1.2f);
   plate->setName("plate");
@@ -118,6 +113,11 @@ void SevPuriPart5::createAll() {
   addChild(grains.get(), 11);
   grains->stopSystem();
   saltGrains = grains.get();
+}
+
+void SevPuriPart5::intro() {
+  // The mashed potato is offered at once, its prompt playing while touches are still off.
+  setPanel();
 }
 
 void SevPuriPart5::SoundPlay(int t) {

@@ -38,9 +38,9 @@ class SevPuriPart5 : public StepScene {
 
  private:
   void createAll() override;
+  void intro() override;
   // Offers topping `itemsDone` in the bowl and asks for it.
   void setPanel();
-  void intro() override;
 
   void touchBegan(eng::Vec2 p) override;
   void touchMoved(eng::Vec2 p) override;
