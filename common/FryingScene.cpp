@@ -125,7 +125,7 @@ void FryingScene::touchBegan(Vec2 p) {
   // Where puris overlap, the later one is taken.
   for (size_t i = 0; i < platePuris.size(); ++i) {
     Sprite* puri = platePuris.at(i);
-    if (puri->boundingBox().containsPoint(p) && puri->tag() != kUsed && puri->scaleX() > 0) {
+    if (puri->boundingBox().containsPoint(p) && puri->tag() != Panel::kUsed && puri->scaleX() > 0) {
       TapItem();
       selectedPuri = static_cast<int>(i);
     }
@@ -151,7 +151,7 @@ void FryingScene::touchMoved(Vec2 p) {
   } else if (selectedPuri != -1) {
     Sprite* puri = platePuris.at(static_cast<size_t>(selectedPuri));
     puri->setPosition(p.x, p.y + kLift);
-    if (puri->boundingBox().intersectsRect(kPuriTarget) && puri->tag() != kUsed) {
+    if (puri->boundingBox().intersectsRect(kPuriTarget) && puri->tag() != Panel::kUsed) {
       dropPuri(selectedPuri);
     }
   } else if (spoonHeld) {
@@ -223,7 +223,7 @@ void FryingScene::gasOn() {
 
 void FryingScene::pourOil(Sprite* bottle) {
   HoldTouchOFF(3);
-  bottle->setTag(kUsed);
+  bottle->setTag(Panel::kUsed);
   // Tipped to the left over the pan, held while the oil runs, set upright and taken away.
   bottle->setPosition(kPouring);
   bottle->runAction(
@@ -257,7 +257,7 @@ void FryingScene::dropPuri(int index) {
   HoldTouchOFF(0.5);
   playSFX("flour pour.mp3");
   Sprite* puri = platePuris.at(static_cast<size_t>(index));
-  puri->setTag(kUsed);
+  puri->setTag(Panel::kUsed);
   // The finger is done with this puri. (The touch's end does not reach the scene while touch
   // is off, so without this the next drag, of the spoon, would move this puri instead.)
   selectedPuri = -1;

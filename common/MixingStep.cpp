@@ -60,10 +60,10 @@ void MixingStep::toolTouchEnd() {
   HoldTouchOFF(0.5);
   panelItems.item(selectedItem)->stopAllActions();
   panelItems.sendHome(selectedItem);
-  plate->runAction(MoveTo::create(kHomeFlight, mixing_.plateHome()));
+  plate->runAction(MoveTo::create(Panel::kHomeFlight, mixing_.plateHome()));
   if (bowlBack) {
-    bowlBack->runAction(MoveTo::create(kHomeFlight, mixing_.bowlHome()));
-    bowlFront->runAction(MoveTo::create(kHomeFlight, mixing_.bowlHome()));
+    bowlBack->runAction(MoveTo::create(Panel::kHomeFlight, mixing_.bowlHome()));
+    bowlFront->runAction(MoveTo::create(Panel::kHomeFlight, mixing_.bowlHome()));
   }
   for (const Depth& d : mixing_.atRest) prop(d.prop, selectedItem)->setLocalZOrder(d.depth);
   selectedItem = -1;

@@ -25,7 +25,7 @@ class StepScene : public eng::Layer {
  public:
   // The values a scene gives its frame.
   struct Frame {
-    const char* name = "";         // the class name, for the log
+    const char* name = "";         // the class name: in the log and in the dish routes
     float startDelay = 2;          // seconds before touches and keys are heard
     bool replay = false;           // the eating view's replay button in place of next
     bool cameraInRow = true;       // the camera is tested right after the other buttons
@@ -37,10 +37,6 @@ class StepScene : public eng::Layer {
   // Dragged props ride this far above the finger, over everything else on the counter.
   static constexpr float kLift = 100;
   static constexpr int kDragDepth = 10;
-  // A prop's tag once it has done its work (the engine's default tag is -1).
-  static constexpr int kUsed = 1;
-  // Seconds a prop let go away from its target takes to fly home.
-  static constexpr double kHomeFlight = 0.2;
 
   explicit StepScene(Frame frame) : frame_(frame), touchEnds_(frame.firstTouchEnd) {}
 
