@@ -172,9 +172,7 @@ void FryingScene::toolTouchEnd() {
   quietTouchEnd();
   if (selectedItem != -1) {
     // The bottle was let go away from the pan.
-    HoldTouchOFF(0.5);
-    panelItems.item(selectedItem)->stopAllActions();
-    panelItems.sendHome(selectedItem);
+    letGo(panelItems, selectedItem);
     selectedItem = -1;
   } else if (selectedPuri != -1) {
     platePuris.at(static_cast<size_t>(selectedPuri))

@@ -57,9 +57,7 @@ void MixingStep::toolTouchEnd() {
   quietTouchEnd();
   if (selectedItem == -1) return;
 
-  HoldTouchOFF(0.5);
-  panelItems.item(selectedItem)->stopAllActions();
-  panelItems.sendHome(selectedItem);
+  letGo(panelItems, selectedItem);
   plate->runAction(MoveTo::create(Panel::kHomeFlight, mixing_.plateHome()));
   if (bowlBack) {
     bowlBack->runAction(MoveTo::create(Panel::kHomeFlight, mixing_.bowlHome()));

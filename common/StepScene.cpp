@@ -2,6 +2,7 @@
 
 #include "app/BridgeClass.h"
 #include "app/globals.h"
+#include "common/Panel.h"
 #include "common/dish_routes.h"
 #include "common/helpers.h"
 #include "common/layout.h"
@@ -169,6 +170,12 @@ void StepScene::onKeyReleased(int code) {
   // The 2 s delay on the background is the guard against a second back press.
   background->runAction(eng::DelayTime::create(2.0));
   goToLevelScreen(0.5);
+}
+
+void StepScene::letGo(const Panel& panel, int i) {
+  HoldTouchOFF(0.5);
+  panel.item(i)->stopAllActions();
+  panel.sendHome(i);
 }
 
 bool StepScene::backKeyGuarded() const { return background->numberOfRunningActions() > 0; }

@@ -21,6 +21,8 @@
 #include "engine/node.h"
 #include "engine/sprite.h"
 
+class Panel;
+
 class StepScene : public eng::Layer {
  public:
   // The values a scene gives its frame.
@@ -91,6 +93,9 @@ class StepScene : public eng::Layer {
   virtual void touchEnded(eng::Vec2 /*p*/) { toolTouchEnd(); }
   // Ends a drag: what the finger carried goes back (the scene says how). Nothing by default.
   virtual void toolTouchEnd() {}
+  // A drag of panel item i ended away from its target: touch is off for 0.5 s, and the item stops
+  // what it is doing and flies home.
+  void letGo(const Panel& panel, int i);
 
   // The camera test, for scenes that run it after some of their own props. True on a hit.
   bool cameraHit(eng::Vec2 p);

@@ -32,7 +32,8 @@ std::string bowlPicture(int i) {
 
 }  // namespace
 
-EatingView::EatingView() : StepScene(Frame{"EatingView", 2, true}) {}
+EatingView::EatingView()
+    : StepScene(Frame{.name = "EatingView", .startDelay = 2, .replay = true}) {}
 
 RefPtr<Scene> EatingView::createScene() { return makeScene<EatingView>("EatingView"); }
 

@@ -322,13 +322,10 @@ void PuriMakingPart6::resetPuriDepths() {
 void PuriMakingPart6::toolTouchEnd() {
   quietTouchEnd();
   if (selectedItem != -1) {
-    HoldTouchOFF(0.5);
-    Sprite* content = panelItems.at(static_cast<size_t>(selectedItem));
-    content->stopAllActions();
+    letGo(panelItems, selectedItem);
     // A content caught while still growing into the bowl takes its full size at once rather
     // than staying part-grown.
-    if (selectedItem == itemsDone) content->setScale(shownScale(itemsDone));
-    panelItems.sendHome(selectedItem);
+    if (selectedItem == itemsDone) panelItems.item(selectedItem)->setScale(shownScale(itemsDone));
     plate->runAction(MoveTo::create(0.2, kPlateAt));
     selectedItem = -1;
   }

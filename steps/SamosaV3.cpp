@@ -180,11 +180,8 @@ void SamosaV3::touchMoved(Vec2 p) {
 void SamosaV3::toolTouchEnd() {
   StopSFX();
   if (selectedItem == -1) return;
-  HoldTouchOFF(0.5);
-  Sprite* tool = panelItems.at(static_cast<size_t>(selectedItem));
-  tool->stopAllActions();
-  tool->setRotation(0);
-  panelItems.sendHome(selectedItem);
+  letGo(panelItems, selectedItem);
+  panelItems.item(selectedItem)->setRotation(0);
   plate->runAction(MoveTo::create(0.2, plateHome()));
   selectedItem = -1;
 }

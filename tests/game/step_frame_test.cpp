@@ -18,7 +18,8 @@ namespace {
 class FrameProbe : public StepScene {
  public:
   static bool capture;
-  FrameProbe() : StepScene(Frame{"FrameProbe", 2.0f, false, true, false, capture}) {}
+  FrameProbe()
+      : StepScene(Frame{.name = "FrameProbe", .startDelay = 2, .cameraCaptures = capture}) {}
   void createAll() override {}
   void touchBegan(eng::Vec2 p) override { began.push_back(p); }
   using StepScene::HoldTouchOFF;
