@@ -15,6 +15,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/event_dispatch.h"
@@ -62,6 +63,8 @@ class StepScene : public eng::Layer {
   const std::vector<unsigned>& loops() const { return loops_; }
 
   eng::TouchListener* touchListener() const { return touchListener_; }
+  // The squares and points a carried prop is dropped on, by name (for the layout check).
+  const std::vector<std::pair<std::string, eng::Rect>>& dropTargets() const { return targets_; }
   eng::Vec2 lastTouchPoint() const { return touchPoint; }
 
   // The back key is not taken now: the background runs an action (the 2 s a back press waits
@@ -85,6 +88,8 @@ class StepScene : public eng::Layer {
   void moveOn();
   // The step-done burst rains down over this scene, then moveOn().
   void stepDone();
+  // Names a drop target of the scene (a point is a rectangle of no size); returns it.
+  eng::Rect dropTarget(const std::string& name, eng::Rect target);
 
   // The scene's own touch handling, with the point in layer space (also in `touchPoint`).
   virtual void touchBegan(eng::Vec2 /*p*/) {}
@@ -140,5 +145,6 @@ class StepScene : public eng::Layer {
   int touchEnds_ = 0;
   double touchBegunAt_ = 0;  // game time the current (or last) touch began
   std::vector<unsigned> loops_;
+  std::vector<std::pair<std::string, eng::Rect>> targets_;
   bool leaving_ = false;
 };

@@ -62,6 +62,8 @@ RefPtr<Scene> PuriMakingPart6::createScene() {
 }
 
 void PuriMakingPart6::createAll() {
+  dropTarget("sev", kSevTarget);
+  dropTarget("dip", dipTarget());
   plate = createSprite(this, "BV1_plate.png", kPlateAt, 1);
   plate->setName("plate");
 
