@@ -4,9 +4,9 @@
 #include <functional>
 
 #include "app/globals.h"
+#include "common/dish_routes.h"
 #include "common/layout_check.h"
 #include "menus/LevelScreen.h"
-#include "common/dish_routes.h"
 #include "support/game_fixture.h"
 
 namespace game::testing {

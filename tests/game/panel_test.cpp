@@ -2,8 +2,8 @@
 // or last, the container under it), the drop on a target, the item shown alone, and the flight
 // home.
 #include "common/Panel.h"
-#include "common/helpers.h"
 
+#include "common/helpers.h"
 #include "engine/action.h"
 #include "support/game_fixture.h"
 
