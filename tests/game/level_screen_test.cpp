@@ -4,7 +4,6 @@
 #include <functional>
 
 #include "app/globals.h"
-#include "common/dish_routes.h"
 #include "common/layout_check.h"
 #include "menus/LevelScreen.h"
 #include "support/game_fixture.h"
