@@ -43,6 +43,11 @@ struct PlatformOptions {
   bool plainDrawing = false;
 };
 
+// Whether SDL finds a display to open a window on. False where it finds none, or falls back to a
+// video driver that shows nothing (offscreen, dummy) that SDL_VIDEODRIVER did not ask for; *why
+// then says what it found. Starts and stops SDL's video for the look.
+bool hasDisplay(std::string* why);
+
 class Platform {
  public:
   explicit Platform(const PlatformOptions& options);
@@ -66,6 +71,9 @@ class Platform {
   void waitForPictures();
   // Makes every picture decoded ahead a texture now (tests and benchmarks).
   void finishPictures();
+  // While held, the threads that decode pictures ahead begin none (tests: what a busy machine
+  // does to them, when the test says so); a frame that wants a picture still decodes it itself.
+  void holdPictureDecoding(bool held);
   // Saves the window's current pixels as a PNG (before or after present()).
   bool screenshot(const std::string& path);
   // The window's current pixels, RGBA rows top to bottom.
