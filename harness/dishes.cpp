@@ -1,32 +1,23 @@
 #include "harness/dishes.h"
 
+#include "common/dish_routes.h"
 #include "harness/autoplay.h"
 
-const std::vector<std::string>& dishNames() {
-  static const std::vector<std::string> names = {"bhel", "pani", "samosa", "sev"};
+std::vector<std::string> dishNames() {
+  std::vector<std::string> names;
+  for (const DishRoute& route : dishRoutes()) names.push_back(route.name);
   return names;
 }
 
-const std::vector<std::string>& dishChain(const std::string& dish) {
-  static const std::map<std::string, std::vector<std::string>> chains = {
-      {"bhel", {"BhelV1", "BhelV2", "BhelV3", "EatingView"}},
-      {"pani",
-       {"DabeliV1", "BhelV2", "DabeliV3", "PuriMakingPart1", "PuriMakingPart2", "PuriMakingPart3",
-        "PuriMakingPart4", "PuriMakingPart6", "EatingView"}},
-      {"samosa", {"PuriMakingPart1", "SamosaV2", "SamosaV3", "SamosaV4", "EatingView"}},
-      {"sev",
-       {"PuriMakingPart1", "PuriMakingPart2", "SevPuriPart3", "BhelV1", "SevPuriPart5",
-        "EatingView"}},
-  };
-  static const std::vector<std::string> none;
-  auto it = chains.find(dish);
-  return it == chains.end() ? none : it->second;
+std::vector<std::string> dishChain(const std::string& dish) {
+  const DishRoute* route = dishRoute(dish);
+  if (!route) return {};
+  return {route->scenes.begin(), route->scenes.end()};
 }
 
 int dishLevel(const std::string& dish) {
-  for (size_t i = 0; i < dishNames().size(); ++i)
-    if (dish == dishNames()[i]) return static_cast<int>(i) + 1;
-  return 0;
+  const DishRoute* route = dishRoute(dish);
+  return route ? route->level : 0;
 }
 
 bool dishIsPlayable(const std::string& dish) { return !builtScenesOf(dish).empty(); }
