@@ -5,18 +5,21 @@
 // the game reports through Module.onGameEvent(event, fields):
 //   scene {name, t}           a screen entered, at that game time
 //   first-frame {}            the first frame was drawn
-//   stats {fps, drawn, maxMs, meanMs, frames, frameMaxMs, overBudget, budgetMs, maxTriangles,
-//          maxCalls, scene, t}   once a second: the animation frames, the frames drawn and their
-//                             cost in C++ (one animation frame's work), the game frames stepped
-//                             and the costliest of them alone, how many went over the budget of
-//                             a game frame, the size of what was drawn
+//   stats {fps, drawn, maxMs, meanMs, frames, frameMaxMs, overBudget, budgetMs,
+//          sceneFrameMaxMs, sceneOverBudget, sceneBudgetMs, maxTriangles, maxCalls, scene, t}
+//                             once a second: the animation frames, the frames drawn and their
+//                             cost in C++ (one animation frame's work), the game frames stepped,
+//                             the costliest of them alone and how many went over a game frame's
+//                             budget (the same for frames that built a scene), what was drawn
 //   screenshot {file}         a --screenshot-at picture was saved in the page's file system
 //   ended {status, reason, scenes, endedAt}   the run is over: the game quit (the back key on
 //                             the main screen), the bot's run ended, or --until was reached
 //   error {kind, message}     the game cannot start: "arguments" (they could not be used),
 //                             "webgl" (the browser draws no WebGL)
-// One web-only argument: --speed N runs N game frames per animation frame whatever the clock
-// says (tests fast-forward a bot's run with it); without it the game follows the real time.
+// Web-only arguments: --speed N runs N game frames per animation frame whatever the clock says
+// (tests fast-forward a bot's run with it; without it the game follows the real time), and
+// --hold N holds the game once it has stepped N frames (at least 1, so that it shows; tests then
+// put fingers down and let it run to the next frame with chaatcart_run_to_frame).
 // The page fetches the rest of the pack after the first frame: until the pictures of a scene
 // have arrived the game waits (behind the fade if there is one: the fade holds at black).
 #include <emscripten.h>
@@ -54,9 +57,11 @@ void report(const char* event, const nlohmann::json& fields = nlohmann::json::ob
 }
 
 constexpr int kMostFramesAtOnce = 4;  // after a stall the game catches up this much, no more
-// A game frame's own work (its step, and its drawing when drawn) stays well within a frame of a
-// 60 Hz screen, leaving the browser the rest.
-constexpr double kFrameBudgetMs = 8.0;
+// A game frame's own work (its step, and its drawing when drawn) fits in a frame of a 60 Hz
+// screen. A frame that builds the next scene decodes that scene's pictures as well: it may take a
+// few frames' time, at the start of the fade that hides it.
+constexpr double kFrameBudgetMs = 1000.0 / 60;
+constexpr double kSceneFrameBudgetMs = 100.0;
 
 struct Game {
   explicit Game(Options options) : opts(std::move(options)) {}
@@ -71,10 +76,12 @@ struct Game {
   int storeFlushes = 0;
   bool drawnOnce = false;
   bool ended = false;
-  double stopAtFrame = -1;  // the game holds once it has stepped this many frames (tests)
+  double stopAtFrame = -1;     // the game holds once it has stepped this many frames (tests)
+  bool sceneEntered = false;   // the frame being stepped built a scene
+  eng::RenderQueue heldQueue;  // what a held frame draws
   // This second's frames, for the stats report.
-  double statsFrom = 0, costTotal = 0, costMax = 0, frameCostMax = 0;
-  int drawn = 0, animationFrames = 0, gameFrames = 0, overBudget = 0;
+  double statsFrom = 0, costTotal = 0, costMax = 0, frameCostMax = 0, sceneFrameCostMax = 0;
+  int drawn = 0, animationFrames = 0, gameFrames = 0, overBudget = 0, sceneOverBudget = 0;
   int trianglesMax = 0, callsMax = 0;
 };
 
@@ -109,14 +116,17 @@ void reportStats(Game& g, double now) {
                    {"frameMaxMs", g.frameCostMax},
                    {"overBudget", g.overBudget},
                    {"budgetMs", kFrameBudgetMs},
+                   {"sceneFrameMaxMs", g.sceneFrameCostMax},
+                   {"sceneOverBudget", g.sceneOverBudget},
+                   {"sceneBudgetMs", kSceneFrameBudgetMs},
                    {"maxTriangles", g.trianglesMax},
                    {"maxCalls", g.callsMax},
                    {"scene", g.scenes.empty() ? "" : g.scenes.back()},
                    {"t", g.director.time()}});
   g.statsFrom = now;
-  g.costTotal = g.costMax = g.frameCostMax = 0;
+  g.costTotal = g.costMax = g.frameCostMax = g.sceneFrameCostMax = 0;
   g.trianglesMax = g.callsMax = 0;
-  g.drawn = g.animationFrames = g.gameFrames = g.overBudget = 0;
+  g.drawn = g.animationFrames = g.gameFrames = g.overBudget = g.sceneOverBudget = 0;
 }
 
 // The game waits for pictures still on their way: at the black of a fade (its old scene gone,
@@ -148,9 +158,20 @@ EM_BOOL animationFrame(double now, void*) {
   g.platform->beginFrame(g.director);
   bool drew = false;
   if (holds(g)) frames = 0;
+  bool stepped = false;  // a frame stepped and not drawn yet
   for (int i = 0; i < frames && !g.ended; ++i) {
-    if (holds(g)) break;
+    if (holds(g)) {
+      // The frame the game holds on is shown as it stands.
+      if (stepped) {
+        g.director.buildQueue(g.heldQueue);
+        if (eng::RenderBackend* r = g.director.renderer())
+          r->render(g.heldQueue, g.director.designToWindow());
+        drew = true;
+      }
+      break;
+    }
     const double frameStarted = nowMs();
+    g.sceneEntered = false;
     if (g.director.hasEnded()) {
       endRun(g, "quit");
       break;
@@ -159,17 +180,23 @@ EM_BOOL animationFrame(double now, void*) {
       endRun(g, "autoplay");
       break;
     }
-    if (i == frames - 1 || g.run->shotDue(g.director) || g.run->untilDue(g.director) ||
-        holds(g)) {
+    if (i == frames - 1 || g.run->shotDue(g.director) || g.run->untilDue(g.director)) {
       g.director.frame(RunLoop::kFrame);
       drew = true;
+      stepped = false;
     } else {
       g.director.step(RunLoop::kFrame);
+      stepped = true;
     }
     const double frameCost = nowMs() - frameStarted;
     ++g.gameFrames;
-    g.frameCostMax = std::max(g.frameCostMax, frameCost);
-    if (frameCost > kFrameBudgetMs) ++g.overBudget;
+    if (g.sceneEntered) {
+      g.sceneFrameCostMax = std::max(g.sceneFrameCostMax, frameCost);
+      if (frameCost > kSceneFrameBudgetMs) ++g.sceneOverBudget;
+    } else {
+      g.frameCostMax = std::max(g.frameCostMax, frameCost);
+      if (frameCost > kFrameBudgetMs) ++g.overBudget;
+    }
     g.run->takeScreenshots(g.director, g.trace.get(), [&g](const std::string& path) {
       if (!g.platform->screenshot(path)) return false;
       report("screenshot", {{"file", path}});
@@ -229,6 +256,7 @@ void launch() {
   g.director.onSceneEntered = [&g, traced = g.director.onSceneEntered](eng::Scene* scene) {
     if (traced) traced(scene);
     g.scenes.push_back(scene->name());
+    g.sceneEntered = true;
     report("scene", {{"name", scene->name()}, {"t", g.director.time()}});
   };
 
@@ -337,12 +365,19 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* chaatcart_layer_to_window(double x, 
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  // The page's own: --speed N, and --hold N (the game holds after N frames, for tests).
   int speed = 0;
-  for (size_t i = 0; i + 1 < args.size(); ++i) {
-    if (args[i] != "--speed") continue;
-    speed = std::max(0, std::atoi(args[i + 1].c_str()));
+  double hold = -1;
+  for (size_t i = 0; i + 1 < args.size();) {
+    if (args[i] == "--speed") {
+      speed = std::max(0, std::atoi(args[i + 1].c_str()));
+    } else if (args[i] == "--hold") {
+      hold = std::max(1, std::atoi(args[i + 1].c_str()));
+    } else {
+      ++i;
+      continue;
+    }
     args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + 2);
-    break;
   }
   std::string error;
   const auto parsed = parseOptions(args, &error);
@@ -355,6 +390,7 @@ int main(int argc, char** argv) {
   gGame = new Game(*parsed);
   Game& g = *gGame;
   g.speed = speed;
+  g.stopAtFrame = hold;
   eng::setAssetDirectory(g.opts.assets.empty() ? "/assets" : g.opts.assets);
   const std::string home = g.opts.home.empty() ? "/chaatcart" : g.opts.home;
   eng::setWritableDirectory(home);
