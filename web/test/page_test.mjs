@@ -787,6 +787,7 @@ test('installed on a phone, bhel puri plays offline by touch to the meal, uprigh
      async () => {
        for (const [name, size] of [['portrait', kPortrait], ['landscape', kLandscape]]) {
          const context = await browser.newContext({viewport: size, ...kPhone});
+         try {
          const first = await open('', {context});
          await whenRunning(first.page);
          await first.page.waitForFunction(() => chaatcart.offline === 'ready' && chaatcart.cache,
@@ -821,7 +822,9 @@ test('installed on a phone, bhel puri plays offline by touch to the meal, uprigh
          note(`${name} ${size.width}x${size.height}: ${strokes} strokes by touch, offline, to ` +
               `the meal at frame ${pageTrace.filter((e) => e.event === 'scene').at(-1).frame}`);
          assert.deepEqual([...installing, ...problems], []);
-         await context.close();
+         } finally {
+           await context.close();
+         }
        }
      });
 
