@@ -237,8 +237,13 @@ void FryingScene::setPanel() {
     panelItems.at(static_cast<size_t>(panelStage))->runAction(ScaleTo::create(0.2, 1.0f));
   }
 
-  SoundPlay(panelStage);
-  if (const char* prompt = recipe.stagePrompt[static_cast<size_t>(panelStage)]) playSFX(prompt);
+  // A stage with a prompt of its own says only that: the table's prompt would be cut off in the
+  // frame it began, never heard.
+  if (const char* prompt = recipe.stagePrompt[static_cast<size_t>(panelStage)]) {
+    playSFX(prompt);
+  } else {
+    SoundPlay(panelStage);
+  }
 }
 
 // [SECTION] The gas and the oil -----------------------------------------------------------------

@@ -72,13 +72,14 @@ void StepScene::EnableTouch() {
 void StepScene::leave() {
   leaving_ = true;
   unschedule("EnableTouch");
-  DisableTouch();
+  // The touch that pressed the button still ends here (and writes its line); touch goes off then.
 }
 
 // [SECTION] Touches -----------------------------------------------------------------------------
 
 bool StepScene::onTouchBegan(eng::Touch* touch) {
   touchPoint = convertToNodeSpace(touch->location);
+  touchBegunAt_ = eng::Director::instance()->time();
   if (settingsHit(touchPoint) && (frame_.settingsHitEnds || leaving_)) return true;
   touchBegan(touchPoint);
   return true;
@@ -86,12 +87,17 @@ bool StepScene::onTouchBegan(eng::Touch* touch) {
 
 void StepScene::onTouchMoved(eng::Touch* touch) {
   touchPoint = convertToNodeSpace(touch->location);
-  touchMoved(touchPoint);
+  if (!leaving_) touchMoved(touchPoint);
 }
 
 void StepScene::onTouchEnded(eng::Touch* touch) {
   touchPoint = convertToNodeSpace(touch->location);
   eng::logDebug("pos[%d]=Vec2(%0.2f,%0.2f);", touchEnds_++, touchPoint.x, touchPoint.y);
+  if (leaving_) {
+    DisableTouch();
+    return;
+  }
+  LiftOfTouch lift(touchBegunAt_);
   touchEnded(touchPoint);
 }
 

@@ -76,8 +76,8 @@ class StepScene : public eng::Layer {
   virtual void replayTapped() {}
   // Back to the dish menu, through a fade (the level screen). The scene's loops stop at once.
   void goToLevelScreen(double fade);
-  // The scene is on its way out (menu or replay pressed): it takes no further touch or key, and
-  // no pending hold-off turns touch back on.
+  // The scene is on its way out (menu or replay pressed): it takes no further touch or key (touch
+  // goes off as the pressing touch ends), and no pending hold-off turns touch back on.
   void leave();
   bool leaving() const { return leaving_; }
   // Leaving the screen ends every loop it started.
@@ -102,6 +102,7 @@ class StepScene : public eng::Layer {
   eng::TouchListener* touchListener_ = nullptr;
   eng::KeyListener* keyListener_ = nullptr;
   int touchEnds_ = 0;
+  double touchBegunAt_ = 0;  // game time the current (or last) touch began
   std::vector<unsigned> loops_;
   bool leaving_ = false;
 };

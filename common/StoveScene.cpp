@@ -23,6 +23,7 @@ const Rect kStirTarget{249, 411, 50, 50};
 constexpr float kLift = 100;
 // The plate tips the ingredient in from here; the spoon lifts it out to here.
 const Vec2 kTipFrom{300, 507};
+constexpr float kTipAngle = -30;
 const Vec2 kLiftedOut{750, 379};
 // Where the spoon's bowl holds what it lifts.
 const Vec2 kScoopAt{44, 50};
@@ -196,8 +197,11 @@ void StoveScene::dropIngredient(Sprite* item) {
   } else {
     item->runAction(settle);
   }
+  // Held up over the pan, it tips towards it as the ingredient goes in, and stands level again
+  // once it is away.
+  plate->runAction(RotateTo::create(0.5, kTipAngle));
   plate->runAction(Sequence::create(DelayTime::create(0.5), MoveBy::create(0.2, {kSlide, 0}),
-                                    Place::create(plateAway())));
+                                    Place::create(plateAway()), RotateTo::create(0, 0)));
   spoon->runAction(Sequence::create(DelayTime::create(0.5), MoveBy::create(0.2, {-kSlide, 0}),
                                     CallFunc::create([this] { playSFX(recipe_.prompts[2]); })));
   // The spoon's bowl, emptied at the last serving, is ready to lift this one.

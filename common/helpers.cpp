@@ -16,6 +16,29 @@ unsigned play(const std::string& file) { return audio().playEffect(file, false, 
 
 uint32_t random32() { return eng::Director::instance()->random().next32(); }
 
+// The voice clip in SFX: when it started (game time) and whether it is praise.
+double voiceStartedAt = -1;
+bool voiceIsPraise = false;
+// While the end of a touch is handled: the game time that touch began (else below zero).
+double liftOfTouchBegunAt = -1;
+
+double now() { return eng::Director::instance()->time(); }
+
+// A prompt is heard at least past the frame it starts in: whatever else that same frame asks
+// (a stop, praise), it plays on; and a finger lifting does not cut a prompt that the touch it
+// ends set going. Praise is never kept this way.
+bool promptKept(bool lifting) {
+  if (SFX == 0 || voiceIsPraise) return false;
+  if (voiceStartedAt == now()) return true;
+  return lifting && liftOfTouchBegunAt >= 0 && voiceStartedAt >= liftOfTouchBegunAt;
+}
+
+void startVoice(const std::string& file, bool praise) {
+  SFX = play(file);
+  voiceStartedAt = now();
+  voiceIsPraise = praise;
+}
+
 }  // namespace
 
 eng::Sprite* createSprite(eng::Node* parent, const std::string& picture, eng::Vec2 position,
@@ -40,18 +63,27 @@ void TapButton() { play("TapButton.mp3"); }
 void playSound(const std::string& file) { play(file); }
 
 void playSFX(const std::string& file) {
-  audio().stopEffect(SFX);
-  SFX = play(file);
+  // A clip asked for in the frame a prompt starts plays beside it (a bite over "Tap On the
+  // Delicious Food"); no scene asks for two prompts in one frame.
+  if (!promptKept(false)) audio().stopEffect(SFX);
+  startVoice(file, false);
 }
 
-void StopSFX() { audio().stopEffect(SFX); }
+void StopSFX() {
+  if (!promptKept(liftOfTouchBegunAt >= 0)) audio().stopEffect(SFX);
+}
 
 void Appreciation() {
-  audio().stopEffect(SFX);
   char file[32];
   std::snprintf(file, sizeof file, "Appreciation%u.mp3", random32() % 13 + 2);
-  SFX = play(file);
+  // Praise would only talk over a prompt that has just begun: it stays silent then.
+  if (promptKept(false)) return;
+  audio().stopEffect(SFX);
+  startVoice(file, true);
 }
+
+LiftOfTouch::LiftOfTouch(double touchBegunAt) { liftOfTouchBegunAt = touchBegunAt; }
+LiftOfTouch::~LiftOfTouch() { liftOfTouchBegunAt = -1; }
 
 std::string randomSparkleSound() {
   char file[32];

@@ -18,10 +18,24 @@ void TapButton();
 // Fire and forget; the current voice clip goes on.
 void playSound(const std::string& file);
 // The one voice clip: stops the current one, then plays this one.
+//
+// A prompt (a clip of playSFX) that has just started is heard: nothing asked in the frame it
+// starts stops it, whatever order a step or a change of scene makes its calls in. A stop that
+// same frame does nothing, praise that same frame stays silent, and a clip that same frame plays
+// beside it. Neither does the end of a touch cut a prompt that started while that touch was
+// down (the prompt the child's own move set going). Praise has no such guard.
 void playSFX(const std::string& file);
 void StopSFX();
 // Random praise "Appreciation2.mp3" .. "Appreciation14.mp3", as the current voice clip.
 void Appreciation();
+// While one lives, stops come from the end of a touch that began at `touchBegunAt` (game time).
+class LiftOfTouch {
+ public:
+  explicit LiftOfTouch(double touchBegunAt);
+  ~LiftOfTouch();
+  LiftOfTouch(const LiftOfTouch&) = delete;
+  LiftOfTouch& operator=(const LiftOfTouch&) = delete;
+};
 // Sparkles where a tool or ingredient finished (phaseDone false), or the step-done burst raining
 // down from above the top centre (phaseDone true; the position is not used then).
 void setParticle(eng::Node* parent, eng::Vec2 position, bool phaseDone);

@@ -257,9 +257,10 @@ void BhelV3::pour(int s) {
 
 void BhelV3::settle(int s) {
   Appreciation();
-  // NOTE: the tomato and salt streams are not stopped here.
-  for (ParticleSystem* p :
-       {asafetida, onion, potato, corianderPowder, redChilli, chana, coriander, greenChilli}) {
+  // Every stream ends with its pour (the tomato and the salt too, or they would rain on the
+  // finished bhel); what is in the air falls out.
+  for (ParticleSystem* p : {asafetida, onion, potato, corianderPowder, redChilli, chana, coriander,
+                            greenChilli, tomato, sugar}) {
     p->stopSystem();
   }
   setParticle(this, kPanCentre, false);

@@ -255,9 +255,10 @@ void SamosaV2::pour(int s) {
 }
 
 void SamosaV2::settle(int s) {
-  // NOTE: the onion stream is not stopped here.
+  // Every stream ends with its pour (the onion too, or it would rain on the filling); what is
+  // in the air falls out.
   for (ParticleSystem* p :
-       {chilli, potato, corianderPowder, redChilli, greenChilli, coriander, ginger}) {
+       {chilli, potato, corianderPowder, redChilli, greenChilli, coriander, ginger, onion}) {
     p->stopSystem();
   }
   setParticle(this, kPanCentre, false);

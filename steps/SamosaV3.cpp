@@ -254,6 +254,8 @@ void SamosaV3::rub() {
   if (workingHalf->opacity() < kRubsToOil) return;
 
   workingHalf->setOpacity(255);
+  // The oiled half has taken the plain one's place whole: none of that stays behind the folds.
+  rightHalf->setOpacity(0);
   setParticle(this, {533, 273}, false);
   Sprite* oil = panelItems.at(kOil);
   oil->stopAllActions();

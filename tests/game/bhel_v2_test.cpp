@@ -346,6 +346,7 @@ TEST_F(BhelV2Test, TheIngredientDropsTheMomentItsBoxTouchesThePanSquare) {
 TEST_F(BhelV2Test, ADropTipsTheIngredientInAndTheSpoonComesForTheStirring) {
   openWithGasOn();
   const uint32_t potatoPrompt = SFX;
+  frames(1);  // a prompt is never cut in the frame it starts
   logLines.clear();
   dropIngredient();
   EXPECT_EQ(newEffects(), (std::vector<std::string>{"TapItem.mp3", "Flouer.mp3"}));

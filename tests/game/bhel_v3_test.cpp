@@ -35,9 +35,10 @@ const Vec2 kHome[] = {{727, 288}, {737, 218}, {737, 218}, {737, 218}, {737, 218}
 const char* const kFalls[] = {"Asafetida",        "onion",     "GreenChilli", "potato",
                               "Coriander",        "tomato",    "Asafetida",   "Chana",
                               "CorrienderPowder", "Redchilli", "sugar"};
-// The eight streams the settle stops (the tomato and the salt are left running).
+// The streams the settle stops: every one.
 const char* const kStoppedOnSettle[] = {"Asafetida", "onion", "potato",    "CorrienderPowder",
-                                        "Redchilli", "Chana", "Coriander", "GreenChilli"};
+                                        "Redchilli", "Chana", "Coriander", "GreenChilli",
+                                        "tomato",    "sugar"};
 
 const Vec2 kPlateHome{738, 211};
 const Vec2 kBowlHome{726, 257};
@@ -528,7 +529,6 @@ TEST_F(BhelV3Test, ThePraiseIsCutInTheSameCallbackThatStartsIt) {
   EXPECT_EQ(calls[1].what, "stopEffect");
   EXPECT_DOUBLE_EQ(calls[0].time, calls[1].time);
   EXPECT_FALSE(audio().isPlaying(praise));
-  // The tomato and salt streams are left alone by the settle; the rest are stopped.
   for (const char* s : kStoppedOnSettle) EXPECT_FALSE(system(s)->isActive()) << s;
 }
 
@@ -566,10 +566,31 @@ TEST_F(BhelV3Test, TheSaltIsShakenUpsideDownWithoutAContainerAndFliesOff) {
   frames(12);
   EXPECT_POINT_NEAR(layerPosition(item(10)), Vec2(1348, 500));
   EXPECT_FLOAT_EQ(heap(10)->scaleX(), 1);
-  // The salt and tomato streams keep running after their settle.
-  EXPECT_TRUE(system("sugar")->isActive());
-  EXPECT_TRUE(system("tomato")->isActive());
   for (const char* s : kStoppedOnSettle) EXPECT_FALSE(system(s)->isActive()) << s;
+}
+
+TEST_F(BhelV3Test, EveryStreamStopsWithItsPourAndWhatIsInTheAirFallsOut) {
+  // From the settle on (1.5 s after the drop) no stream of the step emits a particle: the live
+  // ones only ever get fewer, and are gone before the next one is poured. The tomato and the salt
+  // once rained on the finished bhel until the scene ended.
+  ready();
+  for (int s = 0; s < 11; ++s) {
+    SCOPED_TRACE(s);
+    pourNow(s);
+    frames(90);  // the settle
+    eng::ParticleSystem* stream = system(kFalls[s]);
+    ASSERT_FALSE(stream->isActive());
+    int alive = stream->particleCount();
+    for (int f = 0; f < 36; ++f) {  // until the next step is on offer
+      frames(1);
+      EXPECT_LE(stream->particleCount(), alive)
+          << "a particle came out after the pour, frame " << f;
+      alive = stream->particleCount();
+    }
+    // Ends before the next pour of any stream and the stirring (its longest fall is 3 s).
+    seconds(3);
+    EXPECT_EQ(stream->particleCount(), 0);
+  }
 }
 
 TEST_F(BhelV3Test, AnItemThatPouredCannotPourAgain) {
@@ -592,8 +613,8 @@ TEST_F(BhelV3Test, AnItemThatPouredCannotPourAgain) {
 // [SECTION] Stirring ----------------------------------------------------------------------------
 
 TEST_F(BhelV3Test, TheSpoonStirsOnlyWhenItCoversTheMiddleOfThePan) {
-  // The spoon is 120 by 280 and rides 130 above the finger: its left edge passes x 263 when
-  // the finger is at x 323, its bottom passes y 258 when the finger is at y 268.
+  // The spoon is 120 by 210 and rides 130 above the finger: its left edge passes x 263 when
+  // the finger is at x 323, its bottom passes y 258 when the finger is at y 233.
   struct Case {
     Vec2 finger;
     bool stirs;
@@ -603,9 +624,9 @@ TEST_F(BhelV3Test, TheSpoonStirsOnlyWhenItCoversTheMiddleOfThePan) {
       {{323.5f, 200}, false},
       {{203.5f, 200}, true},
       {{202.5f, 200}, false},
-      {{263, 267.5f}, true},
+      {{263, 232.5f}, true},
       // Over the pour square but above the point: no stirring.
-      {{282, 268.5f}, false},
+      {{282, 233.5f}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.finger.x << "," << c.finger.y);

@@ -177,15 +177,33 @@ TEST_F(EatingViewTest, NineBitesEmptyThePlateOfEveryDishAndTheEighthLeavesTwenty
 TEST_F(EatingViewTest, EachBiteCutsOffThePromptOrThePreviousBite) {
   ready(2);
   const unsigned prompt = lastPlay(kPrompt);
+  frames(1);
   ASSERT_TRUE(audio().isPlaying(prompt));
   bite();
   const unsigned first = lastPlay("eating.mp3");
   EXPECT_FALSE(audio().isPlaying(prompt));
   EXPECT_TRUE(audio().isPlaying(first));
   EXPECT_EQ(SFX, first);
+  frames(1);
   bite();
   EXPECT_FALSE(audio().isPlaying(first));
   EXPECT_TRUE(audio().isPlaying(SFX));
+}
+
+TEST_F(EatingViewTest, ABiteInTheFrameThePromptStartsLeavesThePromptPlaying) {
+  // The touch is heard from the frame the prompt starts: a child already tapping bites at once,
+  // and still hears what to do (the crunch plays beside it).
+  open(1);
+  seconds(2);
+  const unsigned prompt = lastPlay(kPrompt);
+  ASSERT_NE(prompt, 0u);
+  bite();
+  EXPECT_EQ(food()->percentage(), 90);
+  EXPECT_TRUE(audio().isPlaying(prompt));
+  EXPECT_TRUE(audio().isPlaying(lastPlay("eating.mp3")));
+  seconds(0.5);
+  bite();  // the next bite cuts the first bite's crunch, not the prompt
+  EXPECT_TRUE(audio().isPlaying(prompt));
 }
 
 TEST_F(EatingViewTest, OnlyTouchesThatBeginOnTheFoodBite) {

@@ -31,14 +31,81 @@ TEST_F(HelpersTest, ANewVoiceClipCutsTheOldOneAndTapsDoNot) {
   ASSERT_NE(prompt, 0u);
   TapItem();
   playSound("Knife.mp3");
+  frames(1);
   EXPECT_TRUE(audio().isPlaying(prompt));
   Appreciation();
   EXPECT_FALSE(audio().isPlaying(prompt));
   EXPECT_NE(SFX, prompt);
   const unsigned praise = SFX;
-  playSFX("Cut The Tomato.mp3");
+  playSFX("Cut The Tomato.mp3");  // praise gives way at once, even in the frame it began
   EXPECT_FALSE(audio().isPlaying(praise));
+  frames(1);
   StopSFX();
+  EXPECT_FALSE(audio().isPlaying(SFX));
+}
+
+TEST_F(HelpersTest, APromptIsNotCutInTheFrameItStarts) {
+  // Whatever else that frame asks for, in whatever order: a stop does nothing, praise stays
+  // silent, another clip plays beside it. From the next frame on the usual rule holds.
+  playSFX("Fill The Puri Masala into Puri.mp3");
+  const unsigned prompt = SFX;
+  StopSFX();
+  Appreciation();
+  EXPECT_TRUE(audio().isPlaying(prompt));
+  EXPECT_EQ(SFX, prompt);
+  for (const std::string& file : audio().effectsPlayed())
+    EXPECT_EQ(file.rfind("Appreciation", 0), std::string::npos) << file;
+  playSFX("eating.mp3");
+  const unsigned bite = SFX;
+  EXPECT_TRUE(audio().isPlaying(prompt));
+  EXPECT_TRUE(audio().isPlaying(bite));
+  frames(1);
+  StopSFX();
+  EXPECT_FALSE(audio().isPlaying(bite));
+  playSFX("Cut The Tomato.mp3");
+  const unsigned tomato = SFX;
+  frames(1);
+  Appreciation();  // a frame later the prompt gives way to praise
+  EXPECT_FALSE(audio().isPlaying(tomato));
+  EXPECT_NE(SFX, tomato);
+}
+
+TEST_F(HelpersTest, TheEndOfATouchCutsOnlyWhatPlayedBeforeTheTouchBegan) {
+  playSFX("Cut The Onion.mp3");
+  const unsigned before = SFX;
+  frames(10);
+  const double touchBegan = director.time();
+  {
+    LiftOfTouch lift(touchBegan);
+    StopSFX();
+  }
+  EXPECT_FALSE(audio().isPlaying(before));
+  // A prompt the touch's own move started (after it began) plays on past the lift ...
+  playSFX("Add Some Samosa Masala.mp3");
+  const unsigned during = SFX;
+  frames(8);
+  {
+    LiftOfTouch lift(touchBegan);
+    StopSFX();
+  }
+  EXPECT_TRUE(audio().isPlaying(during));
+  // ... but not past a stop that is no lift, nor past the lift of a later touch.
+  StopSFX();
+  EXPECT_FALSE(audio().isPlaying(during));
+  playSFX("Add The Onion into the bowl.mp3");
+  frames(8);
+  {
+    LiftOfTouch lift(director.time());
+    StopSFX();
+  }
+  EXPECT_FALSE(audio().isPlaying(SFX));
+  // Praise has no such guard: the lift cuts it.
+  Appreciation();
+  frames(8);
+  {
+    LiftOfTouch lift(touchBegan);
+    StopSFX();
+  }
   EXPECT_FALSE(audio().isPlaying(SFX));
 }
 

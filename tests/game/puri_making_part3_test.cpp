@@ -109,9 +109,9 @@ TEST_F(PuriMakingPart3Test, ThePromptTablePlaysItsFourEntriesAndNothingElse) {
   }
 }
 
-TEST_F(PuriMakingPart3Test, TheOffersAskForThePurisAndTheSpoonCuttingTheTablesPromptAtOnce) {
-  // setPanel plays the table's entry for the stage, and on the same frame the words that ask
-  // for the puris (then for the spoon) cut it off: only those are heard.
+TEST_F(PuriMakingPart3Test, TheOffersAskForThePurisAndTheSpoonInTheirOwnWordsOnly) {
+  // The stages that have words of their own say only those: the table's entry for the stage
+  // ("Potato In Bowl.mp3", "Stir It properly.mp3") would be cut off in the frame it began.
   auto idOf = [&](const std::string& file) {
     for (const auto& c : audio().calls) {
       if (c.what == "playEffect" && c.file == file) return c.id;
@@ -119,21 +119,17 @@ TEST_F(PuriMakingPart3Test, TheOffersAskForThePurisAndTheSpoonCuttingTheTablesPr
     return 0u;
   };
   openWithPuris();
-  const unsigned potato = idOf("Potato In Bowl.mp3");
+  EXPECT_EQ(idOf("Potato In Bowl.mp3"), 0u);
   const unsigned puris = idOf("Put The Puri Into the frying Pan.mp3");
-  ASSERT_NE(potato, 0u);
   ASSERT_NE(puris, 0u);
-  EXPECT_FALSE(audio().isPlaying(potato));
   EXPECT_TRUE(audio().isPlaying(puris));
   EXPECT_EQ(SFX, puris);
 
   dropAll();
   seconds(0.5);
-  const unsigned stir = idOf("Stir It properly.mp3");
+  EXPECT_EQ(idOf("Stir It properly.mp3"), 0u);
   const unsigned spoon = idOf("Put The Puri into Plate From Frying Pan.mp3");
-  ASSERT_NE(stir, 0u);
   ASSERT_NE(spoon, 0u);
-  EXPECT_FALSE(audio().isPlaying(stir));
   EXPECT_TRUE(audio().isPlaying(spoon));
   EXPECT_EQ(SFX, spoon);
 }

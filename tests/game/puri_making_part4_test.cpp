@@ -413,7 +413,7 @@ TEST_F(PuriMakingPart4Test, AnItemThatPouredCannotPourAgain) {
 // [SECTION] Stirring ----------------------------------------------------------------------------
 
 TEST_F(PuriMakingPart4Test, TheSpoonStirsOnlyWhenItCoversTheMiddleOfTheBowl) {
-  // The spoon is 120 x 280 and rides 110 above the finger: its box spans x +-60 and y -30..250
+  // The spoon is 120 x 210 and rides 110 above the finger: its box spans x +-60 and y 5..215
   // about the finger, and must hold the point (263, 258).
   struct Case {
     Vec2 finger;
@@ -422,8 +422,8 @@ TEST_F(PuriMakingPart4Test, TheSpoonStirsOnlyWhenItCoversTheMiddleOfTheBowl) {
   const Case cases[] = {
       {{202.5f, 148}, false}, {{203.5f, 148}, true},  // its right edge
       {{323.5f, 148}, false}, {{322.5f, 148}, true},  // its left edge
-      {{263, 7.5f}, false},   {{263, 8.5f}, true},    // its top
-      {{263, 288.5f}, false}, {{263, 287.5f}, true},  // its bottom
+      {{263, 42.5f}, false},  {{263, 43.5f}, true},   // its top
+      {{263, 253.5f}, false}, {{263, 252.5f}, true},  // its bottom
       {{282, 289}, false},  // over the pour square, but the point is below the spoon
   };
   for (const Case& c : cases) {
@@ -492,6 +492,11 @@ TEST_F(PuriMakingPart4Test, StirringMixesTheFillingAndEndsTheStep) {
             (std::vector<std::string>{"ViewDone.mp3", "Fill The Puri Masala into Puri.mp3"}));
   EXPECT_NE(find("PhaseCompleteParticle"), nullptr);
   EXPECT_FALSE(audio().isPlaying(stirSound));
+  // The filling's own end (its held spoon sent home, the clip stopped) comes after the serving
+  // was built; it does not cut the serving's first prompt, which plays on through the fade.
+  const unsigned serving = lastPlay("Fill The Puri Masala into Puri.mp3");
+  EXPECT_EQ(SFX, serving);
+  EXPECT_TRUE(audio().isPlaying(serving));
   EXPECT_GT(where(4).x, 10000);
   frames(12);
   EXPECT_GT(where(4).x, 10000);
@@ -501,6 +506,8 @@ TEST_F(PuriMakingPart4Test, StirringMixesTheFillingAndEndsTheStep) {
   EXPECT_FALSE(listening());
   frames(1);
   EXPECT_TRUE(listening());
+  frames(30);
+  EXPECT_TRUE(audio().isPlaying(serving));
 }
 
 TEST_F(PuriMakingPart4Test, TheBackKeyWaitsWhileTheBowlIsStirred) {

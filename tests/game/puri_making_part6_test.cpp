@@ -313,7 +313,9 @@ TEST_F(PuriMakingPart6Test, AFilledPuriTakesNoMoreMasala) {
   touchUp(spoonOver(kPlace[0]));
 }
 
-TEST_F(PuriMakingPart6Test, TheFifthFillCutsTheSevPromptAndPraisesInstead) {
+TEST_F(PuriMakingPart6Test, TheFifthFillsSevPromptIsHeardWholeWithoutPraiseOverIt) {
+  // The fill that raises the step asks for the sev, and in that same frame the spoon goes home
+  // (a stop) and praise would follow: the prompt plays on, and the praise stays silent.
   ready();
   for (int i = 0; i < 4; ++i) fill(i);
   newEffects();
@@ -321,21 +323,15 @@ TEST_F(PuriMakingPart6Test, TheFifthFillCutsTheSevPromptAndPraisesInstead) {
   touchMove(spoonOver(kPlace[4]));
   const unsigned prompt = lastPlay(kSevPrompt);
   ASSERT_NE(prompt, 0u);
-  // Started and stopped in the same moment; the praise is the clip left playing.
-  EXPECT_DOUBLE_EQ(stoppedAt(prompt), playedAt(prompt));
-  EXPECT_FALSE(audio().isPlaying(prompt));
-  EXPECT_NE(SFX, prompt);
-  EXPECT_TRUE(audio().isPlaying(SFX));
-  const auto effects = newEffects();
-  EXPECT_TRUE(played(effects, "Appreciation"));
-  EXPECT_LT(std::find(effects.begin(), effects.end(), kSevPrompt) - effects.begin(),
-            std::find_if(effects.begin(), effects.end(), [](const std::string& e) {
-              return e.rfind("Appreciation", 0) == 0;
-            }) - effects.begin());
-  // Lifting the finger cuts the praise too.
-  const unsigned praise = SFX;
+  EXPECT_EQ(stoppedAt(prompt), -1);
+  EXPECT_TRUE(audio().isPlaying(prompt));
+  EXPECT_EQ(SFX, prompt);
+  EXPECT_FALSE(played(newEffects(), "Appreciation"));
+  // Nor does lifting the finger that filled the puri cut it.
   touchUp(spoonOver(kPlace[4]));
-  EXPECT_FALSE(audio().isPlaying(praise));
+  seconds(1);
+  EXPECT_TRUE(audio().isPlaying(prompt));
+  EXPECT_EQ(stoppedAt(prompt), -1);
 }
 
 TEST_F(PuriMakingPart6Test, BeforeAllFiveAreFilledTheSpoonOverThePlateOnlyFillsMasala) {
@@ -400,7 +396,7 @@ TEST_F(PuriMakingPart6Test, TheSevRunServesAllFivePurisOnTimeFromItsOwnOffsets) 
 }
 
 TEST_F(PuriMakingPart6Test, TheSevRunStartsAsSoonAsTheSpoonTouchesTheSquareOverThePlate) {
-  // The spoon (120 x 280, 100 above the finger) and the square at (255, 269) sized 50.
+  // The spoon (120 x 210, 100 above the finger) and the square at (255, 269) sized 50.
   struct Case {
     Vec2 finger;
     bool starts;
@@ -408,8 +404,8 @@ TEST_F(PuriMakingPart6Test, TheSevRunStartsAsSoonAsTheSpoonTouchesTheSquareOverT
   const Case cases[] = {
       {{195.5f, 200}, true},  {{194.5f, 200}, false},  // its right edge reaches x 255
       {{365.5f, 200}, false}, {{364.5f, 200}, true},   // its left edge passes x 305
-      {{280, 29.5f}, true},   {{280, 28.5f}, false},   // its top reaches y 269
-      {{280, 358.5f}, true},  {{280, 359.5f}, false},  // its bottom passes y 319
+      {{280, 64.5f}, true},   {{280, 63.5f}, false},   // its top reaches y 269
+      {{280, 323.5f}, true},  {{280, 324.5f}, false},  // its bottom passes y 319
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.finger.x << "," << c.finger.y);

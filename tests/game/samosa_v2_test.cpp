@@ -45,9 +45,9 @@ const Vec2 kPortraitBowl{668, 257};
 // The particle system each step starts when it pours.
 const char* const kFalls[] = {"potato", "chilli",    "GreenChilli",      "onion",    "Coriander",
                               "Ginger", "Redchilli", "CorrienderPowder", "Redchilli"};
-// The streams a settle stops: all but the onion.
-const char* const kStoppedOnSettle[] = {
-    "chilli", "potato", "CorrienderPowder", "Redchilli", "GreenChilli", "Coriander", "Ginger"};
+// The streams a settle stops: every one.
+const char* const kStoppedOnSettle[] = {"chilli",      "potato",    "CorrienderPowder", "Redchilli",
+                                        "GreenChilli", "Coriander", "Ginger",           "onion"};
 const char* const kInPan[] = {
     "BV2_PanelItem1.png",    "Samose_PanelItem1.png", "BV1_CuttedFruit2.png",
     "BV1_CuttedFruit1.png",  "BV1_CuttedFruit4.png",  "Samosa_panelItem2.png",
@@ -466,8 +466,31 @@ TEST_F(SamosaV2Test, EveryIngredientTipsPoursAndSettlesOnTime) {
     frames(1);
     EXPECT_TRUE(listening());
   }
-  // The onion stream is never stopped by a settle.
-  EXPECT_TRUE(system("onion")->isActive());
+  // The onion stream too has stopped with its settle.
+  EXPECT_FALSE(system("onion")->isActive());
+}
+
+TEST_F(SamosaV2Test, EveryStreamStopsWithItsPourAndWhatIsInTheAirFallsOut) {
+  // From the settle on (1.5 s after the drop) no stream emits a particle: the live ones only
+  // ever get fewer, and are gone before the stirring. The onion once rained on the filling until
+  // the scene ended.
+  ready();
+  for (int s = 0; s < 9; ++s) {
+    SCOPED_TRACE(s);
+    pourNow(s);
+    frames(90);  // the settle
+    eng::ParticleSystem* stream = system(kFalls[s]);
+    ASSERT_FALSE(stream->isActive());
+    int alive = stream->particleCount();
+    for (int f = 0; f < 36; ++f) {
+      frames(1);
+      EXPECT_LE(stream->particleCount(), alive)
+          << "a particle came out after the pour, frame " << f;
+      alive = stream->particleCount();
+    }
+    seconds(3);
+    EXPECT_EQ(stream->particleCount(), 0);
+  }
 }
 
 TEST_F(SamosaV2Test, AnItemThatPouredCannotPourAgain) {
@@ -489,14 +512,14 @@ TEST_F(SamosaV2Test, AnItemThatPouredCannotPourAgain) {
 // [SECTION] Stirring ----------------------------------------------------------------------------
 
 TEST_F(SamosaV2Test, TheSpoonStirsOnlyWhenItCoversTheMiddleOfThePan) {
-  // The spoon is 120 x 280 and sits right under the finger; it must cover (293, 258).
+  // The spoon is 120 x 210 and sits right under the finger; it must cover (293, 258).
   struct Case {
     Vec2 finger;
     bool stirs;
   };
   const Case cases[] = {
       {{232.5f, 258}, false}, {{233.5f, 258}, true}, {{353.5f, 258}, false}, {{352.5f, 258}, true},
-      {{293, 117.5f}, false}, {{293, 118.5f}, true}, {{293, 398.5f}, false}, {{293, 397.5f}, true},
+      {{293, 152.5f}, false}, {{293, 153.5f}, true}, {{293, 363.5f}, false}, {{293, 362.5f}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.finger.x << "," << c.finger.y);

@@ -433,9 +433,10 @@ TEST_F(SamosaV3Test, ExactlyTwoHundredAndThirtyOneRubsOilTheHalf) {
   };
   EXPECT_FALSE(sparkled(newEffects()));
   rub(1);
-  // Oiled: the half is whole, the brush goes, the bowl of masala comes on its plate.
+  // Oiled: the half is whole and has taken the plain one's place (nothing of it stays behind
+  // the folds), the brush goes, the bowl of masala comes on its plate.
   EXPECT_EQ(half()->opacity(), 255);
-  EXPECT_EQ(sprite("rightHalf")->opacity(), 255 - 231);
+  EXPECT_EQ(sprite("rightHalf")->opacity(), 0);
   EXPECT_FLOAT_EQ(tool(2)->scaleX(), 0);
   EXPECT_FLOAT_EQ(tool(3)->scaleX(), 0.6f);
   const auto effects = newEffects();
@@ -446,11 +447,35 @@ TEST_F(SamosaV3Test, ExactlyTwoHundredAndThirtyOneRubsOilTheHalf) {
   // No hold-off: the finger rubs on, with nothing left to oil.
   EXPECT_TRUE(listening());
   rub(5);
-  EXPECT_EQ(sprite("rightHalf")->opacity(), 255 - 231);
+  EXPECT_EQ(sprite("rightHalf")->opacity(), 0);
   touchUp(kHalfSettled);
   frames(12);
   EXPECT_FLOAT_EQ(sprite("plate")->scaleX(), 1);
   EXPECT_POINT_NEAR(at("plate"), kLandscape.plateHome);
+}
+
+TEST_F(SamosaV3Test, TheLiftAfterOilingWithoutAPauseLeavesTheMasalaPromptPlaying) {
+  // A child rubs a stroke a frame until the half is oiled, and lifts the finger 0.13 s later:
+  // the prompt the oiling's end started is the next thing to do, and goes on being heard.
+  ready();
+  advanceTo(2);
+  touchDown(home(2));
+  for (int i = 0; i < 231; ++i) {
+    rub(1);
+    frames(1);
+  }
+  const unsigned prompt = lastPlay("Add Some Samosa Masala.mp3");
+  ASSERT_NE(prompt, 0u);
+  frames(8);
+  touchUp(kHalfSettled);
+  seconds(1);
+  EXPECT_TRUE(audio().isPlaying(prompt));
+  EXPECT_EQ(SFX, prompt);
+  // The next touch that ends (the bowl let go short of the half) cuts it, as every lift does.
+  touchDown(home(3));
+  frames(2);
+  touchUp(home(3));
+  EXPECT_FALSE(audio().isPlaying(prompt));
 }
 
 TEST_F(SamosaV3Test, StrokesAwayFromTheRightHalfDoNotRub) {

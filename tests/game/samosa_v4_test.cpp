@@ -310,6 +310,7 @@ TEST_F(SamosaV4Test, TheSamosaDropsTheMomentItsBoxTouchesThePanSquare) {
 TEST_F(SamosaV4Test, ADropTipsTheSamosaInAndTheSpoonComesForTheStirring) {
   openWithGasOn();
   const uint32_t fryPrompt = SFX;
+  frames(1);  // a prompt is never cut in the frame it starts
   logLines.clear();
   dropSamosa();
   EXPECT_EQ(newEffects(), (Effects{"TapItem.mp3", "Flouer.mp3"}));
@@ -323,13 +324,18 @@ TEST_F(SamosaV4Test, ADropTipsTheSamosaInAndTheSpoonComesForTheStirring) {
   EXPECT_POINT_NEAR(scoop()->position(), eng::Vec2(44, 50));
   EXPECT_FALSE(listening());
 
-  frames(41);
+  // Held up over the pan, the plate tips towards it as the samosa goes in.
+  frames(30);
+  EXPECT_FLOAT_EQ(find("plate")->rotation(), -30);
+  EXPECT_POINT_NEAR(at("plate"), eng::Vec2(300, 507));
+  frames(11);
   EXPECT_TRUE(newEffects().empty());
   EXPECT_GT(at("spoon").x, kSpoonRest.x);
   frames(1);  // 0.7 s
   EXPECT_EQ(newEffects(), Effects{"Stir It properly.mp3"});
   EXPECT_POINT_NEAR(at("spoon"), kSpoonRest);
   EXPECT_POINT_NEAR(at("plate"), plateAway());
+  EXPECT_FLOAT_EQ(find("plate")->rotation(), 0);  // level again, out of sight
   frames(77);
   EXPECT_FALSE(listening());
   frames(1);  // 2 s
@@ -389,9 +395,30 @@ TEST_F(SamosaV4Test, TheSpoonDropsTheMomentItsBoxTouchesTheStirSquareAndStaysThe
   }
 }
 
+TEST_F(SamosaV4Test, TheStirringSpoonStaysInsideThePan) {
+  // Through every frame of the three rounds, wherever it was let go, the spoon's box ends above
+  // the bottom of the kadhai's front wall (which is drawn over it): its bowl is in the oil, never
+  // poking out under the pan.
+  for (eng::Vec2 release : {kSpoonInPan, eng::Vec2{230, 320}, eng::Vec2{330, 310}}) {
+    SCOPED_TRACE(release.x);
+    openWithSamosaFrying();
+    const eng::Rect pan = sprite("panFront")->boundingBox();
+    dropSpoon(release);
+    ASSERT_EQ(find("spoon")->tag(), 1);
+    EXPECT_GT(sprite("panFront")->localZOrder(), sprite("spoon")->localZOrder());
+    frames(24);                       // the first stroke brings it from the finger into the pan
+    for (int f = 24; f < 288; ++f) {  // 4.8 s: three rounds of four strokes
+      frames(1);
+      const eng::Rect spoon = sprite("spoon")->boundingBox();
+      ASSERT_GE(spoon.minY(), pan.minY()) << "frame " << f;
+      ASSERT_GE(spoon.minX(), pan.minX()) << "frame " << f;
+    }
+  }
+}
+
 TEST_F(SamosaV4Test, TheSpoonStirsFromWhereverItWasLetGo) {
   const eng::Vec2 firstStroke{301, 340};
-  for (eng::Vec2 release : {kSpoonInPan, eng::Vec2{230, 300}, eng::Vec2{330, 280}}) {
+  for (eng::Vec2 release : {kSpoonInPan, eng::Vec2{230, 320}, eng::Vec2{330, 310}}) {
     SCOPED_TRACE(release.x);
     openWithSamosaFrying();
     dropSpoon(release);

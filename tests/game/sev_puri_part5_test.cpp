@@ -530,6 +530,33 @@ TEST_F(SevPuriPart5Test, TheTwelfthPuriOffersTheNextToppingAndItsPromptCutsThePr
   EXPECT_EQ(topping(0, 1)->opacity(), 255);
 }
 
+TEST_F(SevPuriPart5Test, ALiftWellAfterTheTwelfthServingLeavesTheNextToppingsPromptPlaying) {
+  // The finger that served the twelfth puri stays down past the half second touch is off, then
+  // lifts: the onion's prompt, started by that serving, plays on; a later touch's lift cuts it.
+  ready();
+  trip(0, {0, 1, 2, 3});
+  frames(30);
+  trip(0, {4, 5, 6, 7});
+  frames(30);
+  touchDown(home(0));
+  for (int p = 8; p < 12; ++p) {
+    touchMove(over(p));
+    frames(1);
+  }
+  const unsigned prompt = lastPlay(kTopping[1].prompt);
+  ASSERT_NE(prompt, 0u);
+  seconds(0.6);
+  ASSERT_TRUE(listening());
+  touchUp(over(11));  // heard: touch is back on
+  frames(30);
+  EXPECT_TRUE(audio().isPlaying(prompt));
+  EXPECT_TRUE(callsFor(prompt).size() == 1u);  // its start, and no stop
+  touchDown({600, 600});
+  frames(2);
+  touchUp({600, 600});
+  EXPECT_FALSE(audio().isPlaying(prompt));
+}
+
 // [SECTION] The salt ----------------------------------------------------------------------------
 
 TEST_F(SevPuriPart5Test, TheSaltIsShakenAsSoonAsItTouchesTheMiddleOfThePlate) {

@@ -2,6 +2,7 @@
 // the debug line and the screen capture.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "app/globals.h"
 #include "common/StepScene.h"
@@ -237,6 +238,27 @@ TEST_F(StepFrameTest, EveryTouchEndWritesTheDebugLineWithARunningCount) {
   ASSERT_EQ(logLines.size(), 2u);
   EXPECT_EQ(logLines[0], "pos[0]=Vec2(100.50,200.25);");
   EXPECT_EQ(logLines[1], "pos[1]=Vec2(300.00,400.00);");
+}
+
+TEST_F(StepFrameTest, TheTapOnTheMenuButtonWritesItsLineTooAndTouchGoesOffAsItEnds) {
+  open();
+  logLines.clear();
+  tap({300, 400});
+  const eng::Vec2 menu = at("menu");
+  touchDown(menu);
+  seconds(0.1);
+  EXPECT_TRUE(probe()->touchListener()->isEnabled());  // until this touch ends
+  touchMove(menu + eng::Vec2{5, 0});
+  touchUp(menu + eng::Vec2{5, 0});
+  EXPECT_FALSE(probe()->touchListener()->isEnabled());
+  char line[64];
+  std::snprintf(line, sizeof line, "pos[1]=Vec2(%0.2f,%0.2f);", menu.x + 5, menu.y);
+  ASSERT_EQ(logLines.size(), 2u);
+  EXPECT_EQ(logLines[1], line);
+  // Nothing after it is heard: no further line, no touch reaching the scene.
+  tap({500, 300});
+  EXPECT_EQ(logLines.size(), 2u);
+  EXPECT_EQ(probe()->began.size(), 1u);  // only the first tap
 }
 
 TEST_F(StepFrameTest, TheCameraGivesShutterFeedbackWithoutCapturing) {

@@ -21,9 +21,10 @@ FryingCase paniPuriFrying() {
       .oilAfterGas = {272, 296},
       .oilPoured = {1, 1},
       .pourSound = "effect_camo.mp3",
-      // The stage's own prompt first, cut off at once by the words that ask for the puris.
-      .puriPrompts = {"Potato In Bowl.mp3", "Put The Puri Into the frying Pan.mp3"},
-      .spoonPrompts = {"Stir It properly.mp3", "Put The Puri into Plate From Frying Pan.mp3"},
+      // Only the words that ask for the puris (the table's prompt for the stage would be cut off
+      // in the frame it began).
+      .puriPrompts = {"Put The Puri Into the frying Pan.mp3"},
+      .spoonPrompts = {"Put The Puri into Plate From Frying Pan.mp3"},
       .spoonBackFrames = 48,
       .praiseOnArrival = true,
       .liftHoldFrames = 180,

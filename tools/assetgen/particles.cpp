@@ -65,8 +65,8 @@ Emitter stream(const std::string&) {
 }
 
 // Boiling bubbles over a pan. The game shows this emitter at scale 0.2, so its numbers are five
-// times the size seen on screen: the spread covers the pan's mouth, sparse enough that what
-// cooks underneath (potatoes, puris, samosas) still shows.
+// times the size seen on screen: the spread covers the pan's mouth, the bubbles small and faint
+// enough that what cooks underneath (potatoes, puris, samosas) reads through them.
 Emitter bubbles(const std::string&) {
   Emitter e;
   e.maxParticles = 60;
@@ -79,10 +79,10 @@ Emitter bubbles(const std::string&) {
   e.gravityy = 60;
   e.sourcePositionVariancex = 440;
   e.sourcePositionVariancey = 70;
-  e.startParticleSize = 70;
-  e.startParticleSizeVariance = 40;
-  e.finishParticleSize = 120;
-  e.finishParticleSizeVariance = 40;
+  e.startParticleSize = 50;
+  e.startParticleSizeVariance = 25;
+  e.finishParticleSize = 85;
+  e.finishParticleSizeVariance = 30;
   return e;
 }
 

@@ -46,7 +46,9 @@ bool drawPicture(const Entry& entry, const std::string& outPath, std::string* er
 
 // Pieces shared between the files (positions in cairo units of the current picture).
 void drawSteelPlate(Pic& p, double cx, double cy, double rx, double ry, Col base);
-void drawPuri(Pic& p, double cx, double cy, double rx, double ry, Col base, bool puffed);
+// `outline` is the width of its outline; 0 picks one that suits its size.
+void drawPuri(Pic& p, double cx, double cy, double rx, double ry, Col base, bool puffed,
+              double outline = 0);
 void drawFlatPuri(Pic& p, double cx, double cy, double rx, double ry, Col base);
 void drawSamosa(Pic& p, double cx, double cy, double size, Col base);
 // A heap of pieces: the mound's foot is at baseY; `bits` names the kind of piece (petals,

@@ -315,7 +315,21 @@ void heap(Pic& p) {
 void pool(Pic& p) {
   const Col base = p.c(0, "#3f9b35");
   const Col hi = p.c(1, "#6cc35e");
-  drawPool(p, p.w / 2, p.h / 2, p.w * 0.46, p.h * 0.38, base, hi);
+  const double cx = p.w / 2, cy = p.h / 2, rx = p.w * 0.46, ry = p.h * 0.38;
+  drawPool(p, cx, cy, rx, ry, base, hi);
+  if (p.variant != "chutney") return;
+  // A chutney, not a disc of paint: a swirl through it, and the bits ground into it.
+  cairo_t* cr = p.cr;
+  cairo_new_path(cr);
+  cairo_move_to(cr, cx - rx * 0.55, cy + ry * 0.1);
+  cairo_curve_to(cr, cx - rx * 0.2, cy - ry * 0.45, cx + rx * 0.2, cy + ry * 0.45, cx + rx * 0.55,
+                 cy - ry * 0.05);
+  strokeOnly(cr, alpha(dark(base, 0.3), 0.7), std::max(1.5, ry * 0.12));
+  for (int i = 0; i < 18; ++i) {
+    const double a = p.rng.range(0, 2 * M_PI), r = std::sqrt(p.rng.range(0.02, 0.7));
+    ellipsePath(cr, cx + std::cos(a) * rx * r, cy + std::sin(a) * ry * r, ry * 0.07, ry * 0.05);
+    fillOnly(cr, alpha(i % 3 ? dark(base, 0.45) : light(hi, 0.3), 0.85));
+  }
 }
 
 // A ribbon of sauce waving from x0 to x1 about cy (amplitude amp, 1.75 waves), with a darker
@@ -535,8 +549,10 @@ void puri(Pic& p) {
     return;
   }
   const bool raw = v == "raw";
-  drawPuri(p, cx, cy + p.h * 0.05, p.w * 0.46, p.h * 0.4, p.c(0, raw ? "#f3dfae" : "#e9b44c"),
-           true);
+  // A firm brown outline: the puri keeps its shape under the pan's oil and bubbles.
+  const double rx = p.w * 0.46, ry = p.h * 0.4;
+  drawPuri(p, cx, cy + p.h * 0.05, rx, ry, p.c(0, raw ? "#f3dfae" : "#e9b44c"), true,
+           std::max(1.8, std::min(rx, ry) / 9));
   if (v == "ready") {
     // Filled with green pani through the hole on top.
     ellipsePath(cr, cx, cy - p.h * 0.02, p.w * 0.22, p.h * 0.13);
@@ -708,14 +724,15 @@ void drawBit(Pic& p, const std::string& bits, double x, double y, double s, Col 
   cairo_save(cr);
   cairo_translate(cr, x, y);
   cairo_rotate(cr, rot);
-  if (bits == "petals") {  // a curved onion layer
+  if (bits == "petals") {  // a curved onion layer: purple skin over its pale inside
     cairo_new_path(cr);
-    cairo_arc(cr, 0, s * 0.35, s * 0.55, 1.2 * M_PI, 1.8 * M_PI);
-    cairo_arc_negative(cr, 0, s * 0.45, s * 0.4, 1.75 * M_PI, 1.25 * M_PI);
+    cairo_arc(cr, 0, s * 0.4, s * 0.6, 1.12 * M_PI, 1.88 * M_PI);
+    cairo_arc_negative(cr, 0, s * 0.5, s * 0.36, 1.8 * M_PI, 1.2 * M_PI);
     cairo_close_path(cr);
     paintFlat(cr, c, lw, edge);
-    cairo_arc(cr, 0, s * 0.4, s * 0.47, 1.3 * M_PI, 1.7 * M_PI);
-    strokeOnly(cr, hi, lw);
+    cairo_new_path(cr);
+    cairo_arc(cr, 0, s * 0.46, s * 0.44, 1.22 * M_PI, 1.78 * M_PI);
+    strokeOnly(cr, hi, lw * 1.8);
   } else if (bits == "rings") {  // a chilli ring with seeds
     ellipsePath(cr, 0, 0, s * 0.42, s * 0.36);
     paintFlat(cr, c, lw, edge);
@@ -740,12 +757,20 @@ void drawBit(Pic& p, const std::string& bits, double x, double y, double s, Col 
     cairo_move_to(cr, 0, 0);
     cairo_line_to(cr, s * 0.3, 0);
     strokeOnly(cr, hi, lw);
-  } else if (bits == "chunks") {  // a tomato piece with seeds
-    polygonPath(cr, {{-s * 0.45, s * 0.3}, {0, -s * 0.4}, {s * 0.45, s * 0.3}});
+  } else if (bits == "chunks") {  // a tomato wedge: red skin round a pale pulp with seeds
+    cairo_new_path(cr);
+    cairo_move_to(cr, -s * 0.48, s * 0.2);
+    cairo_curve_to(cr, -s * 0.4, -s * 0.45, s * 0.4, -s * 0.45, s * 0.48, s * 0.2);
+    cairo_close_path(cr);
     paintFlat(cr, c, lw, edge);
+    cairo_new_path(cr);
+    cairo_move_to(cr, -s * 0.32, s * 0.14);
+    cairo_curve_to(cr, -s * 0.26, -s * 0.24, s * 0.26, -s * 0.24, s * 0.32, s * 0.14);
+    cairo_close_path(cr);
+    fillOnly(cr, alpha(hi, 0.9));
     for (int k = -1; k <= 1; ++k) {
-      ellipsePath(cr, k * s * 0.15, s * 0.1, s * 0.06, s * 0.08);
-      fillOnly(cr, hi);
+      ellipsePath(cr, k * s * 0.13, s * 0.0, s * 0.05, s * 0.07);
+      fillOnly(cr, hex("#fff3a0"));
     }
   } else if (bits == "balls") {  // chickpea or pea
     ellipsePath(cr, 0, 0, s * 0.42, s * 0.4);
@@ -787,9 +812,18 @@ void drawHeap(Pic& p, const std::string& bits, double cx, double baseY, double h
   shadow(cr, cx, baseY, halfW, height * 0.12);
   const bool smooth = bits == "powder" || bits == "mash";
   const bool mixed = bits == "mixed" || bits == "bhel" || bits == "filling";
-  // The mound, filled with a colour a little darker than the pieces so gaps read as depth.
-  moundPath(cr, p.rng, cx, baseY, halfW, height, smooth ? 0.05 : 0.12);
-  paintShape(cr, smooth ? base : dark(base, 0.12), lw * 1.1, baseY - height, baseY);
+  // Loose pieces (onion, coriander, tomato, sev, chilli...) are a pile of big pieces, each with
+  // its own outline, over a shadowed hollow a little inside the pile: the pieces make the pile's
+  // edge, so at a glance it is onion or tomato, not a coloured lump.
+  const bool loose = !smooth && !mixed && bits != "crystals";
+  // The mound, filled with a colour darker than the pieces so gaps read as depth.
+  if (loose) {
+    moundPath(cr, p.rng, cx, baseY - height * 0.04, halfW * 0.84, height * 0.78, 0.12);
+    paintFlat(cr, dark(base, 0.38), lw, dark(base, 0.55));
+  } else {
+    moundPath(cr, p.rng, cx, baseY, halfW, height, smooth ? 0.05 : 0.12);
+    paintShape(cr, smooth ? base : dark(base, 0.12), lw * 1.1, baseY - height, baseY);
+  }
   if (smooth) {
     // Speckles and a soft highlight on a powder or mash.
     cairo_save(cr);
@@ -809,14 +843,15 @@ void drawHeap(Pic& p, const std::string& bits, double cx, double baseY, double h
   double s = std::max(7.0, std::min(halfW, height) * (bits == "strands" ? 0.45 : 0.3));
   if (mixed) s *= 0.75;
   if (bits == "crystals") s = 8;  // salt: many small grains
-  const int n = static_cast<int>((halfW * height) / (s * s) * 1.6) + 8;
+  if (loose) s *= 1.45;
+  const int n = static_cast<int>((halfW * height) / (s * s) * (loose ? 2.2 : 1.6)) + 8;
   std::vector<std::string> kinds = {bits};
   if (mixed) kinds = {"grains", "grains", "grains", "cubes", "petals", "leaves", "chunks"};
   for (int i = 0; i < n; ++i) {
     double t = p.rng.uni();
     double yy = baseY - height * (1 - std::sqrt(t)) * 0.95 - s * 0.1;
     double rel = (baseY - yy) / height;  // 0 at the foot, 1 at the top
-    double span = halfW * std::sqrt(std::max(0.0, 1 - rel * rel)) * 0.92;
+    double span = halfW * std::sqrt(std::max(0.0, 1 - rel * rel)) * (loose ? 0.8 : 0.92);
     double xx = cx + p.rng.range(-span, span);
     const std::string& kind = kinds[i % kinds.size()];
     Col c = base, h2 = hi, e = edge;
@@ -835,9 +870,10 @@ void drawHeap(Pic& p, const std::string& bits, double cx, double baseY, double h
   }
 }
 
-void drawPuri(Pic& p, double cx, double cy, double rx, double ry, Col base, bool puffed) {
+void drawPuri(Pic& p, double cx, double cy, double rx, double ry, Col base, bool puffed,
+              double outline) {
   cairo_t* cr = p.cr;
-  const double lw = std::max(1.0, std::min(rx, ry) / 14);
+  const double lw = outline > 0 ? outline : std::max(1.0, std::min(rx, ry) / 14);
   if (puffed) {
     // A round puffed puri seen from the side and above: a dome over a flat rim.
     ellipsePath(cr, cx, cy + ry * 0.35, rx, ry * 0.55);
@@ -877,34 +913,60 @@ void drawFlatPuri(Pic& p, double cx, double cy, double rx, double ry, Col base) 
   gloss(cr, cx - rx * 0.35, cy - ry * 0.4, rx * 0.2, ry * 0.12, 0.4);
 }
 
+namespace {
+// A closed path through the corners whose edges bulge outwards by `puff` of their length (the
+// centre is the point they bulge away from).
+void puffedPath(cairo_t* cr, const std::vector<Pt>& pts, Pt centre, double puff) {
+  cairo_new_path(cr);
+  cairo_move_to(cr, pts[0].x, pts[0].y);
+  for (size_t i = 0; i < pts.size(); ++i) {
+    const Pt a = pts[i], b = pts[(i + 1) % pts.size()];
+    const Pt mid{(a.x + b.x) / 2, (a.y + b.y) / 2};
+    double nx = mid.x - centre.x, ny = mid.y - centre.y;
+    const double n = std::max(1e-6, std::hypot(nx, ny));
+    const double len = std::hypot(b.x - a.x, b.y - a.y);
+    nx = nx / n * len * puff, ny = ny / n * len * puff;
+    cairo_curve_to(cr, a.x + (b.x - a.x) * 0.3 + nx, a.y + (b.y - a.y) * 0.3 + ny,
+                   a.x + (b.x - a.x) * 0.7 + nx, a.y + (b.y - a.y) * 0.7 + ny, b.x, b.y);
+  }
+  cairo_close_path(cr);
+}
+}  // namespace
+
 void drawSamosa(Pic& p, double cx, double cy, double size, Col base) {
   cairo_t* cr = p.cr;
-  const double lw = std::max(1.2, size / 45);
-  const double hw = size * 0.5, hh = size * 0.42;
-  // A plump triangle with a crimped ridge on its right edge.
-  Pt top{cx, cy - hh}, left{cx - hw, cy + hh * 0.8}, right{cx + hw, cy + hh * 0.8};
-  cairo_new_path(cr);
-  cairo_move_to(cr, top.x, top.y);
-  cairo_curve_to(cr, cx + hw * 0.35, cy - hh * 0.5, right.x + 4, right.y - hh * 0.5, right.x,
-                 right.y);
-  cairo_curve_to(cr, cx + hw * 0.4, cy + hh * 1.05, cx - hw * 0.4, cy + hh * 1.05, left.x, left.y);
-  cairo_curve_to(cr, left.x - 4, left.y - hh * 0.5, cx - hw * 0.35, cy - hh * 0.5, top.x, top.y);
-  cairo_close_path(cr);
-  paintShape(cr, base, lw, cy - hh, cy + hh);
-  // Front face, a little lighter.
-  polygonPath(cr, {{top.x + 2, top.y + hh * 0.2},
-                   {cx + hw * 0.55, cy + hh * 0.7},
-                   {cx - hw * 0.25, cy + hh * 0.75}});
-  fillOnly(cr, alpha(light(base, 0.25), 0.7));
-  // Crimps along the right edge.
-  for (int i = 1; i < 7; ++i) {
-    double t = i / 7.0;
-    double x = top.x + (right.x - top.x) * t, y = top.y + (right.y - top.y) * t;
-    cairo_move_to(cr, x - 4, y + 3);
-    cairo_line_to(cr, x + 5, y - 2);
-    strokeOnly(cr, dark(base, 0.4), lw);
+  const double lw = std::max(1.2, size / 40);
+  const double hw = size * 0.5, hh = size * 0.38;
+  // A plump triangular pastry seen a little from above and to the left, standing on its flat
+  // base and wider than it is tall: the face towards the viewer lit, the right one in shade, a
+  // soft ridge from the tip to the near corner of the base, and the sealed seam crimped along
+  // the left edge. Its edges puff out with the filling inside.
+  const Pt tip{cx + hw * 0.04, cy - hh};
+  const Pt left{cx - hw, cy + hh * 0.75};
+  const Pt near{cx + hw * 0.14, cy + hh * 0.98};
+  const Pt right{cx + hw, cy + hh * 0.62};
+  const Pt middle{cx, cy + hh * 0.3};
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  puffedPath(cr, {tip, right, near, left}, middle, 0.07);
+  paintShape(cr, base, lw * 1.4, tip.y, near.y);
+  // The shaded right face.
+  puffedPath(cr, {tip, right, near},
+             Pt{(tip.x + right.x + near.x) / 3, (tip.y + right.y + near.y) / 3}, 0.06);
+  paintFlat(cr, dark(base, 0.18), lw, dark(base, 0.45));
+  // Light on the front face, towards its upper left.
+  puffedPath(cr,
+             {Pt{tip.x - hw * 0.06, tip.y + hh * 0.35}, Pt{near.x - hw * 0.12, near.y - hh * 0.2},
+              Pt{left.x + hw * 0.3, left.y - hh * 0.12}},
+             middle, 0.05);
+  fillOnly(cr, alpha(light(base, 0.22), 0.6));
+  // The crimped seam: short pleats across the left edge.
+  for (int i = 1; i < 8; ++i) {
+    const double t = i / 8.0;
+    const double x = tip.x + (left.x - tip.x) * t - lw * 0.6, y = tip.y + (left.y - tip.y) * t;
+    cairo_move_to(cr, x - lw * 2.0, y - lw * 1.4);
+    cairo_line_to(cr, x + lw * 2.0, y + lw * 0.8);
+    strokeOnly(cr, dark(base, 0.42), lw * 0.9);
   }
-  gloss(cr, cx - hw * 0.25, cy - hh * 0.1, hw * 0.12, hh * 0.22, 0.45);
 }
 
 void addFoodShapes(ShapeTable& t) {

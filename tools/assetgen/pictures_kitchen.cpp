@@ -259,32 +259,50 @@ void stove(Pic& p) {
   }
 }
 
-// A gas knob: its pointer up when off, turned and green when on.
+// A gas knob: its pointer up when off. On, the knob turns green and a gas flame burns over it,
+// a blue crown with orange tongues filling the upper part of the picture, so that a child sees
+// the stove is lit (the pan hides the burner itself).
 void knob(Pic& p) {
   cairo_t* cr = p.cr;
   const bool on = p.variant == "on";
   const Col ring = p.c(0, on ? "#35b24a" : "#e63946");
   const Col face = p.c(1, "#f8f9fa");
+  if (on) {
+    // The knob, smaller, at the foot; the flame over it.
+    const double cx = p.w / 2, cy = p.h * 0.72, r = p.h * 0.26;
+    ellipsePath(cr, cx, cy, r, r);
+    paintShape(cr, ring, p.lw, cy - r, cy + r);
+    ellipsePath(cr, cx, cy, r * 0.68, r * 0.68);
+    paintShape(cr, face, p.lw, cy - r, cy + r);
+    cairo_move_to(cr, cx, cy);
+    cairo_line_to(cr, cx + r * 0.6, cy);
+    strokeOnly(cr, dark(ring, 0.3), r * 0.3);
+    auto tongue = [&](double x, double base, double height, double half, Col fill, Col edge) {
+      cairo_new_path(cr);
+      cairo_move_to(cr, x - half, base);
+      cairo_curve_to(cr, x - half * 1.2, base - height * 0.45, x - half * 0.2, base - height * 0.7,
+                     x, base - height);
+      cairo_curve_to(cr, x + half * 0.2, base - height * 0.7, x + half * 1.2, base - height * 0.45,
+                     x + half, base);
+      cairo_close_path(cr);
+      paintFlat(cr, fill, 1.4, edge);
+    };
+    const double base = cy - r * 0.7;
+    // Outer orange tongues, the tall middle one, then the blue heart.
+    tongue(cx - p.w * 0.2, base, p.h * 0.34, p.w * 0.11, hex("#ff9f1c"), hex("#e85d04"));
+    tongue(cx + p.w * 0.2, base, p.h * 0.34, p.w * 0.11, hex("#ff9f1c"), hex("#e85d04"));
+    tongue(cx, base, p.h * 0.5, p.w * 0.16, hex("#ffb703"), hex("#e85d04"));
+    tongue(cx, base, p.h * 0.26, p.w * 0.09, hex("#4cc9f0"), hex("#1d6fa5"));
+    return;
+  }
   const double cx = p.w / 2, cy = p.h / 2, r = std::min(p.w, p.h) / 2 - 2;
   ellipsePath(cr, cx, cy, r, r);
   paintShape(cr, ring, p.lw, cy - r, cy + r);
   ellipsePath(cr, cx, cy, r * 0.72, r * 0.72);
   paintShape(cr, face, p.lw, cy - r, cy + r);
-  const double a = on ? 0.0 : -M_PI / 2;  // pointer angle
   cairo_move_to(cr, cx, cy);
-  cairo_line_to(cr, cx + std::cos(a) * r * 0.62, cy + std::sin(a) * r * 0.62);
+  cairo_line_to(cr, cx, cy - r * 0.62);
   strokeOnly(cr, dark(ring, 0.3), r * 0.22);
-  if (on) {
-    // A tiny flame on the knob.
-    cairo_new_path(cr);
-    cairo_move_to(cr, cx - r * 0.1, cy + r * 0.45);
-    cairo_curve_to(cr, cx - r * 0.35, cy + r * 0.2, cx - r * 0.1, cy - r * 0.1, cx - r * 0.12,
-                   cy - r * 0.35);
-    cairo_curve_to(cr, cx + r * 0.2, cy - r * 0.05, cx + r * 0.25, cy + r * 0.25, cx - r * 0.1,
-                   cy + r * 0.45);
-    cairo_close_path(cr);
-    paintFlat(cr, hex("#ff9f1c"), 1.2, hex("#e85d04"));
-  }
   gloss(cr, cx - r * 0.3, cy - r * 0.4, r * 0.22, r * 0.12, 0.6);
 }
 
@@ -526,15 +544,15 @@ void ladle(Pic& p) {
 }
 
 // A Y-shaped peeler standing upright: an orange handle on top, two steel arms and the blade
-// across between them at the middle of the picture, which is where the game lays it on the
-// potato. Below the blade the picture is empty, and between the arms the potato shows through,
-// so the skin coming off stays in sight while the peeler works.
+// across between them, 81 below the top. The game puts the picture's centre on the potato's,
+// so the blade scrapes along the potato's top edge and the arms and handle stand above it.
+// Below the blade the picture is empty: the potato, its skin coming off, shows whole.
 void peeler(Pic& p) {
   cairo_t* cr = p.cr;
   const Col grip = p.c(0, "#ff8a1f");
   const Col steel = p.c(1, "#dfe4ea");
-  const double w = p.w, h = p.h;
-  const double bladeY = h * 0.5, forkY = h * 0.34;
+  const double w = p.w;
+  const double bladeY = 81, forkY = 48;
   // The arms, outlined: from the handle's foot out to both ends of the blade.
   for (int pass = 0; pass < 2; ++pass) {
     for (int side : {-1, 1}) {
@@ -551,9 +569,9 @@ void peeler(Pic& p) {
   cairo_line_to(cr, w * 0.86, bladeY + 0.5);
   strokeOnly(cr, kSteelDark, 1.5);
   // The handle.
-  roundRectPath(cr, w * 0.32, h * 0.02, w * 0.36, forkY - h * 0.02 + 2, w * 0.18);
+  roundRectPath(cr, w * 0.32, 3, w * 0.36, forkY - 1, w * 0.18);
   paintShape(cr, grip, p.lw * 1.2, 0, forkY);
-  ellipsePath(cr, w * 0.5, h * 0.08, w * 0.07, w * 0.07);
+  ellipsePath(cr, w * 0.5, 13, w * 0.07, w * 0.07);
   paintFlat(cr, dark(grip, 0.3), p.lw * 0.6);
 }
 

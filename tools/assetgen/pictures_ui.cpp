@@ -664,8 +664,9 @@ void ringTexture(Pic& p) {
   cairo_t* cr = p.cr;
   const double cx = p.w / 2, cy = p.h / 2, r = std::min(p.w, p.h) / 2 - 3;
   ellipsePath(cr, cx, cy, r, r);
-  paintFlat(cr, Col{1, 1, 1, 0.22}, 4, Col{1, 1, 1, 0.95});
-  gloss(cr, cx - r * 0.35, cy - r * 0.38, r * 0.25, r * 0.16, 0.9);
+  // A thin rim and a clear middle: what fries under a bubble shows through it.
+  paintFlat(cr, Col{1, 1, 1, 0.06}, 2.5, Col{1, 1, 1, 0.9});
+  gloss(cr, cx - r * 0.35, cy - r * 0.38, r * 0.2, r * 0.12, 0.8);
 }
 
 void bitTexture(Pic& p) {
