@@ -6,6 +6,7 @@
 
 #include "app/AppActivity.h"
 #include "app/AppDelegate.h"
+#include "app/VoiceLanguage.h"
 #include "desktop/activity.h"
 #include "desktop/frame_pacer.h"
 #include "desktop/monkey.h"
@@ -19,6 +20,7 @@
 #include "engine/paths.h"
 #include "engine/sdl/open_url.h"
 #include "engine/sdl/platform.h"
+#include "engine/voices.h"
 
 #ifdef __GLIBC__
 #include <malloc.h>  // Required for: mallopt
@@ -90,6 +92,8 @@ int main(int argc, char** argv) {
   stats.attach(director);
   if (!warning.empty()) eng::logWarning("%s", warning.c_str());
   eng::logDebug("assets from %s", eng::assetDirectory().c_str());
+  // Before the player opens: it decodes the clips of this language ahead.
+  applyVoiceLanguage(opts.language, director.store(), systemVoiceLanguage(std::getenv));
   eng::sdl::PlatformOptions popts;
   popts.width = opts.width;
   popts.height = opts.height;
@@ -103,6 +107,7 @@ int main(int argc, char** argv) {
   platform.attach(director);
   // A picture that cannot be used shows as a placeholder of the size the game expects.
   director.textures().setExpectedSizes(manifestPictureSizes());
+  director.setAudio(std::make_unique<eng::SpokenAudio>(director.takeAudio(), eng::voices()));
   if (trace.isOpen())
     director.setAudio(std::make_unique<TracingAudio>(director.takeAudio(), trace));
   // A scene change leaves pictures no one shows any more: let them go.

@@ -83,6 +83,8 @@ const char* usage() {
          "                        draws on the processor, else SDL's own choice)\n"
          "  --decoder-threads N   threads that decode pictures ahead of their first frame\n"
          "                        (default: a few in a window, none headless)\n"
+         "  --language CODE       speak this language from now on (kept): en hi mr gu\n"
+         "                        bn ta te kn ml pa; default: the system's language\n"
          "  --plain-drawing       the software renderer blends and scales every picture on every\n"
          "                        frame (its pixels are the same; to compare screenshots)\n";
 }
@@ -200,6 +202,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         return std::nullopt;
       }
       o.decoderThreads = static_cast<int>(n);
+    } else if (a == "--language") {
+      if (!value(&o.language)) return std::nullopt;
     } else if (a == "--plain-drawing") {
       o.plainDrawing = true;
     } else if (a == "--renderer") {

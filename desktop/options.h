@@ -33,6 +33,7 @@ struct Options {
   std::string renderer;            // "software" or "opengl"; empty: the one that suits the machine
   int decoderThreads = -1;         // threads decoding pictures ahead; -1: a window's usual number
   bool plainDrawing = false;       // the software renderer draws without its short ways
+  std::string language;            // the voice's language (kept); the system's when empty
 };
 
 // Parses argv. On a bad or unknown argument returns nothing and fills *error; --help gives an

@@ -4,6 +4,7 @@
 
 #include "engine/event_dispatch.h"
 #include "engine/log.h"
+#include "engine/voices.h"
 
 Trace::Trace(const std::string& path) {
   if (path.empty()) return;
@@ -77,7 +78,11 @@ void TracingAudio::setMusicVolume(float v) {
 unsigned TracingAudio::playEffect(const std::string& file, bool loop, float pitch, float pan,
                                   float gain) {
   const unsigned id = inner_->playEffect(file, loop, pitch, pan, gain);
-  trace_.write("sound", {{"file", file}, {"id", id}, {"channel", "effect"}, {"loop", loop}});
+  nlohmann::json fields = {{"file", file}, {"id", id}, {"channel", "effect"}, {"loop", loop}};
+  // A spoken clip says in which language it was heard.
+  const std::string language = eng::voices().resolve(file).language;
+  if (!language.empty()) fields["language"] = language;
+  trace_.write("sound", fields);
   return id;
 }
 

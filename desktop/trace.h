@@ -2,8 +2,9 @@
 //
 //   {"t":2.0167,"frame":121,"event":"scene","name":"LevelScreen"}
 //
-// Events: scene (name), music (file, loop), sound (file, id, channel "effect"), stop (id),
-// stopAll, pauseAll, resumeAll, pauseMusic, resumeMusic, musicVolume / effectsVolume (value),
+// Events: scene (name), music (file, loop), sound (file, id, channel "effect"; language for a
+// spoken clip, "hi"), stop (id), stopAll, pauseAll, resumeAll, pauseMusic, resumeMusic,
+// musicVolume / effectsVolume (value),
 // touchListener (enabled), dispatch (enabled), touch (phase, x, y in the screen layer's units),
 // key (code), activity (method, args), log (level, line), screenshot (file), end.
 #pragma once

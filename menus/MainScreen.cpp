@@ -1,6 +1,7 @@
 #include "menus/MainScreen.h"
 
 #include "app/BridgeClass.h"
+#include "app/VoiceLanguage.h"
 #include "app/globals.h"
 #include "common/helpers.h"
 #include "common/layout.h"
@@ -11,6 +12,11 @@
 #include "menus/LevelScreen.h"
 
 using namespace eng;
+
+namespace {
+// How long a parent holds the title to switch the voice's language.
+constexpr float kTitleHoldSeconds = 3;
+}  // namespace
 
 RefPtr<Scene> MainScreen::createScene() { return makeScene<MainScreen>("MainScreen"); }
 
@@ -126,6 +132,10 @@ bool MainScreen::onTouchBegan(Touch* touch) {
     soundTapped();
   } else if (title->opacity() == 255 && title->boundingBox().containsPoint(p)) {
     titleTapped();
+    // A child taps; only a finger held still on the title, long after the tap's reaction,
+    // switches the language.
+    touchOnTitle = true;
+    scheduleOnce([this](float) { titleHeld(); }, kTitleHoldSeconds, "titleHeld");
   } else if (cart->boundingBox().containsPoint(p)) {
     if (leftTyre->numberOfRunningActions() == 0) {
       leftTyre->runAction(RotateBy::create(5, 360));
@@ -135,9 +145,16 @@ bool MainScreen::onTouchBegan(Touch* touch) {
   return true;
 }
 
-void MainScreen::onTouchMoved(Touch* touch) { touchPoint = convertToNodeSpace(touch->location); }
+void MainScreen::onTouchMoved(Touch* touch) {
+  touchPoint = convertToNodeSpace(touch->location);
+  if (touchOnTitle && !title->boundingBox().containsPoint(touchPoint)) touchOnTitle = false;
+}
 
-void MainScreen::onTouchEnded(Touch* touch) { touchPoint = convertToNodeSpace(touch->location); }
+void MainScreen::onTouchEnded(Touch* touch) {
+  touchPoint = convertToNodeSpace(touch->location);
+  touchOnTitle = false;
+  unschedule("titleHeld");
+}
 
 void MainScreen::onKeyReleased(int code) {
   if (code != kKeyBack || background->numberOfRunningActions() > 0) return;
@@ -173,6 +190,15 @@ void MainScreen::soundTapped() {
     audio.setMusicVolume(0.5f);
     audio.setEffectsVolume(1.0f);
   }
+}
+
+void MainScreen::titleHeld() {
+  if (!touchOnTitle) return;
+  touchOnTitle = false;
+  switchVoiceLanguage(Director::instance()->store());
+  // The new language says so at once.
+  setParticle(this, title->position(), false);
+  playSFX("Appreciation2.mp3");
 }
 
 void MainScreen::titleTapped() {

@@ -1,5 +1,6 @@
 // The first screen: the title drops in, the cart rolls in with its buttons, and everything
-// wobbles gently. Play opens the dish carousel; the back key quits.
+// wobbles gently. Play opens the dish carousel; the back key quits. A parent who holds the title
+// for three seconds switches the game's voice to the next language.
 #pragma once
 
 #include "engine/node.h"
@@ -24,6 +25,8 @@ class MainScreen : public MenuLayer {
   void playTapped();
   void soundTapped();
   void titleTapped();
+  // The finger has stayed on the title since it came down: the next language speaks.
+  void titleHeld();
 
   eng::Sprite* background = nullptr;
   eng::Sprite* title = nullptr;
@@ -35,6 +38,7 @@ class MainScreen : public MenuLayer {
   eng::Sprite* share = nullptr;
   eng::Sprite* sound = nullptr;
   eng::Vec2 touchPoint;
+  bool touchOnTitle = false;  // the touch now down began on the title and has not left it
 };
 
 // Flushes the store and ends the program (status 0).

@@ -11,6 +11,7 @@ packages=(
   libmpg123-dev  # sound effects decoded ahead, off the mixer's lock
   zlib1g-dev
   espeak-ng sox libsox-fmt-mp3 lame
+  festival festvox-us-slt-hts festival-hi festival-mr festival-te  # the voices (assetgen)
   xvfb xauth imagemagick
   gnuplot-nox  # tools/plot-stats
   dpkg-dev desktop-file-utils appstream  # the Debian package, the launcher and metainfo checks

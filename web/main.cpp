@@ -35,12 +35,14 @@
 #include <vector>
 
 #include "app/AppDelegate.h"
+#include "app/VoiceLanguage.h"
 #include "desktop/options.h"
 #include "desktop/run_loop.h"
 #include "desktop/trace.h"
 #include "engine/director.h"
 #include "engine/log.h"
 #include "engine/paths.h"
+#include "engine/voices.h"
 #include "engine/web/platform.h"
 #include "engine/web/storage.h"
 #include "web/activity.h"
@@ -51,6 +53,20 @@ EM_JS(void, pageReport, (const char* event, const char* fields), {
   if (Module['onGameEvent'])
     Module['onGameEvent'](UTF8ToString(event), JSON.parse(UTF8ToString(fields)));
 });
+
+// navigator.languages as a LANGUAGE list ("hi-IN:en-US"), most wanted first.
+EM_JS(void, browserLanguagesJs, (char* out, int size), {
+  var list = (navigator.languages && navigator.languages.length) ? navigator.languages
+                                                                 : [navigator.language || ""];
+  stringToUTF8(list.join(":"), out, size);
+});
+
+const char* browserLanguages(const char* variable) {
+  static char list[512];
+  if (std::string(variable) != "LANGUAGE") return nullptr;
+  if (!list[0]) browserLanguagesJs(list, sizeof list);
+  return list;
+}
 
 void report(const char* event, const nlohmann::json& fields = nlohmann::json::object()) {
   pageReport(event, fields.dump().c_str());
@@ -260,6 +276,8 @@ void launch() {
     report("scene", {{"name", scene->name()}, {"t", g.director.time()}});
   };
 
+  // The browser's languages, in the order the user prefers them, are the system's.
+  applyVoiceLanguage(g.opts.language, g.director.store(), systemVoiceLanguage(browserLanguages));
   eng::web::PlatformOptions popts;
   popts.mute = g.opts.mute;
   g.platform = std::make_unique<eng::web::Platform>(popts);
@@ -269,6 +287,7 @@ void launch() {
   }
   g.platform->attach(g.director);
   expectPictures(*g.platform);
+  g.director.setAudio(std::make_unique<eng::SpokenAudio>(g.director.takeAudio(), eng::voices()));
   if (g.trace->isOpen())
     g.director.setAudio(std::make_unique<TracingAudio>(g.director.takeAudio(), *g.trace));
   // A scene change leaves pictures no one shows any more: let them go.

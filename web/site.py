@@ -5,7 +5,8 @@ service worker with the list of every file it keeps for playing offline.
   site.py pack ASSET_DIR DIST_DIR
       pack-first.bin: what the main screen draws (its pictures, every particle file and the
       particles' pictures) and pictures-later.json, the size of each picture still to come;
-      pack-rest.bin: every other picture; pack.js: where each file lies in which part.
+      pack-rest.bin: every other picture; pack.js: where each file lies in which part. Small
+      files in the pack's folders (each language's index of its voices) go in the first part.
   site.py finish DIST_DIR ICON_DIR SW_TEMPLATE
       icons/ from the game's icon, manifest.webmanifest, and sw.js: the template with the list of
       the folder's files and their SHA-256, and a version made of them. Files that no longer
@@ -55,11 +56,16 @@ def pack(asset_dir, dist):
     os.makedirs(dist, exist_ok=True)
     names = sorted(n for n in os.listdir(asset_dir)
                    if n.endswith((".png", ".plist")) and n != "chaatcart-icon.png")
+    # Small files of the pack's folders (each language's index of its spoken clips): first too.
+    extras = sorted(os.path.relpath(os.path.join(root, n), asset_dir).replace(os.sep, "/")
+                    for root, _, files in os.walk(asset_dir) if root != asset_dir
+                    for n in files if not n.endswith((".mp3", ".png", ".plist")))
     missing = [n for n in FIRST_PICTURES if n not in names]
     if missing:
         raise SystemExit(f"site.py: the main screen's pictures are not in the pack: {missing}")
     first = [n for n in names
              if n in FIRST_PICTURES or n.endswith(".plist") or n.startswith("particle_")]
+    first += extras
     rest = [n for n in names if n not in first]
     later = {n: list(png_size(os.path.join(asset_dir, n))) for n in rest if n.endswith(".png")}
     contents = {"first": [(n, open(os.path.join(asset_dir, n), "rb").read()) for n in first],
@@ -141,10 +147,12 @@ def finish(dist, icon_dir, template):
             if rel == "sw.js":
                 continue
             path = os.path.join(root, name)
-            # Every file belongs to the game as a whole; a language's voices could be a group of
-            # their own, fetched into the cache when that language is chosen.
+            # Each language's spoken clips are a group of their own ("voices-hi"); the rest is
+            # the game's.
+            parts = rel.split("/")
+            group = f"voices-{parts[2]}" if parts[:2] == ["sounds", "voices"] else "game"
             files.append({"url": rel, "size": os.path.getsize(path), "sha256": sha256(path),
-                          "group": "game"})
+                          "group": group})
     files.sort(key=lambda f: f["url"])
     version = hashlib.sha256(
         "".join(f"{f['url']} {f['sha256']}\n" for f in files).encode()).hexdigest()[:16]

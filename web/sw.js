@@ -29,7 +29,9 @@ async function install() {
   const cache = await caches.open(kCache);
   try {
     // Files already kept from an earlier try of this same version are checked again, not fetched.
-    const files = kList.files.filter((f) => f.group === 'game');
+    // Every group is kept: the game's and each language's voices (a language's group could
+    // instead be fetched into this cache when the child's language is chosen).
+    const files = kList.files;
     for (let i = 0; i < files.length; i += 8) {
       await Promise.all(files.slice(i, i + 8).map(async (file) => {
         const kept = await cache.match(file.url);

@@ -10,6 +10,7 @@
 #include "engine/log.h"
 #include "engine/paths.h"
 #include "engine/sdl/sound_decoder.h"
+#include "engine/voices.h"
 
 namespace eng::sdl {
 
@@ -66,7 +67,9 @@ bool SdlAudio::openDevice() {
   MixerFormat format;
   if (aheadBytes_ > 0 && Mix_QuerySpec(&format.frequency, &format.format, &format.channels) != 0) {
     ahead_ = std::make_unique<SoundDecoder>(format, aheadBytes_);
-    for (const std::string& file : SoundDecoder::soundsIn(assetDirectory())) ahead_->request(file);
+    // A spoken clip is decoded ahead in the language it will be spoken in.
+    for (const std::string& file : SoundDecoder::soundsIn(assetDirectory()))
+      ahead_->request(voices().resolve(file).file);
   }
   return true;
 }

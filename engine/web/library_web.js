@@ -31,7 +31,9 @@ var LibraryChaatCartWeb = {
         CCAudio.buffers[name] = buffer;
         calls.forEach(function(call) { call(buffer); });
       };
-      fetch(CCAudio.url + encodeURIComponent(name))
+      // A spoken clip is in its language's folder ("voices/hi/Cut The Onion.mp3"): each part of
+      // the path is escaped, the slashes stay.
+      fetch(CCAudio.url + name.split('/').map(encodeURIComponent).join('/'))
           .then(function(r) {
             if (!r.ok) throw new Error('HTTP ' + r.status);
             return r.arrayBuffer();

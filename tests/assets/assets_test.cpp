@@ -15,6 +15,7 @@
 #include "tools/assetgen/particles.h"
 #include "tools/assetgen/scan.h"
 #include "tools/assetgen/sounds.h"
+#include "tools/assetgen/voices.h"
 
 namespace {
 
@@ -383,7 +384,7 @@ TEST(AssetsParticles, EffectsEndTheWayTheGameUsesThem) {
 // ---------------------------------------------------------------------------------------------
 // Sounds
 
-TEST(AssetsSounds, VoicePromptsSayTheirOwnFileName) {
+TEST(AssetsSounds, EverySoundRowIsWrittenByLameAndVoicesSpeakTheTablesEnglish) {
   int voices = 0;
   for (const Entry& e : manifest()) {
     if (e.kind != Kind::Sound) continue;
@@ -397,9 +398,11 @@ TEST(AssetsSounds, VoicePromptsSayTheirOwnFileName) {
     EXPECT_EQ(cmds.back().back(), "/out/" + e.name) << e.name;
     if (e.shape == "voice") {
       ++voices;
-      ASSERT_EQ(cmds.front().front(), "espeak-ng") << e.name;
-      const std::string words = e.name.substr(0, e.name.size() - 4);
-      EXPECT_EQ(cmds.front().back(), words) << e.name;
+      // The English voice (voices_test.cpp checks every language).
+      ASSERT_EQ(cmds.front().front(), "festival") << e.name;
+      const std::string words = assetgen::spokenWords(e.name, "en");
+      ASSERT_FALSE(words.empty()) << e.name;
+      EXPECT_NE(cmds.front().back().find("\"" + words + "\""), std::string::npos) << e.name;
     }
   }
   EXPECT_GE(voices, 40);

@@ -1,6 +1,8 @@
 // The main screen: entrance, buttons, busy flags, the engine-wide input switch and quitting.
+#include "app/VoiceLanguage.h"
 #include "app/globals.h"
 #include "engine/particle_system.h"
+#include "engine/voices.h"
 #include "support/game_fixture.h"
 
 namespace game::testing {
@@ -159,6 +161,45 @@ TEST_F(MainScreenTest, TheCartRollsItsTyresAgainOnlyWhenTheyStand) {
   tap(at("cart") + eng::Vec2{190, 150});  // the cart body, clear of the buttons
   frames(1);
   EXPECT_EQ(tyre->numberOfRunningActions(), 1);
+}
+
+// A parent's switch: the title held for three seconds; a child's taps, a shorter hold or a finger
+// that slides off the title leave the language alone.
+TEST_F(MainScreenTest, HoldingTheTitleThreeSecondsSwitchesTheLanguageAndKeepsIt) {
+  open();
+  eng::voices().setLanguage("en");
+  const eng::Vec2 onTitle = at("title") - eng::Vec2{0, 60};
+  struct Case {
+    const char* what;
+    double holdSeconds;
+    bool slidesOff;
+    const char* speaks;
+  } cases[] = {
+      {"a tap", 0, false, "en"},
+      {"a hold of 2.9 s", 2.9, false, "en"},
+      {"a hold that slides off the title", 3.5, true, "en"},
+      {"a hold of 3 s", 3.1, false, "hi"},
+      {"another hold of 3 s", 3.1, false, "mr"},
+  };
+  for (const Case& c : cases) {
+    seconds(2.2);  // the title's last reaction is over
+    newEffects();
+    touchDown(onTitle);
+    if (c.slidesOff) {
+      seconds(0.5);
+      touchMove(onTitle + eng::Vec2{0, 600});
+      seconds(c.holdSeconds - 0.5);
+    } else {
+      seconds(c.holdSeconds);
+    }
+    touchUp(onTitle);
+    EXPECT_EQ(eng::voices().language(), c.speaks) << c.what;
+    const std::vector<std::string> heard = newEffects();
+    const bool praised = std::find(heard.begin(), heard.end(), "Appreciation2.mp3") != heard.end();
+    EXPECT_EQ(praised, std::string(c.speaks) != "en") << c.what << ": the new language says so";
+  }
+  EXPECT_EQ(director.store().getString(kVoiceLanguageKey), "mr");
+  eng::voices().setLanguage("en");
 }
 
 TEST_F(MainScreenTest, TheBackKeyFlushesTheStoreAndEndsTheProgram) {

@@ -1,21 +1,25 @@
 // assetgen: writes the placeholder asset pack (every picture, sound and particle file that
 // manifest.tsv lists) into one folder.
 //
-//   assetgen --out DIR [--manifest FILE] [--jobs N] [--only NAME]... [--sheet FILE]
+//   assetgen --out DIR [--manifest FILE] [--jobs N] [--only NAME]... [--sheet FILE] [--cache DIR]
 //   assetgen --icons DIR --icon-name NAME [--manifest FILE]
 //
 // The second form draws the game's icon (the app_icon row) at every launcher size, into an icon
 // theme's folders: DIR/16x16/apps/NAME.png ... DIR/512x512/apps/NAME.png.
-// Pictures are drawn with cairo, particle files written directly, sounds made by espeak-ng,
-// sox and lame, all jobs spread over N threads. Every random choice is seeded from the file
-// name, so two runs write the same pack.
+// Pictures are drawn with cairo, particle files written directly, sounds made by Festival,
+// espeak-ng, sox and lame, all jobs spread over N threads. Spoken clips are made in every
+// language of the voice table (voices.h) into DIR/voices/<code>/; with --cache, a clip whose
+// words and programs are the same as last time is kept, not spoken again. Every random choice is
+// seeded from the file name, so two runs write the same pack.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
+#include <sstream>
 #include <thread>
 
 #include "manifest.h"
@@ -24,6 +28,7 @@
 #include "run.h"
 #include "sheet.h"
 #include "sounds.h"
+#include "voices.h"
 
 namespace fs = std::filesystem;
 using namespace assetgen;
@@ -38,12 +43,13 @@ struct Options {
   std::string sheet;
   std::string icons;
   std::string iconName;
+  std::string cache;  // remembers what each spoken clip was made from
 };
 
 void usage() {
   std::fprintf(stderr,
                "usage: assetgen --out DIR [--manifest FILE] [--jobs N] [--only NAME]... "
-               "[--sheet FILE]\n"
+               "[--sheet FILE] [--cache DIR]\n"
                "       assetgen --icons DIR --icon-name NAME [--manifest FILE]\n");
 }
 
@@ -62,6 +68,8 @@ bool parseArgs(int argc, char** argv, Options* o) {
       if (!value(&o->manifest)) return false;
     } else if (a == "--sheet") {
       if (!value(&o->sheet)) return false;
+    } else if (a == "--cache") {
+      if (!value(&o->cache)) return false;
     } else if (a == "--icons") {
       if (!value(&o->icons)) return false;
     } else if (a == "--icon-name") {
@@ -163,6 +171,147 @@ bool makeSound(const Entry& e, const std::string& tmpDir, const std::string& out
   return true;
 }
 
+// What a spoken clip is made from: its programs and their arguments, with the job's own
+// temporary names left out. The same key means the same clip.
+std::string clipKey(const std::vector<Command>& cmds) {
+  std::string key = "assetgen voice 1\n";
+  for (const Command& c : cmds) {
+    for (const std::string& w : c) key += w + "\x1f";
+    key += "\n";
+  }
+  return key;
+}
+
+std::string readText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The language spoken where its synthesiser is missing: espeak-ng's voice for it.
+VoiceLanguage withEspeak(const VoiceLanguage& lang) {
+  VoiceLanguage l = lang;
+  l.synth = Synth::Espeak;
+  l.voice = (lang.code == "en" ? "en-us" : lang.code) + "+f3";
+  l.tempo = 1;
+  l.pitchCents = 0;
+  return l;
+}
+
+// One spoken clip in one language, into DIR/voices/<code>/; English is also the clip at the top
+// of the pack. Kept as it is when the cache says it was made from the same words and programs.
+struct VoiceClip {
+  const Entry* entry = nullptr;
+  const VoiceLanguage* lang = nullptr;
+  std::string where;  // the row, for messages
+  std::string words, raw, part;
+  std::vector<Command> cmds;
+  std::string key;
+  fs::path target, keyFile;
+  bool kept = false;     // the pack's clip was made from the same key: nothing to do
+  bool batched = false;  // its words were spoken by its language's Festival run
+};
+
+bool planVoice(const Entry& e, const VoiceLanguage& lang, const std::string& tmpDir,
+               const Options& opt, const std::string& jobName, VoiceClip* clip,
+               std::string* error) {
+  clip->entry = &e;
+  clip->lang = &lang;
+  clip->target = fs::path(opt.out) / "voices" / lang.code / e.name;
+  const std::string stem = tmpDir + "/" + jobName;
+  clip->words = spokenWords(e.name, lang.code);
+  clip->raw = stem + "-raw.wav";
+  clip->part = stem + "-out.mp3";
+  std::vector<Command> keyCmds;
+  if (!voiceCommands(e, lang, stem, clip->part, &clip->cmds, error) ||
+      !voiceCommands(e, lang, "@tmp", "@out", &keyCmds, error))
+    return false;
+  clip->key = clipKey(keyCmds);
+  if (!opt.cache.empty()) clip->keyFile = fs::path(opt.cache) / lang.code / (e.name + ".key");
+  std::error_code ec;
+  clip->kept = !clip->keyFile.empty() && fs::is_regular_file(clip->target, ec) &&
+               fs::is_regular_file(clip->keyFile, ec) && readText(clip->keyFile) == clip->key;
+  return true;
+}
+
+bool makeVoice(const VoiceClip& clip, const Options& opt, std::string* error) {
+  std::error_code ec;
+  if (!clip.kept) {
+    const std::string log = clip.part + ".log";
+    for (size_t i = clip.batched ? 1 : 0; i < clip.cmds.size(); ++i) {
+      if (!runProgram(clip.cmds[i], log, error)) return false;
+    }
+    fs::rename(clip.part, clip.target, ec);
+    if (ec) {
+      *error = "cannot move the clip into place: " + ec.message();
+      return false;
+    }
+    if (!clip.keyFile.empty()) {
+      fs::create_directories(clip.keyFile.parent_path(), ec);
+      if (!writeFile(clip.keyFile.string(), clip.key, error)) return false;
+    }
+  }
+  if (clip.lang->code == voiceLanguages().front().code) {
+    fs::copy_file(clip.target, fs::path(opt.out) / clip.entry->name,
+                  fs::copy_options::overwrite_existing, ec);
+    if (ec) {
+      *error = "cannot copy the English clip to the top of the pack: " + ec.message();
+      return false;
+    }
+  }
+  return true;
+}
+
+// Festival loads its voice for each run, which takes longer than a clip: the clips of one
+// Festival language that must be spoken share runs, a few at a time so the runs go in parallel.
+std::vector<std::function<bool(std::string*)>> festivalRuns(std::vector<VoiceClip>& clips,
+                                                            const std::string& tmpDir) {
+  constexpr size_t kClipsPerRun = 12;
+  std::map<const VoiceLanguage*, std::vector<VoiceClip*>> waiting;
+  for (VoiceClip& c : clips) {
+    if (!c.kept && c.lang->synth == Synth::Festival) waiting[c.lang].push_back(&c);
+  }
+  std::vector<std::function<bool(std::string*)>> runs;
+  int n = 0;
+  for (auto& [lang, list] : waiting) {
+    for (size_t from = 0; from < list.size(); from += kClipsPerRun) {
+      std::vector<std::pair<std::string, std::string>> said;
+      std::string names;
+      for (size_t i = from; i < std::min(list.size(), from + kClipsPerRun); ++i) {
+        said.emplace_back(list[i]->words, list[i]->raw);
+        list[i]->batched = true;
+        names += (names.empty() ? "" : ", ") + list[i]->entry->name;
+      }
+      const Command cmd = festivalCommand(*lang, said);
+      const std::string log = tmpDir + "/festival-" + std::to_string(n++) + ".log";
+      const std::string what = lang->name + " (" + names + "): ";
+      runs.push_back([cmd, log, what](std::string* err) {
+        const bool ok = runProgram(cmd, log, err);
+        if (!ok) *err = what + *err;
+        return ok;
+      });
+    }
+  }
+  return runs;
+}
+
+// DIR/voices/<code>/index.txt: the clips each language's folder holds, one a line (the game reads
+// it to know which clips are spoken, and in which languages).
+bool writeVoiceIndexes(const std::vector<Entry>& entries, const std::string& outDir,
+                       std::string* error) {
+  for (const VoiceLanguage& lang : voiceLanguages()) {
+    const fs::path dir = fs::path(outDir) / "voices" / lang.code;
+    std::string index;
+    for (const Entry& e : entries) {
+      std::error_code ec;
+      if (isSpoken(e) && fs::is_regular_file(dir / e.name, ec)) index += e.name + "\n";
+    }
+    if (!writeFile((dir / "index.txt").string(), index, error)) return false;
+  }
+  return true;
+}
+
 // The sizes a desktop's menus, docks and window lists look for in the hicolor theme.
 constexpr int kIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256, 512};
 
@@ -235,8 +384,23 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  // Each language in the voice it is meant to have, or in espeak-ng's where that is missing.
+  const bool soundTools = onPath("espeak-ng") && onPath("sox") && onPath("lame");
+  std::vector<VoiceLanguage> spokenIn;
+  for (const VoiceLanguage& lang : voiceLanguages()) {
+    bool there = true;
+    for (const std::string& p : programsFor(lang)) there = there && onPath(p);
+    spokenIn.push_back(there ? lang : withEspeak(lang));
+    if (!there && soundTools) {
+      std::fprintf(stderr, "assetgen: %s is missing: %s is spoken by espeak-ng instead\n",
+                   programsFor(lang).front().c_str(), lang.name.c_str());
+    }
+    fs::create_directories(fs::path(opt.out) / "voices" / lang.code, ec);
+  }
+
   // Sounds first: they wait on other programs, so they start while pictures are drawn.
   std::vector<std::function<bool(std::string*)>> jobs;
+  std::vector<VoiceClip> voiceClips;
   int counts[4] = {0, 0, 0, 0};
   for (int pass = 0; pass < 2; ++pass) {
     for (size_t i = 0; i < entries.size(); ++i) {
@@ -248,6 +412,19 @@ int main(int argc, char** argv) {
       ++counts[static_cast<int>(e.kind)];
       switch (e.kind) {
         case Kind::Sound:
+          if (isSpoken(e) && soundTools) {
+            for (const VoiceLanguage& lang : spokenIn) {
+              VoiceClip clip;
+              clip.where = where + lang.code + ": ";
+              if (!planVoice(e, lang, tmpDir, opt, "v" + std::to_string(i) + "-" + lang.code, &clip,
+                             &error)) {
+                std::fprintf(stderr, "assetgen: %s%s\n", clip.where.c_str(), error.c_str());
+                return 1;
+              }
+              voiceClips.push_back(clip);
+            }
+            break;
+          }
           jobs.push_back([&e, &opt, tmpDir, i, where](std::string* err) {
             bool ok = makeSound(e, tmpDir, opt.out, static_cast<int>(i), err);
             if (!ok) *err = where + *err;
@@ -281,11 +458,30 @@ int main(int argc, char** argv) {
   }
   int threads = opt.jobs > 0 ? opt.jobs : static_cast<int>(std::thread::hardware_concurrency());
   if (threads < 1) threads = 4;
-  std::vector<std::string> failures = runJobs(jobs, threads);
+  // Festival's runs go with the pictures; then every spoken clip is levelled and encoded (and
+  // the espeak-ng languages spoken).
+  std::vector<std::function<bool(std::string*)>> runs = festivalRuns(voiceClips, tmpDir);
+  runs.insert(runs.end(), jobs.begin(), jobs.end());
+  std::vector<std::string> failures = runJobs(runs, threads);
+  if (failures.empty()) {
+    std::vector<std::function<bool(std::string*)>> finish;
+    for (const VoiceClip& clip : voiceClips) {
+      finish.push_back([&clip, &opt](std::string* err) {
+        const bool ok = makeVoice(clip, opt, err);
+        if (!ok) *err = clip.where + *err;
+        return ok;
+      });
+    }
+    failures = runJobs(finish, threads);
+  }
   fs::remove_all(tmpDir, ec);
   for (const std::string& f : failures) std::fprintf(stderr, "assetgen: %s\n", f.c_str());
   if (!failures.empty()) return 1;
 
+  if (soundTools && !writeVoiceIndexes(entries, opt.out, &error)) {
+    std::fprintf(stderr, "assetgen: %s\n", error.c_str());
+    return 1;
+  }
   if (!opt.sheet.empty() && !writeContactSheet(entries, opt.out, opt.sheet, &error)) {
     std::fprintf(stderr, "assetgen: %s\n", error.c_str());
     return 1;

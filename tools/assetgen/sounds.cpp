@@ -4,6 +4,8 @@
 #include <map>
 #include <sstream>
 
+#include "voices.h"
+
 namespace assetgen {
 
 namespace {
@@ -35,30 +37,12 @@ struct Job {
   std::vector<Command>* cmds;
 };
 
-// A voice prompt: a friendly, slightly high voice, levelled and with a short tail.
-void voice(Job& j) {
-  const std::string raw = j.tmp + "-voice.wav";
-  const std::string wav = j.tmp + ".wav";
-  j.cmds->push_back(
-      {"espeak-ng", "-v", "en-us+f3", "-s", "135", "-p", "62", "-w", raw, spokenText(j.entry)});
-  j.cmds->push_back({"sox", "-R", raw, wav, "norm", "-2", "pad", "0", "0.1"});
-  j.cmds->push_back(lame(wav, j.out, 96));
-}
-
-// Praise: the same voice, higher and livelier, then a little chime.
-void praise(Job& j) {
-  const std::string raw = j.tmp + "-voice.wav";
-  const std::string said = j.tmp + "-said.wav";
-  const std::string chime = j.tmp + "-chime.wav";
-  const std::string wav = j.tmp + ".wav";
-  j.cmds->push_back(
-      {"espeak-ng", "-v", "en-us+f4", "-s", "150", "-p", "80", "-w", raw, spokenText(j.entry)});
-  j.cmds->push_back({"sox", "-R", raw, "-r", "44100", said, "norm", "-2"});
-  j.cmds->push_back(soxSynth(chime,
-                             "synth 0.1 pluck E6 fade 0 0.1 0.02 : synth 0.1 pluck G6 fade 0 0.1 "
-                             "0.02 : synth 0.4 pluck C7 fade 0 0.4 0.3 gain -8"));
-  j.cmds->push_back({"sox", "-R", said, chime, wav});
-  j.cmds->push_back(lame(wav, j.out, 96));
+// Voice prompts and praise: the English voice of the voice table (voices.cpp), which also
+// speaks them in the other languages.
+void spoken(Job& j) {
+  std::string error;
+  if (!voiceCommands(j.entry, voiceLanguages().front(), j.tmp, j.out, j.cmds, &error))
+    j.cmds->clear();
 }
 
 // One sox synth line, then MP3.
@@ -199,8 +183,8 @@ using Recipe = std::function<void(Job&)>;
 
 const std::map<std::string, Recipe>& recipeTable() {
   static const std::map<std::string, Recipe> table = {
-      {"voice", voice}, {"praise", praise}, {"chime", chime}, {"fanfare", fanfare},
-      {"noise", noise}, {"knocks", knocks}, {"tap", tap},     {"music", music},
+      {"voice", spoken}, {"praise", spoken}, {"chime", chime}, {"fanfare", fanfare},
+      {"noise", noise},  {"knocks", knocks}, {"tap", tap},     {"music", music},
   };
   return table;
 }

@@ -1,6 +1,7 @@
 // Sound recipes: the programs that make one sound row, as argument lists (no shell, so names
-// with spaces need no quoting). Voices come from espeak-ng, effects and music from sox, and
-// lame encodes the result to MP3. sox runs with -R, so noise is the same on every run.
+// with spaces need no quoting). Voices come from Festival or espeak-ng (voices.h), effects and
+// music from sox, and lame encodes the result to MP3. sox runs with -R, so noise is the same on
+// every run.
 #pragma once
 
 #include <string>
