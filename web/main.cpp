@@ -74,10 +74,11 @@ void report(const char* event, const nlohmann::json& fields = nlohmann::json::ob
 
 constexpr int kMostFramesAtOnce = 4;  // after a stall the game catches up this much, no more
 // A game frame's own work (its step, and its drawing when drawn) fits in a frame of a 60 Hz
-// screen. A frame that builds the next scene decodes that scene's pictures as well: it may take a
-// few frames' time, at the start of the fade that hides it.
+// screen. A frame that builds the next scene decodes that scene's pictures as well (40 to 100 ms
+// here, in the browser's one thread): it may take several frames' time, at the start of the fade
+// that hides it, but never the fade's whole first half.
 constexpr double kFrameBudgetMs = 1000.0 / 60;
-constexpr double kSceneFrameBudgetMs = 100.0;
+constexpr double kSceneFrameBudgetMs = 200.0;
 
 struct Game {
   explicit Game(Options options) : opts(std::move(options)) {}
