@@ -10,7 +10,8 @@
 //                             once a second: the animation frames, the frames drawn and their
 //                             cost in C++ (one animation frame's work), the game frames stepped,
 //                             the costliest of them alone and how many went over a game frame's
-//                             budget (the same for frames that built a scene), what was drawn
+//                             budget (the same for frames that built a scene, and the first
+//                             frame), what was drawn
 //   screenshot {file}         a --screenshot-at picture was saved in the page's file system
 //   ended {status, reason, scenes, endedAt}   the run is over: the game quit (the back key on
 //                             the main screen), the bot's run ended, or --until was reached
@@ -207,7 +208,8 @@ EM_BOOL animationFrame(double now, void*) {
     }
     const double frameCost = nowMs() - frameStarted;
     ++g.gameFrames;
-    if (g.sceneEntered) {
+    // The first frame drawn puts every picture of the main screen on the GPU: a set-up frame too.
+    if (g.sceneEntered || !g.drawnOnce) {
       g.sceneFrameCostMax = std::max(g.sceneFrameCostMax, frameCost);
       if (frameCost > kSceneFrameBudgetMs) ++g.sceneOverBudget;
     } else {
