@@ -74,11 +74,13 @@ void report(const char* event, const nlohmann::json& fields = nlohmann::json::ob
 }
 
 constexpr int kMostFramesAtOnce = 4;  // after a stall the game catches up this much, no more
-// A game frame's own work (its step, and its drawing when drawn) fits in a frame of a 60 Hz
-// screen. A frame that builds the next scene decodes that scene's pictures as well (40 to 100 ms
+// A game frame's own work (its step, and its drawing when drawn) stays within two frames of a
+// 60 Hz screen: at worst one frame shown late. It is about 1 to 6 ms; a shared, overloaded machine
+// has been seen to stretch it to 17 to 23 ms, which one frame's budget would count against the
+// game. A frame that builds the next scene decodes that scene's pictures as well (40 to 100 ms
 // here, in the browser's one thread): it may take several frames' time, at the start of the fade
 // that hides it, but never the fade's whole first half.
-constexpr double kFrameBudgetMs = 1000.0 / 60;
+constexpr double kFrameBudgetMs = 2000.0 / 60;
 constexpr double kSceneFrameBudgetMs = 200.0;
 
 struct Game {
