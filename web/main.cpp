@@ -368,8 +368,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* chaatcart_layer_to_window(double x, 
   eng::Scene* scene = gGame ? gGame->director.runningScene() : nullptr;
   if (scene) {
     eng::Node* layer = scene->children().empty() ? scene : scene->children().front().get();
-    const eng::Vec2 at = gGame->director.convertToWindow(
-        layer->convertToWorldSpace({static_cast<float>(x), static_cast<float>(y)}));
+    const eng::Vec2 at =
+        gGame->director.layerToWindow(layer, {static_cast<float>(x), static_cast<float>(y)});
     answer = nlohmann::json::array({at.x, at.y}).dump();
   }
   return answer.c_str();
