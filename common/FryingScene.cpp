@@ -38,17 +38,20 @@ constexpr int kUsed = 1;
 FryingScene::FryingScene(const Recipe& r)
     : StepScene(Frame{.name = r.name, .startDelay = 1}), recipe(r) {}
 
+// In portrait the window ends at x 768 and the counter runs far below the stove: the plate, its
+// puris and the bottle wait under the stove rather than beside it, and the spoon right of the pan.
+Vec2 FryingScene::panelShift() const { return lp(Vec2{0, 0}, Vec2{-182, -240}); }
+
 Vec2 FryingScene::puriHome(int i) const {
-  return recipe.onPlate[static_cast<size_t>(i)] + Vec2{lp(0.0f, recipe.portraitShift), 0};
+  return recipe.onPlate[static_cast<size_t>(i)] + panelShift();
 }
 
-Vec2 FryingScene::spoonRest() {
-  // In portrait the window ends at x 768: the spoon waits just inside it.
-  return lp(Vec2{850, 400}, Vec2{708, 400});
-}
+Vec2 FryingScene::spoonRest() { return lp(Vec2{850, 400}, Vec2{600, 420}); }
 
 bool FryingScene::init() {
   initFrame();
+  dropTarget("oil", kOilTarget);
+  dropTarget("puri", kPuriTarget);
   selectedItem = -1;
   selectedPuri = -1;
   panelStage = 0;
@@ -89,13 +92,13 @@ void FryingScene::createAll() {
 }
 
 void FryingScene::createPanel() {
-  plate =
-      createSprite(this, recipe.plate, kPlateAt + Vec2{lp(0.0f, recipe.portraitShift), 0}, 2, 0, 0);
+  plate = createSprite(this, recipe.plate, kPlateAt + panelShift(), 2, 0, 0);
   plate->setName("plate");
-  Sprite* bottle = createSprite(this, "DabeliV4_PanelItem1.png", kBottleHome, 3, 0, 0);
+  Sprite* bottle =
+      createSprite(this, "DabeliV4_PanelItem1.png", kBottleHome + panelShift(), 3, 0, 0);
   bottle->setName("bottle");
   panelItems.pushBack(bottle);
-  itemHome.push_back(kBottleHome);
+  itemHome.push_back(kBottleHome + panelShift());
 
   for (int i = 0; i < kPuris; ++i) {
     Sprite* onPlate = createSprite(this, recipe.rawPuri, puriHome(i), 4, 0, 0);

@@ -45,11 +45,9 @@ class FryingScene : public StepScene {
     eng::Vec2 bubblesAt;
     eng::Vec2 streamAt;
     const char* pourSound;  // the voice clip while the oil pours
-    // The plate and the puris on it, in the order the plate fills. In portrait the plate and
-    // its puris stand this much further left, so that every puri can be reached.
+    // The plate and the puris on it, in the order the plate fills.
     const char* plate;
     std::array<eng::Vec2, kPuris> onPlate;
-    float portraitShift;
     const char* rawPuri;
     float offeredScale;  // the puris on offer grow to this
     // Once a dropped puri has grown in the pan it browns through these; the last is the fried
@@ -83,6 +81,8 @@ class FryingScene : public StepScene {
   void createAll();
   void createPanel();
   // Where plate puri i rests (its place on the plate in this orientation).
+  // How far the plate, its puris and the bottle move in portrait.
+  eng::Vec2 panelShift() const;
   eng::Vec2 puriHome(int i) const;
   // Where the spoon waits beside the plate.
   static eng::Vec2 spoonRest();

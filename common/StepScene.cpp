@@ -17,6 +17,14 @@ void StepScene::initFrame() {
   background->setName("background");
 }
 
+eng::Rect StepScene::dropTarget(const std::string& name, eng::Rect target) {
+  for (auto& [n, box] : targets_) {
+    if (n == name) return box = target;
+  }
+  targets_.emplace_back(name, target);
+  return target;
+}
+
 void StepScene::scheduleTouchRegister() {
   scheduleOnce([this](float) { setTouchRegister(); }, frame_.startDelay, "setTouchRegister");
 }

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/event_dispatch.h"
@@ -52,11 +53,15 @@ class StepScene : public eng::Layer {
   const std::vector<unsigned>& loops() const { return loops_; }
 
   eng::TouchListener* touchListener() const { return touchListener_; }
+  // The squares and points a carried prop is dropped on, by name (for the layout check).
+  const std::vector<std::pair<std::string, eng::Rect>>& dropTargets() const { return targets_; }
   eng::Vec2 lastTouchPoint() const { return touchPoint; }
 
  protected:
   // Frame set-up steps before the scene's props: squeeze, advert, black band, background.
   void initFrame();
+  // Names a drop target of the scene (a point is a rectangle of no size); returns it.
+  eng::Rect dropTarget(const std::string& name, eng::Rect target);
   // Schedules setTouchRegister() after the start delay.
   void scheduleTouchRegister();
   // The settings row, next (or replay) last at scale 0.
@@ -104,5 +109,6 @@ class StepScene : public eng::Layer {
   int touchEnds_ = 0;
   double touchBegunAt_ = 0;  // game time the current (or last) touch began
   std::vector<unsigned> loops_;
+  std::vector<std::pair<std::string, eng::Rect>> targets_;
   bool leaving_ = false;
 };

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "common/helpers.h"
+#include "common/layout.h"
 #include "engine/action.h"
 #include "engine/director.h"
 #include "engine/log.h"
@@ -13,9 +14,11 @@ namespace {
 
 // Everything that slides in or out moves by this much along x.
 constexpr float kSlide = 1000;
-// Where the spoon waits beside the stove, and off-screen right of it.
-const Vec2 kSpoonRest{692, 239};
-const Vec2 kSpoonAway{1692, 239};
+// Where the spoon waits beside the stove, and off-screen right of it. In portrait the counter runs
+// far below the stove and the window ends at x 768: the spoon (like the plate, in each recipe)
+// waits under the stove's right-hand side.
+Vec2 spoonRest() { return lp(Vec2{692, 239}, Vec2{560, 20}); }
+Vec2 spoonAway() { return spoonRest() + Vec2{kSlide, 0}; }
 // An ingredient counts as in the pan as soon as it touches this square; the spoon likewise.
 const Rect kPanTarget{247, 407, 50, 50};
 const Rect kStirTarget{249, 411, 50, 50};
@@ -24,7 +27,8 @@ constexpr float kLift = 100;
 // The plate tips the ingredient in from here; the spoon lifts it out to here.
 const Vec2 kTipFrom{300, 507};
 constexpr float kTipAngle = -30;
-const Vec2 kLiftedOut{750, 379};
+// It is lifted out to stand over the plate's rest place.
+Vec2 liftedOut() { return spoonRest() + Vec2{58, 140}; }
 // Where the spoon's bowl holds what it lifts.
 const Vec2 kScoopAt{44, 50};
 
@@ -34,6 +38,8 @@ StoveScene::StoveScene(Frame frame, Recipe recipe) : StepScene(frame), recipe_(s
 
 bool StoveScene::init() {
   initFrame();
+  dropTarget("pan", kPanTarget);
+  dropTarget("stir", kStirTarget);
   selectedItem = -1;
   itemsDone = 0;
   createAll();
@@ -79,7 +85,7 @@ void StoveScene::createAll() {
     items.pushBack(item);
   }
 
-  spoon = createSprite(this, "BV2_Spoon.png", kSpoonAway, 2);
+  spoon = createSprite(this, "BV2_Spoon.png", spoonAway(), 2);
   spoon->setName("spoon");
   // What the spoon lifts out of the pan: it shows only while serving.
   scoop = createSprite(spoon, ingredient(0).scoop, kScoopAt, 2);
@@ -158,7 +164,7 @@ void StoveScene::touchEnded(Vec2 /*p*/) {
     selectedItem = -1;
   } else if (spoonHeld) {
     spoon->setLocalZOrder(2);
-    spoon->runAction(MoveTo::create(0.2, kSpoonRest));
+    spoon->runAction(MoveTo::create(0.2, spoonRest()));
     spoonHeld = false;
   }
 }
@@ -236,13 +242,13 @@ void StoveScene::dropSpoon() {
                                       cooked->setPosition(recipe_.plateRest);
                                       plate->runAction(MoveBy::create(0.2, {-kSlide, 0}));
                                     }),
-                                    MoveTo::create(0.2, kLiftedOut), DelayTime::create(0.7),
+                                    MoveTo::create(0.2, liftedOut()), DelayTime::create(0.7),
                                     CallFunc::create([this, cooked] { serve(cooked); })));
 }
 
 void StoveScene::serve(Sprite* cooked) {
   scoop->runAction(Sequence::create(MoveBy::create(0.5, {0, -100}), FadeOut::create(0.2)));
-  spoon->runAction(Sequence::create(DelayTime::create(0.5), MoveTo::create(0.1, kSpoonAway)));
+  spoon->runAction(Sequence::create(DelayTime::create(0.5), MoveTo::create(0.1, spoonAway())));
   cooked->runAction(Sequence::create(DelayTime::create(0.5), FadeIn::create(0.2),
                                      CallFunc::create([this, cooked] { backOnPlate(cooked); }),
                                      DelayTime::create(1),

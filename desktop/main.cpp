@@ -7,8 +7,10 @@
 #include "app/AppActivity.h"
 #include "app/AppDelegate.h"
 #include "app/VoiceLanguage.h"
+#include "common/layout_check.h"
 #include "desktop/activity.h"
 #include "desktop/frame_pacer.h"
+#include "desktop/layout_report.h"
 #include "desktop/monkey.h"
 #include "desktop/options.h"
 #include "desktop/picture_sizes.h"
@@ -89,6 +91,8 @@ int main(int argc, char** argv) {
   eng::Director director;
   if (opts.seed || opts.monkey) director.random().seed(opts.seed ? *opts.seed : *opts.monkey);
   trace.attach(director);
+  LayoutReport layoutReport(opts.layoutReport);
+  layoutReport.attach(director);
   stats.attach(director);
   if (!warning.empty()) eng::logWarning("%s", warning.c_str());
   eng::logDebug("assets from %s", eng::assetDirectory().c_str());
@@ -114,6 +118,8 @@ int main(int argc, char** argv) {
   director.onSceneReleased = [&director] { director.textures().removeUnused(); };
 
   std::unique_ptr<Monkey> monkey;
+  // The bot's run is checked for a layout the child could not see or reach, frame by frame.
+  LayoutCheck botLayout;
   if (opts.monkey) {
     // An hour of play logs thousands of adverts and links: warnings and errors only.
     eng::setLogMinimum(eng::LogLevel::kWarning);
@@ -160,6 +166,7 @@ int main(int argc, char** argv) {
     platform.present();
     stats.endFrame(director, platform.lastUploadMs());
     if (monkey && !monkey->afterStep()) break;
+    if (run.bot()) botLayout.afterFrame(director);
     if (run.pastUntil(director)) break;
     // A window plays in real time; headless runs as fast as it can.
     if (!opts.headless && !opts.unpaced) std::this_thread::sleep_for(pacer.waitBeforeNextFrame());
@@ -172,6 +179,7 @@ int main(int argc, char** argv) {
   appShutdown();  // closes the audio
   trace.write("end");
   trace.close();
+  layoutReport.close();
   stats.summary(stdout);
   if (monkey) {
     std::fputs(monkey->report().c_str(), stdout);
@@ -187,5 +195,8 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
-  return run.finish();
+  for (const std::string& b : botLayout.breaks())
+    std::fprintf(stderr, "chaatcart: layout: %s\n", b.c_str());
+  const int status = run.finish();
+  return status == 0 && !botLayout.breaks().empty() ? 1 : status;
 }

@@ -9,6 +9,7 @@
 
 #include "app/AppActivity.h"
 #include "app/AppDelegate.h"
+#include "common/layout_check.h"
 #include "desktop/trace.h"
 #include "engine/event_dispatch.h"
 #include "engine/sdl/platform.h"
@@ -552,6 +553,8 @@ bool Monkey::checkInvariants() {
     if (!live.count(n)) return fail("a listener outlived its node");
   for (const eng::Node* n : director_.scheduler().owners())
     if (!live.count(n)) return fail("a timer or update targets a node that is not in the scene");
+  layout_.afterFrame(director_);
+  if (!layout_.breaks().empty()) return fail("layout: " + layout_.breaks().front());
   return true;
 }
 

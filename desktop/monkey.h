@@ -14,7 +14,8 @@
 // - the live-node count is bounded, a screen grows by no more than a bounded number of nodes
 //   while it runs, and once a scene change is over every live node belongs to the running tree;
 // - no listener outlives its node, and no timer or update targets a node that is gone;
-// - audio ids are unique.
+// - audio ids are unique;
+// - the layout holds (common/layout_check.h): what the child touches or works on is in sight.
 // A failed invariant ends the run with the seed, the frame and the invariant: the same seed
 // replays it exactly (threads hand their work over at a fixed point of the frame).
 //
@@ -32,6 +33,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/layout_check.h"
 #include "desktop/autoplay.h"
 #include "engine/director.h"
 #include "engine/geometry.h"
@@ -140,6 +142,7 @@ class Monkey {
   struct AudioIds;
   std::shared_ptr<AudioIds> audioIds_;  // shared with the checking player in the director
   std::string failure_;
+  LayoutCheck layout_;
 
   // Figures.
   std::map<std::string, uint64_t> events_;

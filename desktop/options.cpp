@@ -62,9 +62,12 @@ const char* usage() {
          "                        ~/.local/share/chaatcart)\n"
          "  --script FILE         replay timed touches and keys (JSON lines)\n"
          "  --autoplay DISH       the game plays a dish by itself to the replay button:\n"
-         "                        bhel, pani, samosa, sev, or all (the four in turn)\n"
+         "                        bhel, pani, samosa, sev, or all (the four in turn);\n"
+         "                        fails if a prop to touch or watch is cut off or hidden\n"
          "  --until SECONDS       stop after this much game time\n"
          "  --trace FILE          write what happened (JSON lines)\n"
+         "  --layout-report FILE  write where every prop is at each scene entry and touch\n"
+         "                        begin (JSON lines)\n"
          "  --screenshot-at T     save a PNG of the window at game time T (repeatable)\n"
          "  --screenshot-dir DIR  where screenshots go (default: .)\n"
          "  --banner RATIO        report an advert banner after launch, like a phone\n"
@@ -147,6 +150,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
       if (!value(&o.script)) return std::nullopt;
     } else if (a == "--trace") {
       if (!value(&o.trace)) return std::nullopt;
+    } else if (a == "--layout-report") {
+      if (!value(&o.layoutReport)) return std::nullopt;
     } else if (a == "--autoplay") {
       if (!value(&o.autoplay)) return std::nullopt;
       if (o.autoplay != "bhel" && o.autoplay != "pani" && o.autoplay != "samosa" &&

@@ -18,6 +18,7 @@ struct Options {
   std::string home;             // writable directory; the usual data folder when empty
   std::string script;           // timed touches and keys to replay
   std::string trace;            // where to write what happened
+  std::string layoutReport;     // where to write what each screen shows where
   std::optional<double> until;  // stop after this many seconds of game time
   std::vector<double> screenshotAt;
   std::string screenshotDir = ".";

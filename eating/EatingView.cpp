@@ -23,6 +23,14 @@ constexpr int kSamosa = 3;
 
 constexpr float kBite = 10;  // percent of the food one tap takes
 
+// The chutney bowls stand either side of the thali. A portrait window is too narrow for the three
+// in a row: there the thali sits lower on the counter and the bowls side by side behind it.
+Vec2 leftBowlAt() { return lp(Vec2{120 - edgeOffset(), 179}, Vec2{230, 440}); }
+Vec2 rightBowlAt() { return lp(Vec2{904 + edgeOffset(), 179}, Vec2{538, 440}); }
+float plateY() { return lp(195.0f, 160.0f); }
+// The food lies 13 above the thali's middle.
+float foodY() { return plateY() + 13; }
+
 // "Eat_Bowl1.png" (green chutney, left), "Eat_Bowl2.png" (red chutney, right).
 std::string bowlPicture(int i) {
   char name[32];
@@ -51,11 +59,11 @@ bool EatingView::init() {
 
 void EatingView::createAll() {
   const float cx = designCentre().x;
-  leftBowl = createSprite(this, bowlPicture(1), {120 - edgeOffset(), 179}, 0);
+  leftBowl = createSprite(this, bowlPicture(1), leftBowlAt(), 0);
   leftBowl->setName("leftBowl");
-  rightBowl = createSprite(this, bowlPicture(2), {lp(904.0f, 648.0f) + edgeOffset(), 179}, 0);
+  rightBowl = createSprite(this, bowlPicture(2), rightBowlAt(), 0);
   rightBowl->setName("rightBowl");
-  plate = createSprite(this, "Eat_plate.png", {cx, 195}, 0, 1.3f, 1.3f);
+  plate = createSprite(this, "Eat_plate.png", {cx, plateY()}, 0, 1.3f, 1.3f);
   plate->setName("plate");
 
   // NOTE: a `whichLevel` that names no dish gets no food at all; the scene still runs.
@@ -66,10 +74,10 @@ void EatingView::createAll() {
   dish->setPercentage(100);
   addChild(dish.get(), 4);
   if (whichLevel == kSamosa) {
-    dish->setPosition(lp(Vec2{492, 208}, Vec2{364, 208}));
+    dish->setPosition(cx - 20, foodY());
     dish->setScale(1.6f);
   } else {
-    dish->setPosition(cx, 208);
+    dish->setPosition(cx, foodY());
   }
   food = dish.get();
 }

@@ -89,6 +89,8 @@ class Director {
   float fadeAmount() const;
   // Hears each scene as it enters (the trace logs its name).
   std::function<void(Scene*)> onSceneEntered;
+  // Hears each touch as it begins (window pixels), before any listener does.
+  std::function<void(Vec2)> onTouchBegan;
   // Hears each completed scene change, after the old scene has been released.
   std::function<void()> onSceneReleased;
   // Hears each phase of a frame as it ends, for a program that times them (the director itself
@@ -117,7 +119,10 @@ class Director {
   uint64_t frameCount() const { return frames_; }
 
   // Input from the window, in window pixels (y down).
-  void touchBegan(Vec2 windowPoint) { events_.touchBegan(convertToGL(windowPoint)); }
+  void touchBegan(Vec2 windowPoint) {
+    if (onTouchBegan) onTouchBegan(windowPoint);
+    events_.touchBegan(convertToGL(windowPoint));
+  }
   void touchMoved(Vec2 windowPoint) { events_.touchMoved(convertToGL(windowPoint)); }
   void touchEnded(Vec2 windowPoint) { events_.touchEnded(convertToGL(windowPoint)); }
   void touchCancelled(Vec2 windowPoint) { events_.touchCancelled(convertToGL(windowPoint)); }

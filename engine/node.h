@@ -85,6 +85,7 @@ class Node : public Ref {
   void setOpacity(uint8_t o) { opacity_ = o; }
   // When on, children are drawn with this node's opacity multiplied in (off by default).
   void setCascadeOpacity(bool on) { cascadeOpacity_ = on; }
+  bool cascadeOpacity() const { return cascadeOpacity_; }
   bool visible() const { return visible_; }
   void setVisible(bool v) { visible_ = v; }
   int tag() const { return tag_; }

@@ -33,11 +33,13 @@ bool LevelScreen::init() {
   const float cx = designCentre().x;
   for (int i = 0; i < 4; ++i) {
     const std::string picture = "Level" + std::to_string(i + 1) + ".png";
-    Sprite* icon = createSprite(strip, picture, {cx + kSpacing * i, lp(684.0f, 812.0f)}, 0);
+    Sprite* icon = createSprite(strip, picture, {cx + spacing() * i, lp(684.0f, 812.0f)}, 0);
     icon->setAnchorPoint({0.5f, 1.0f});
     icon->setName("level" + std::to_string(i + 1));
     icons.push_back(icon);
   }
+
+  if (!isLandscape()) addDishRow();
 
   home = createSprite(this, "home.png", {60 - edgeOffset(), lp(698.0f, 954.0f)}, 0);
   home->setName("home");
@@ -57,6 +59,42 @@ bool LevelScreen::init() {
   return true;
 }
 
+float LevelScreen::spacing() const { return lp(kSpacing, kPortraitSpacing); }
+double LevelScreen::cardScale() const { return lp(1.0, kPortraitCardScale); }
+
+void LevelScreen::addDishRow() {
+  constexpr float kRowY = 200, kGap = 110, kMarkScale = 0.12f;
+  const float cx = designCentre().x;
+  for (int i = 0; i < 4; ++i) {
+    const std::string picture = "Level" + std::to_string(i + 1) + ".png";
+    Sprite* mark = createSprite(this, picture, {cx + kGap * (static_cast<float>(i) - 1.5f), kRowY},
+                                0, kMarkScale, kMarkScale);
+    mark->setName("mark" + std::to_string(i + 1));
+    marks.push_back(mark);
+  }
+  // The arrows point out along the row, pulsing, on the sides that have more dishes.
+  moreLeft = createSprite(this, "next.png", {cx - 2.6f * kGap, kRowY}, 0);
+  moreLeft->setName("moreLeft");
+  moreLeft->setRotation(180);
+  moreRight = createSprite(this, "next.png", {cx + 2.6f * kGap, kRowY}, 0);
+  moreRight->setName("moreRight");
+  for (Sprite* arrow : {moreLeft, moreRight}) {
+    arrow->runAction(RepeatForever::create(
+        Sequence::create(ScaleTo::create(0.4, 1.1f), ScaleTo::create(0.4, 1.0f))));
+  }
+  lightDishRow();
+}
+
+void LevelScreen::lightDishRow() {
+  if (marks.empty()) return;
+  const int lit = std::max(nearestIcon(), 0);
+  for (size_t i = 0; i < marks.size(); ++i) {
+    marks[i]->setOpacity(static_cast<int>(i) == lit ? 255 : 110);
+  }
+  moreLeft->setOpacity(lit > 0 ? 255 : 0);
+  moreRight->setOpacity(lit < static_cast<int>(icons.size()) - 1 ? 255 : 0);
+}
+
 Vec2 LevelScreen::iconPosition(int i) const {
   return convertToNodeSpace(strip->convertToWorldSpace(icons[i]->position()));
 }
@@ -65,8 +103,9 @@ void LevelScreen::update(float) {
   const double cx = designCentre().x;
   for (size_t i = 0; i < icons.size(); ++i) {
     const double x = iconPosition(static_cast<int>(i)).x;
-    icons[i]->setScale(static_cast<float>(1 - 0.74196 * std::fabs(cx - x) / cx));
+    icons[i]->setScale(static_cast<float>(cardScale() * (1 - 0.74196 * std::fabs(cx - x) / cx)));
   }
+  lightDishRow();
 }
 
 int LevelScreen::nearestIcon() const {
@@ -101,7 +140,7 @@ bool LevelScreen::onTouchBegan(Touch* touch) {
 
 void LevelScreen::onTouchMoved(Touch* touch) {
   touchPoint = convertToNodeSpace(touch->location);
-  const float lowest = -kSpacing * static_cast<float>(icons.size() - 1);
+  const float lowest = -spacing() * static_cast<float>(icons.size() - 1);
   strip->setPosition(std::clamp(touchPoint.x + dragOffset, lowest, 0.0f), 0);
 }
 
@@ -115,7 +154,8 @@ void LevelScreen::onTouchEnded(Touch* touch) {
   if (touchPoint.distance(touchStart) >= 10) return;
   // A tap: it opens the dish only inside the centred icon's picture rectangle.
   const Vec2 origin = convertToNodeSpace(icons[index]->convertToWorldSpace({91, 185}));
-  const Rect tapArea(origin.x, origin.y, 635, 420);
+  const auto drawn = static_cast<float>(cardScale());
+  const Rect tapArea(origin.x, origin.y, 635 * drawn, 420 * drawn);
   if (!tapArea.containsPoint(touchPoint)) return;
   HoldTouchOFF(0.5f);
   setParticle(this, touchPoint, false);

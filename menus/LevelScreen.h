@@ -18,6 +18,12 @@ class LevelScreen : public MenuLayer {
   void LevelRedirect();
 
   static constexpr float kSpacing = 450;
+  // A portrait window is narrower than a card: there the cards are drawn at three quarters of
+  // their size and stand closer, so that the next dish peeps in at the edge, and a row of the
+  // four dishes in small under the strip, with arrows either side, shows where the centred one
+  // lies among them and that there are more to drag in.
+  static constexpr float kPortraitSpacing = 330;
+  static constexpr double kPortraitCardScale = 0.75;
 
  private:
   bool onTouchBegan(eng::Touch* touch) override;
@@ -30,8 +36,17 @@ class LevelScreen : public MenuLayer {
   // The icon nearest the design centre (below 1000 units), or -1.
   int nearestIcon() const;
 
+  float spacing() const;
+  double cardScale() const;
+  // The row of small dishes and its arrows (portrait only), lit for the dish nearest the centre.
+  void addDishRow();
+  void lightDishRow();
+
   eng::Layer* strip = nullptr;
   std::vector<eng::Sprite*> icons;
+  std::vector<eng::Sprite*> marks;  // the small dishes, portrait only
+  eng::Sprite* moreLeft = nullptr;
+  eng::Sprite* moreRight = nullptr;
   eng::Sprite* background = nullptr;
   eng::Sprite* home = nullptr;
   eng::Vec2 touchPoint, touchStart;

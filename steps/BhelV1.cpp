@@ -17,11 +17,15 @@ namespace {
 
 // Everything that slides in or out moves by this much.
 constexpr float kSlide = 1000;
-// Where the plate waits for the heap.
-const Vec2 kPlateIn{141, 239};
+// Where the plate waits for the heap: left of the board; in portrait, where the window is only
+// 768 wide and the counter runs far below the board, under the board.
+Vec2 plateIn() { return lp(Vec2{141, 239}, Vec2{384, 35}); }
 // A heap counts as on the plate as soon as its box touches this square; it then sits here.
-const Rect kPlateTarget{131, 237, 50, 50};
-const Vec2 kOnPlate{131, 257};
+Rect plateTarget() {
+  const Vec2 corner = plateIn() + Vec2{-10, -2};
+  return {corner.x, corner.y, 50, 50};
+}
+Vec2 onPlate() { return plateIn() + Vec2{-10, 18}; }
 // Dragged props ride this far above the finger, and over everything else on the counter.
 constexpr float kLift = 100;
 constexpr int kDragDepth = 10;
@@ -46,6 +50,8 @@ RefPtr<Scene> BhelV1::createScene() { return makeScene<BhelV1>("BhelV1"); }
 
 bool BhelV1::init() {
   initFrame();
+  dropTarget("plate", plateTarget());
+  dropTarget("vegetable", {vegetableSpot().x, vegetableSpot().y, 0, 0});
   currentIndex = 0;
   createAll();
 
@@ -64,7 +70,7 @@ void BhelV1::createAll() {
   knife = createSprite(this, "BV1_knife.png", knifeRest() + Vec2{kSlide, 0}, 3);
   knife->setName("knife");
   knife->setOpacity(kReady);
-  plate = createSprite(this, "BV1_plate.png", kPlateIn - Vec2{kSlide, 0}, 3);
+  plate = createSprite(this, "BV1_plate.png", plateIn() - Vec2{kSlide, 0}, 3);
   plate->setName("plate");
 
   auto bits = ParticleSystem::create("PFruitCut.plist");
@@ -141,7 +147,7 @@ void BhelV1::touchMoved(Vec2 p) {
     Sprite* heap = chopped.at(i);
     heap->setPosition(p.x, p.y + kLift);
     heap->setLocalZOrder(kDragDepth);
-    if (heap->boundingBox().intersectsRect(kPlateTarget) && heap->tag() != kDone) {
+    if (heap->boundingBox().intersectsRect(plateTarget()) && heap->tag() != kDone) {
       platePieces(heap);
     }
   }
@@ -181,8 +187,9 @@ void BhelV1::cut(Sprite* vegetable) {
   particles->resetSystem();
 
   // Ten chops between two points drawn once: up on the board, and down somewhere over it.
-  const Vec2 up{450 + 150 * random01(), 300};
-  const float downX = 450 + 150 * random01();
+  const float left = cx() - 62;
+  const Vec2 up{left + 150 * random01(), 300};
+  const float downX = left + 150 * random01();
   const Vec2 down{downX, 200 + 200 * random01()};
   knife->runAction(Sequence::create(
       Repeat::create(Sequence::create(MoveTo::create(0.2, up), MoveTo::create(0.2, down)), 10),
@@ -205,7 +212,7 @@ void BhelV1::platePieces(Sprite* heap) {
   plate->setScale(1.0f);
   heap->setTag(kDone);
   heap->setLocalZOrder(4);
-  heap->setPosition(kOnPlate);
+  heap->setPosition(onPlate());
   setParticle(this, plate->position(), false);
   piecesHeld = false;
 

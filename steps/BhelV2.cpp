@@ -20,10 +20,9 @@ const char* firstIngredientPicture() {
 
 // The pot of water, the potato (pani puri's sits 20 higher on the plate) and the chickpeas.
 StoveScene::Recipe boiling() {
-  // The plate waits beside the stove with the ingredient on it. A portrait window is only 768
-  // wide: there the plate (260 wide) comes in as far as it must to show whole, and the
-  // ingredient lying on it with it.
-  const Vec2 rest = lp(Vec2{692, 239}, Vec2{638, 239});
+  // The plate waits beside the stove with the ingredient on it; in portrait under the stove's
+  // right-hand side, where the counter runs on below it (the spoon waits there too).
+  const Vec2 rest = lp(Vec2{692, 239}, Vec2{560, 20});
   const Vec2 potatoRest = isPaniPuri() ? rest + Vec2{0, 20} : rest;
   return {
       .panBack = {"panBack", "BV3_Pan1.png", {-797, 301}},

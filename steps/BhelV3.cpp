@@ -14,11 +14,12 @@ using namespace eng;
 
 namespace {
 
-// Where the containers rest on the panel. A portrait window is only 768 wide: there the plate
-// and the bowl come in as far as they must to show whole, and what they carry with them.
-constexpr float kPlateIn = -100, kBowlIn = -58, kSpoonIn = -19;
-Vec2 plateHome() { return lp(Vec2{738, 211}, Vec2{738 + kPlateIn, 211}); }
-Vec2 bowlHome() { return lp(Vec2{726, 257}, Vec2{726 + kBowlIn, 257}); }
+// Where the containers rest on the panel. A portrait window is only 768 wide and its counter
+// runs far below the pan: there the plate and the bowl rest on the counter under the pan, at the
+// window's centre, with what they carry; the spoon comes in as far as it must to show whole.
+const Vec2 kPlateIn{-354, -200}, kBowlIn{-342, -200}, kSpoonIn{-19, 0};
+Vec2 plateHome() { return lp(Vec2{738, 211}, Vec2{738, 211} + kPlateIn); }
+Vec2 bowlHome() { return lp(Vec2{726, 257}, Vec2{726, 257} + kBowlIn); }
 const Vec2 kPanCentre{262, 251};
 // An ingredient pours as soon as it touches this square over the pan.
 const Rect kPanTarget{257, 274, 50, 50};
@@ -76,6 +77,8 @@ RefPtr<Scene> BhelV3::createScene() { return makeScene<BhelV3>("BhelV3"); }
 
 bool BhelV3::init() {
   initFrame();
+  dropTarget("pan", kPanTarget);
+  dropTarget("stir", {kStirPoint.x, kStirPoint.y, 0, 0});
   createAll();
   createPanel();
   selectedItem = -1;
@@ -111,9 +114,12 @@ void BhelV3::createAll() {
 void BhelV3::createPanel() {
   for (int step = 0; step < kSteps; ++step) {
     // On the plate (1-5), in the bowl (0, 6-9), the salt shaker on its own, the spoon.
-    const float in = onPlate(step) ? kPlateIn : inBowl(step) ? kBowlIn : step == 11 ? kSpoonIn : 0;
+    const Vec2 in = onPlate(step)  ? kPlateIn
+                    : inBowl(step) ? kBowlIn
+                    : step == 11   ? kSpoonIn
+                                   : Vec2{0, 0};
     const Vec2 home = kPanel[step].home;
-    addPanelItem(kPanel[step].picture, lp(home, home + Vec2{in, 0}), 3);
+    addPanelItem(kPanel[step].picture, lp(home, home + in), 3);
   }
 
   // Every pour has its falling bits, ready and idle over the pan.

@@ -16,10 +16,11 @@ namespace {
 
 // Everything that slides in or out moves by this much.
 constexpr float kSlide = 1000;
-// The potato lies on the board; the peeler strokes from over it to its right and back.
-const Vec2 kOnBoard{513, 268};
-const Vec2 kStrokeRight{654, 268};
-const Vec2 kStrokeBack{514, 268};
+// The potato lies in the middle of the board (in portrait the board stands at the narrower
+// window's centre, 128 further left); the peeler strokes from over it to its right and back.
+Vec2 onBoard() { return Vec2{513, 268} + lp(Vec2{0, 0}, Vec2{-128, 0}); }
+Vec2 strokeRight() { return onBoard() + Vec2{141, 0}; }
+Vec2 strokeBack() { return onBoard() + Vec2{1, 0}; }
 constexpr int kStrokes = 5;
 // The unpeeled potato's flags.
 constexpr int kWaiting = 1;
@@ -29,10 +30,13 @@ constexpr int kOnPlate = 1;
 constexpr float kLift = 100;
 constexpr int kDragDepth = 10;
 
-// Where the plate comes to rest on the right of the board. A portrait window is only 768 wide:
-// there the plate comes in as far as it must to show whole (x 612), and lower, just clear of
-// the potato, which it would otherwise cover.
-Vec2 plateIn() { return lp(Vec2{875, 265}, Vec2{612, 140}); }
+// The peeler leaves upwards; a portrait window shows 384 more above the board, so there it
+// leaves by more, well out of sight even with a banner squeezing the scene.
+float peelerLeaves() { return lp(kSlide, kSlide + 700); }
+
+// Where the plate comes to rest on the right of the board; in portrait, where the window is only
+// 768 wide and the counter runs far below the board, under the board.
+Vec2 plateIn() { return lp(Vec2{875, 265}, Vec2{384, 20}); }
 // The potato counts as on the plate as soon as its box touches this square; it then sits at the
 // square's corner.
 Rect plateTarget() {
@@ -48,6 +52,7 @@ RefPtr<Scene> DabeliV1::createScene() { return makeScene<DabeliV1>("DabeliV1"); 
 
 bool DabeliV1::init() {
   initFrame();
+  dropTarget("plate", plateTarget());
   potatoHeld = false;
   createAll();
   scheduleTouchRegister();
@@ -59,13 +64,13 @@ void DabeliV1::createAll() {
   board = createSprite(this, "BV1_ChoppingPlate.png", {designCentre().x, 250}, 1);
   board->setName("board");
   // The peeled potato waits under the unpeeled one, which hides it until the skin is off.
-  potato = createSprite(this, "DabeliV1_Potato.png", kOnBoard, 1);
+  potato = createSprite(this, "DabeliV1_Potato.png", onBoard(), 1);
   potato->setName("potato");
-  unpeeled = createSprite(this, "DabeliV1_PotatoAnimation1.png", kOnBoard, 1);
+  unpeeled = createSprite(this, "DabeliV1_PotatoAnimation1.png", onBoard(), 1);
   unpeeled->setName("unpeeled");
   unpeeled->setTag(kWaiting);
   unpeeled->setOpacity(255);
-  peeler = createSprite(this, "DabeliV1_Peeler.png", kOnBoard, 1);
+  peeler = createSprite(this, "DabeliV1_Peeler.png", onBoard(), 1);
   peeler->setName("peeler");
   plate = createSprite(this, "BV1_plate.png", plateIn() + Vec2{kSlide, 0}, 1, 1.2f, 1.2f);
   plate->setName("plate");
@@ -102,7 +107,7 @@ void DabeliV1::touchEnded(Vec2 /*p*/) {
   // Let go away from the plate: back onto the board.
   potatoHeld = false;
   potato->setLocalZOrder(1);
-  potato->runAction(MoveTo::create(0.2, kOnBoard));
+  potato->runAction(MoveTo::create(0.2, onBoard()));
 }
 
 // [SECTION] Peeling -----------------------------------------------------------------------------
@@ -121,9 +126,9 @@ void DabeliV1::peel() {
 
   // Five strokes to the right and back, a scrape at the end of each.
   peeler->runAction(
-      Repeat::create(Sequence::create(MoveTo::create(0.5, kStrokeRight),
+      Repeat::create(Sequence::create(MoveTo::create(0.5, strokeRight()),
                                       CallFunc::create([] { playSFX("flour pour.mp3"); }),
-                                      MoveTo::create(0.5, kStrokeBack)),
+                                      MoveTo::create(0.5, strokeBack())),
                      kStrokes));
 }
 
@@ -134,7 +139,7 @@ void DabeliV1::peeled() {
   // the right finds it a frame's few units short of the right end and makes up only those, so
   // the peeler ends that stroke over the potato and leaves upwards from there.
   peeler->runAction(
-      Sequence::create(MoveTo::create(0.5, kStrokeRight), MoveBy::create(1, {0, kSlide})));
+      Sequence::create(MoveTo::create(0.5, strokeRight()), MoveBy::create(1, {0, peelerLeaves()})));
   plate->runAction(
       Sequence::create(DelayTime::create(0.5), MoveBy::create(0.8, {-kSlide, 0}),
                        CallFunc::create([] { playSFX("Put The Potato Into Plate.mp3"); })));

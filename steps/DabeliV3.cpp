@@ -14,20 +14,22 @@ using namespace eng;
 
 namespace {
 
-const Vec2 kPlateSpot{500, 245};
-const Vec2 kPotatoSpot{500, 262};
+// In portrait the plate and the potato stand at the narrower window's centre, and higher up the
+// counter.
+Vec2 portraitShift() { return lp(Vec2{0, 0}, Vec2{-116, 60}); }
+Vec2 plateSpot() { return Vec2{500, 245} + portraitShift(); }
+Vec2 potatoSpot() { return Vec2{500, 262} + portraitShift(); }
 // The masher mashes once its box covers this point on the potato, and then hops here, its grid
 // just over the potato.
-const Vec2 kOnPotato{503, 264};
-const Vec2 kHopSpot{499, 400};
+Vec2 onPotato() { return Vec2{503, 264} + portraitShift(); }
+Vec2 hopSpot() { return Vec2{499, 400} + portraitShift(); }
 constexpr int kHops = 3;
 constexpr int kStarted = 1;
 // The masher is held this far below the finger, so that the finger stays on its handle.
 constexpr float kGrip = -70;
 
-// Where the masher waits beside the plate. A portrait window is only 768 wide: there it stands
-// as far in as it must to show whole.
-Vec2 masherHome() { return lp(Vec2{805, 356}, Vec2{713, 356}); }
+// Where the masher waits beside the plate.
+Vec2 masherHome() { return lp(Vec2{805, 356}, Vec2{620, 400}); }
 
 }  // namespace
 
@@ -37,6 +39,7 @@ RefPtr<Scene> DabeliV3::createScene() { return makeScene<DabeliV3>("DabeliV3"); 
 
 bool DabeliV3::init() {
   initFrame();
+  dropTarget("potato", {onPotato().x, onPotato().y, 0, 0});
   masherHeld = false;
   createAll();
   scheduleTouchRegister();
@@ -45,9 +48,9 @@ bool DabeliV3::init() {
 }
 
 void DabeliV3::createAll() {
-  plate = createSprite(this, "BV1_plate.png", kPlateSpot, 1, 1.2f, 1.2f);
+  plate = createSprite(this, "BV1_plate.png", plateSpot(), 1, 1.2f, 1.2f);
   plate->setName("plate");
-  potato = createSprite(this, "DabeliV1_Potato.png", kPotatoSpot, 1);
+  potato = createSprite(this, "DabeliV1_Potato.png", potatoSpot(), 1);
   potato->setName("potato");
   potato->setTag(1);
   masher = createSprite(this, "DabeliV3_masher.png", masherHome(), 1);
@@ -72,7 +75,7 @@ void DabeliV3::touchBegan(Vec2 p) {
 void DabeliV3::touchMoved(Vec2 p) {
   if (!masherHeld) return;
   masher->setPosition(p.x, p.y + kGrip);
-  if (masher->boundingBox().containsPoint(kOnPotato) && masher->tag() != kStarted) mash();
+  if (masher->boundingBox().containsPoint(onPotato()) && masher->tag() != kStarted) mash();
 }
 
 void DabeliV3::touchEnded(Vec2 /*p*/) {
@@ -86,13 +89,13 @@ void DabeliV3::touchEnded(Vec2 /*p*/) {
 void DabeliV3::mash() {
   HoldTouchOFF(2);
   masher->setTag(kStarted);
-  masher->setPosition(kHopSpot);
+  masher->setPosition(hopSpot());
   masherHeld = false;
 
   // Three hops in place, a second each, then a short pause. The chain runs on the masher to its
   // end whatever the player does meanwhile.
   auto hop = Sequence::create(CallFunc::create([] { playSFX("flour pour.mp3"); }),
-                              JumpTo::create(1.0, kHopSpot, 50, 1),
+                              JumpTo::create(1.0, hopSpot(), 50, 1),
                               CallFunc::create([this] { hopEnded(); }));
   masher->runAction(Sequence::create(Repeat::create(hop, kHops), DelayTime::create(0.5),
                                      CallFunc::create([this] { stepComplete(); })));

@@ -24,20 +24,19 @@ constexpr float kLift = 100;
 
 struct PanelItem {
   const char* picture;
-  // All four wait in one place on the right. In portrait, where the design area is only 768
-  // wide, each comes in just enough to show whole (x = 768 - half its width).
-  float portraitX;
   // Where the ingredient is held while it tips over the bowl.
   Vec2 pourAt;
   const char* prompt;
 };
 const PanelItem kPanel[PuriMakingPart1::kItems] = {
-    {"PP1_PanelItem1.png", 708, {550, 457}, "Add Some Flour.mp3"},
-    {"BV3_Salt.png", 728, {500, 457}, "Add Some Salt.mp3"},
-    {"PP1_PanelItem3.png", 713, {550, 457}, "Add Some Water.mp3"},
-    {"PP1_Mixer1.png", 713, {}, "Stir It properly.mp3"},
+    {"PP1_PanelItem1.png", {550, 457}, "Add Some Flour.mp3"},
+    {"BV3_Salt.png", {500, 457}, "Add Some Salt.mp3"},
+    {"PP1_PanelItem3.png", {550, 457}, "Add Some Water.mp3"},
+    {"PP1_Mixer1.png", {}, "Stir It properly.mp3"},
 };
-const Vec2 kPanelHome{766, 275};
+// All four wait in one place on the right of the bowl; in portrait, where the window is only
+// 768 wide and the counter runs far below the bowl, under the bowl.
+Vec2 panelHome() { return lp(Vec2{766, 275}, Vec2{384, 30}); }
 
 }  // namespace
 
@@ -49,6 +48,7 @@ RefPtr<Scene> PuriMakingPart1::createScene() {
 
 bool PuriMakingPart1::init() {
   initFrame();
+  dropTarget("bowl", kBowlMouth);
   selectedItem = -1;
   createAll();
   scheduleTouchRegister();
@@ -80,7 +80,7 @@ void PuriMakingPart1::createAll() {
   waterInBowl = layer("PP1_BowlWater.png", {378, 264}, "waterInBowl");
   dough = layer("PP1_LotMix3.png", {378, 264}, "dough");
 
-  for (const PanelItem& p : kPanel) addPanelItem(p.picture, lp(kPanelHome, {p.portraitX, 275}), 3);
+  for (const PanelItem& p : kPanel) addPanelItem(p.picture, panelHome(), 3);
   panelItem(0)->setScale(1);
 
   auto stream = [this](const char* file, Vec2 at) {

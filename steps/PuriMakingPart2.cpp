@@ -19,19 +19,24 @@ namespace {
 constexpr float kSlide = 1000;
 constexpr float kPinLeaves = 1500;
 
-// The pin works the ball where it lies, from a place a little above and right of it.
-const RollingTable kRolling{.rollingPlace = {512, 284},
-                            .reach = 100,
-                            .firstScale = 0.2f,
-                            .step = 0.01,
-                            .rolledAbove = 0.9f,
-                            .finalScale = 1};
-const Vec2 kDough{490, 264};
+// In portrait the board, the dough and the cut marks stand this much further left, at the
+// narrower window's centre, and higher, with the tools on the counter below the board.
+Vec2 onBoard() { return lp(Vec2{0, 0}, Vec2{-102, 100}); }
 
-// Both tools rest right of the board. In portrait that place lies beyond the window's right
-// edge, so each comes in just far enough to show whole (the pin is 80 wide, the shaper 90).
-Vec2 pinRest() { return lp(Vec2{934, 260}, Vec2{728, 260}); }
-Vec2 shaperRest() { return lp(Vec2{934, 260}, Vec2{723, 260}); }
+// The pin works the ball where it lies, from a place a little above and right of it.
+RollingTable rollingTable() {
+  return {.rollingPlace = Vec2{512, 284} + onBoard(),
+          .reach = 100,
+          .firstScale = 0.2f,
+          .step = 0.01,
+          .rolledAbove = 0.9f,
+          .finalScale = 1};
+}
+Vec2 dough() { return Vec2{490, 264} + onBoard(); }
+
+// Both tools rest right of the board; in portrait below it.
+Vec2 pinRest() { return lp(Vec2{934, 260}, Vec2{384, 40}); }
+Vec2 shaperRest() { return lp(Vec2{934, 260}, Vec2{384, 40}); }
 // The shaper is drawn this far above the finger.
 constexpr float kShaperLift = 100;
 
@@ -50,7 +55,7 @@ constexpr float kCuttingHold = 12;
 PuriMakingPart2::PuriMakingPart2()
     : StepScene(Frame{
           .name = "PuriMakingPart2", .startDelay = 2, .settingsHitEnds = true, .firstTouchEnd = 1}),
-      rolling(kRolling) {}
+      rolling(rollingTable()) {}
 
 RefPtr<Scene> PuriMakingPart2::createScene() {
   return makeScene<PuriMakingPart2>("PuriMakingPart2");
@@ -67,11 +72,11 @@ bool PuriMakingPart2::init() {
 }
 
 void PuriMakingPart2::createAll() {
-  board = createSprite(this, "PP2_board.png", {486, 234}, 1, 1.5f, 1.5f);
+  board = createSprite(this, "PP2_board.png", Vec2{486, 234} + onBoard(), 1, 1.5f, 1.5f);
   board->setName("board");
-  ball = createSprite(this, "PP2_Puri1.png", kDough, 1);
+  ball = createSprite(this, "PP2_Puri1.png", dough(), 1);
   ball->setName("ball");
-  sheet = createSprite(this, "PP2_Puri2.png", kDough, 1, 0, 0);
+  sheet = createSprite(this, "PP2_Puri2.png", dough(), 1, 0, 0);
   sheet->setName("sheet");
   pin = createSprite(this, "PP2_belan.png", pinRest() + Vec2{kSlide, 0}, 2);
   pin->setName("pin");
@@ -81,7 +86,7 @@ void PuriMakingPart2::createAll() {
   for (int i = 1; i <= kCutMarks; ++i) {
     Sprite* mark = createSprite(this, "PP2_puri-shape.png", {100000, 100000}, 2, 0, 0);
     mark->setName("cutMark" + std::to_string(i));
-    mark->setPosition(kCutMarkAt[i]);
+    mark->setPosition(kCutMarkAt[i] + onBoard());
     cutMarks[i] = mark;
   }
   rolling.attach(pin, ball, sheet);

@@ -19,8 +19,6 @@ const FryingScene::Recipe kPaniPuri{
     .pourSound = "effect_camo.mp3",
     .plate = "BV1_plate.png",
     .onPlate = {{{678, 255}, {720, 271}, {760, 271}, {804, 263}, {742, 240}}},
-    // The right-hand puri (804 + 38.4 at scale 1.2) ends inside the portrait window's 768.
-    .portraitShift = -75,
     .rawPuri = "PP3_Puri1.png",
     .offeredScale = 1.2f,
     // Golden 0.4 s after it has grown in the pan, 0.8 s after the drop.

@@ -21,11 +21,11 @@ const Vec2 kStirPoint{263, 258};
 // Plate and ingredient are held here, over the bowl's rim, to tip.
 const Vec2 kPourAt{348, 470};
 
-// The plate with its ingredient rests on the right. The design area is only 768 wide in
-// portrait: there the plate (260 wide) comes in just enough to show whole, 100 to the left, and
-// the ingredients on it (and the spoon in their place) come with it.
-constexpr float kPortraitShift = -100;
-Vec2 onPanel(Vec2 landscape) { return lp(landscape, landscape + Vec2{kPortraitShift, 0}); }
+// The plate with its ingredient rests on the right. A portrait window is only 768 wide and its
+// counter runs far below the bowl: there the plate rests on the counter under the bowl, at the
+// window's centre, and the ingredients on it (and the spoon in their place) come with it.
+const Vec2 kPortraitShift{-354, -200};
+Vec2 onPanel(Vec2 landscape) { return lp(landscape, landscape + kPortraitShift); }
 Vec2 plateHome() { return onPanel({738, 211}); }
 
 struct PanelItem {
@@ -54,6 +54,8 @@ RefPtr<Scene> PuriMakingPart4::createScene() {
 
 bool PuriMakingPart4::init() {
   initFrame();
+  dropTarget("bowl", kBowlTarget);
+  dropTarget("stir", {kStirPoint.x, kStirPoint.y, 0, 0});
   createAll();
   createPanel();
   itemsDone = 0;

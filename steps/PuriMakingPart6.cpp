@@ -67,6 +67,8 @@ RefPtr<Scene> PuriMakingPart6::createScene() {
 
 bool PuriMakingPart6::init() {
   initFrame();
+  dropTarget("sev", kSevTarget);
+  dropTarget("dip", dipTarget());
   createAll();
   sevCount = 0;
   selectedItem = selectedPuri = -1;

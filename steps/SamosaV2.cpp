@@ -22,32 +22,33 @@ const Vec2 kStirPoint{293, 258};
 // Plate and bowl are held here, over the pan's rim, to tip.
 const Vec2 kPourAt{348, 470};
 
-// The plate and the small bowl rest on the right. The design area is only 768 wide in portrait:
-// there each comes in just enough to show whole (the plate, 260 wide, by 100; the bowl, 200
-// wide, by 58), and what lies in it comes along; the spoon, on its own, comes in by 19.
-Vec2 plateHome() { return lp(Vec2{738, 211}, Vec2{638, 211}); }
-Vec2 bowlHome() { return lp(Vec2{726, 257}, Vec2{668, 257}); }
+// The plate and the small bowl rest on the right. A portrait window is only 768 wide and its
+// counter runs far below the pan: there the plate and the bowl rest on the counter under the pan,
+// at the window's centre, with what lies in them; the spoon, on its own, comes in by 19.
+const Vec2 kPlateIn{-354, -200}, kBowlIn{-342, -200}, kSpoonIn{-19, 0};
+Vec2 plateHome() { return lp(Vec2{738, 211}, Vec2{738, 211} + kPlateIn); }
+Vec2 bowlHome() { return lp(Vec2{726, 257}, Vec2{726, 257} + kBowlIn); }
 
 struct PanelItem {
   const char* picture;
-  Vec2 home;            // in landscape
-  float portraitShift;  // along x, in portrait
-  float bowlScale;      // the small bowl's scale under it, 0 when it comes without
-  float lift;           // how far above the finger it rides
+  Vec2 home;           // in landscape
+  Vec2 portraitShift;  // in portrait: with the plate, the bowl or on its own
+  float bowlScale;     // the small bowl's scale under it, 0 when it comes without
+  float lift;          // how far above the finger it rides
   const char* prompt;
 };
 const PanelItem kPanel[SamosaV2::kSteps] = {
-    {"BV2_PanelItem1.png", {737, 218}, -100, 0, 110, "Potato In Bowl.mp3"},
-    {"Samose_PanelItem1.png", {737, 218}, -100, 0, 110, "Add The Peas.mp3"},
-    {"BV1_CuttedFruit2.png", {737, 218}, -100, 0, 110, "Add the Chilli Into the bowl.mp3"},
-    {"BV1_CuttedFruit1.png", {737, 218}, -100, 0, 110, "Add The Onion into the bowl.mp3"},
-    {"BV1_CuttedFruit4.png", {737, 218}, -100, 0, 110, "Add The Coriander into the bowl.mp3"},
-    {"Samosa_panelItem2.png", {724, 298}, -58, 0.8f, 150, "Add Some Ginger Paste.mp3"},
-    {"Samosa_PanelItem3.png", {727, 292}, -58, 0.8f, 135, "Add Some Spices Masala.mp3"},
-    {"CV2_PanRedMasala.png", {727, 302}, -58, 1, 145, "Add Red Chilli Powder.mp3"},
-    {"Samosa_PanelItem4.png", {727, 298}, -58, 1, 145, "Add Some Flavoured Masala.mp3"},
+    {"BV2_PanelItem1.png", {737, 218}, kPlateIn, 0, 110, "Potato In Bowl.mp3"},
+    {"Samose_PanelItem1.png", {737, 218}, kPlateIn, 0, 110, "Add The Peas.mp3"},
+    {"BV1_CuttedFruit2.png", {737, 218}, kPlateIn, 0, 110, "Add the Chilli Into the bowl.mp3"},
+    {"BV1_CuttedFruit1.png", {737, 218}, kPlateIn, 0, 110, "Add The Onion into the bowl.mp3"},
+    {"BV1_CuttedFruit4.png", {737, 218}, kPlateIn, 0, 110, "Add The Coriander into the bowl.mp3"},
+    {"Samosa_panelItem2.png", {724, 298}, kBowlIn, 0.8f, 150, "Add Some Ginger Paste.mp3"},
+    {"Samosa_PanelItem3.png", {727, 292}, kBowlIn, 0.8f, 135, "Add Some Spices Masala.mp3"},
+    {"CV2_PanRedMasala.png", {727, 302}, kBowlIn, 1, 145, "Add Red Chilli Powder.mp3"},
+    {"Samosa_PanelItem4.png", {727, 298}, kBowlIn, 1, 145, "Add Some Flavoured Masala.mp3"},
     // The spoon sits right under the finger.
-    {"BV2_Spoon.png", {727, 278}, -19, 0, 0, "Stir It properly.mp3"},
+    {"BV2_Spoon.png", {727, 278}, kSpoonIn, 0, 0, "Stir It properly.mp3"},
 };
 
 // What lands in the pan, by step.
@@ -73,6 +74,8 @@ RefPtr<Scene> SamosaV2::createScene() { return makeScene<SamosaV2>("SamosaV2"); 
 
 bool SamosaV2::init() {
   initFrame();
+  dropTarget("pan", kPanTarget);
+  dropTarget("stir", {kStirPoint.x, kStirPoint.y, 0, 0});
   createAll();
   createPanel();
   itemsDone = 0;
@@ -107,7 +110,7 @@ void SamosaV2::createAll() {
 
 void SamosaV2::createPanel() {
   for (const PanelItem& item : kPanel) {
-    addPanelItem(item.picture, lp(item.home, item.home + Vec2{item.portraitShift, 0}), 3);
+    addPanelItem(item.picture, lp(item.home, item.home + item.portraitShift), 3);
   }
 
   // Every pour has its falling bits, ready and idle over the pan.

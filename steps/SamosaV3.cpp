@@ -13,42 +13,46 @@ using namespace eng;
 
 namespace {
 
-// The pin rolls the ball where it lies, from a place a little above and right of it.
-const RollingTable kRolling{.rollingPlace = {512, 284},
-                            .reach = 100,
-                            .firstScale = 0.2f,
-                            .step = 0.01,
-                            .rolledAbove = 0.9f,
-                            .finalScale = 1};
-const Vec2 kDough{490, 264};
+// In portrait the board, the dough and everything done on it stand this much further left, at
+// the narrower window's centre, and higher, with the tools on the counter below the board.
+Vec2 onBoard() { return lp(Vec2{0, 0}, Vec2{-102, 100}); }
 
-// The tools rest right of the board, the bowl of masala on its plate. In portrait those places
-// lie beyond the window's right edge: each tool comes in just far enough to show whole (the pin
-// and the brush are 80 wide, the knife 260), and the plate likewise (260 wide), the bowl keeping
-// its place on it.
+// The pin rolls the ball where it lies, from a place a little above and right of it.
+RollingTable rollingTable() {
+  return {.rollingPlace = Vec2{512, 284} + onBoard(),
+          .reach = 100,
+          .firstScale = 0.2f,
+          .step = 0.01,
+          .rolledAbove = 0.9f,
+          .finalScale = 1};
+}
+Vec2 dough() { return Vec2{490, 264} + onBoard(); }
+
+// The tools rest right of the board, the bowl of masala on its plate; in portrait on the counter
+// below the board, each where it lies on the plate in landscape.
 struct ToolPicture {
   const char* picture;
   const char* name;
   Vec2 home, portraitHome;
 };
 const ToolPicture kToolPictures[SamosaV3::kTools] = {
-    {"PP2_belan.png", "pin", {934, 260}, {728, 260}},
-    {"BV1_knife.png", "knife", {849, 250}, {638, 250}},
-    {"SV3_OilApplier.png", "oil", {849, 250}, {728, 250}},
-    {"SV3_PanelMasala.png", "shaker", {859, 230}, {648, 230}},
+    {"PP2_belan.png", "pin", {934, 260}, {384, 100}},
+    {"BV1_knife.png", "knife", {849, 250}, {384, 120}},
+    {"SV3_OilApplier.png", "oil", {849, 250}, {384, 100}},
+    {"SV3_PanelMasala.png", "shaker", {859, 230}, {394, 100}},
 };
-Vec2 plateHome() { return lp(Vec2{849, 230}, Vec2{638, 230}); }
+Vec2 plateHome() { return lp(Vec2{849, 230}, Vec2{384, 100}); }
 // The bowl sits small on its plate while it is offered.
 constexpr float kShakerOnPlate = 0.6f;
 // The bowl and its plate ride this far above the finger.
 constexpr float kLift = 100;
 
 // The knife cuts once its box covers this point, then strokes straight down through the sheet.
-const Vec2 kCutPoint{492, 314};
-const Vec2 kStrokeFrom{506, 372};
-const Vec2 kStrokeTo{506, 52};
+Vec2 cutPoint() { return Vec2{492, 314} + onBoard(); }
+Vec2 strokeFrom() { return Vec2{506, 372} + onBoard(); }
+Vec2 strokeTo() { return Vec2{506, 52} + onBoard(); }
 // Where the right half settles once the left one has gone, and the working half lies.
-const Vec2 kHalfSettled{538, 265};
+Vec2 halfSettled() { return Vec2{538, 265} + onBoard(); }
 
 // Each stroke of the brush over the right half oils it a step; this many do it.
 constexpr int kRubsToOil = 231;
@@ -56,21 +60,27 @@ constexpr int kRubsToOil = 231;
 constexpr double kRubSoundGap = 0.68;
 
 // The bowl pours once its box touches this square over the right half.
-const Rect kMasalaTarget{522, 266, 50, 50};
-const Vec2 kTipAt{673, 314};
-const Vec2 kPourAt{545, 251};
+Rect masalaTarget() {
+  const Vec2 corner = Vec2{522, 266} + onBoard();
+  return {corner.x, corner.y, 50, 50};
+}
+Vec2 tipAt() { return Vec2{673, 314} + onBoard(); }
+Vec2 pourAt() { return Vec2{545, 251} + onBoard(); }
 
 const char* const kPrompts[SamosaV3::kTools] = {"Make A Chapati.mp3", "Cut It.mp3",
                                                 "Apply Some Oil.mp3", "Add Some Samosa Masala.mp3"};
 
 }  // namespace
 
-SamosaV3::SamosaV3() : StepScene(Frame{.name = "SamosaV3", .startDelay = 2}), rolling(kRolling) {}
+SamosaV3::SamosaV3()
+    : StepScene(Frame{.name = "SamosaV3", .startDelay = 2}), rolling(rollingTable()) {}
 
 RefPtr<Scene> SamosaV3::createScene() { return makeScene<SamosaV3>("SamosaV3"); }
 
 bool SamosaV3::init() {
   initFrame();
+  dropTarget("masala", masalaTarget());
+  dropTarget("cut", {cutPoint().x, cutPoint().y, 0, 0});
   createAll();
   selectedItem = -1;
   itemsDone = 0;
@@ -82,22 +92,22 @@ bool SamosaV3::init() {
 }
 
 void SamosaV3::createAll() {
-  board = createSprite(this, "PP2_board.png", {486, 244}, 1);
+  board = createSprite(this, "PP2_board.png", Vec2{486, 244} + onBoard(), 1);
   board->setName("board");
-  ball = createSprite(this, "SV3_Lot1.png", kDough, 1);
+  ball = createSprite(this, "SV3_Lot1.png", dough(), 1);
   ball->setName("ball");
-  sheet = createSprite(this, "SV3_LotSpreaded.png", kDough, 1, 0, 0);
+  sheet = createSprite(this, "SV3_LotSpreaded.png", dough(), 1, 0, 0);
   sheet->setName("sheet");
 
   // The arrow points up at the half to tap; unseen until the masala is on.
-  arrow = createSprite(this, "next.png", {576, 168}, 4);
+  arrow = createSprite(this, "next.png", Vec2{576, 168} + onBoard(), 4);
   arrow->setName("arrow");
   arrow->setOpacity(0);
   arrow->setRotation(-90);
   arrow->runAction(RepeatForever::create(
       Sequence::create(ScaleTo::create(0.2, 1.1f), ScaleTo::create(0.2, 1.0f))));
 
-  const Vec2 halfAt[] = {{417, 265}, {568, 265}};
+  const Vec2 halfAt[] = {Vec2{417, 265} + onBoard(), Vec2{568, 265} + onBoard()};
   Sprite* halves[2];
   for (int i = 0; i < 2; ++i) {
     halves[i] = createSprite(this, "SV3_LotPart" + std::to_string(i + 1) + ".png", halfAt[i], 1);
@@ -108,10 +118,10 @@ void SamosaV3::createAll() {
   rightHalf = halves[1];
   rightHalf->setName("rightHalf");
   // The oiled half waits unseen over the right half's settled place; the oil fades it in.
-  workingHalf = createSprite(this, "SV3_Part2Yellow.png", kHalfSettled, 1);
+  workingHalf = createSprite(this, "SV3_Part2Yellow.png", halfSettled(), 1);
   workingHalf->setName("workingHalf");
   workingHalf->setOpacity(0);
-  masala = createSprite(this, "SV3_Part3_Part2.png", {529, 253}, 3, 0.9f, 0.9f);
+  masala = createSprite(this, "SV3_Part3_Part2.png", Vec2{529, 253} + onBoard(), 3, 0.9f, 0.9f);
   masala->setName("masala");
   masala->setOpacity(0);
   plate = createSprite(this, "BV1_plate.png", plateHome(), 1, 0, 0);
@@ -177,7 +187,7 @@ void SamosaV3::touchMoved(Vec2 p) {
       if (tool->tag() != 1 && rolling.move(p) == RollingPin::Move::kRolledOut) rolledOut();
       break;
     case kKnife:
-      if (tool->boundingBox().containsPoint(kCutPoint) && tool->tag() != 1) cut();
+      if (tool->boundingBox().containsPoint(cutPoint()) && tool->tag() != 1) cut();
       break;
     case kOil:
       if (tool->boundingBox().intersectsRect(rightHalf->boundingBox()) &&
@@ -186,7 +196,7 @@ void SamosaV3::touchMoved(Vec2 p) {
       }
       break;
     case kShaker:
-      if (tool->boundingBox().intersectsRect(kMasalaTarget) && tool->tag() == -1) pourMasala();
+      if (tool->boundingBox().intersectsRect(masalaTarget()) && tool->tag() == -1) pourMasala();
       break;
     default:
       break;
@@ -224,9 +234,9 @@ void SamosaV3::cut() {
   knife->setTag(1);
   // The stroke always finishes: the finger's lift is not heard until it has.
   HoldTouchOFF(3.0);
-  knife->setPosition(kStrokeFrom);
+  knife->setPosition(strokeFrom());
   knife->runAction(
-      Sequence::create(MoveTo::create(1.0, kStrokeTo), CallFunc::create([this] { sheetCut(); })));
+      Sequence::create(MoveTo::create(1.0, strokeTo()), CallFunc::create([this] { sheetCut(); })));
 }
 
 void SamosaV3::sheetCut() {
@@ -236,7 +246,8 @@ void SamosaV3::sheetCut() {
   rightHalf->setOpacity(255);
   // The left half is put away; the right one moves to the middle to be worked on.
   leftHalf->runAction(Sequence::create(DelayTime::create(1.0), FadeOut::create(0.2)));
-  rightHalf->runAction(Sequence::create(DelayTime::create(1.0), MoveTo::create(0.5, kHalfSettled)));
+  rightHalf->runAction(
+      Sequence::create(DelayTime::create(1.0), MoveTo::create(0.5, halfSettled())));
   itemsDone = kOil;
   setPanel();
 }
@@ -268,12 +279,12 @@ void SamosaV3::pourMasala() {
   Sprite* shaker = panelItems.at(kShaker);
   shaker->setLocalZOrder(2);
   shaker->setTag(1);
-  shaker->setPosition(kTipAt);
-  plate->setPosition(kTipAt);
+  shaker->setPosition(tipAt());
+  plate->setPosition(tipAt());
   // The plate tips away and leaves; the bowl tips, goes over the half, pours and stands up.
   plate->runAction(Sequence::create(RotateTo::create(0.5, -45), DelayTime::create(0.5),
                                     MoveBy::create(1.0, {1500, 0})));
-  shaker->runAction(Sequence::create(RotateTo::create(0.5, -45), MoveTo::create(0.5, kPourAt),
+  shaker->runAction(Sequence::create(RotateTo::create(0.5, -45), MoveTo::create(0.5, pourAt()),
                                      RotateTo::create(0.5, 0),
                                      CallFunc::create([this] { masalaPoured(); })));
   // The bowl no longer follows the finger.
@@ -281,7 +292,7 @@ void SamosaV3::pourMasala() {
 }
 
 void SamosaV3::masalaPoured() {
-  setParticle(this, kPourAt, false);
+  setParticle(this, pourAt(), false);
   arrow->setOpacity(255);
   playSFX("Roll The Chapati.mp3");
   workingHalf->setTag(0);

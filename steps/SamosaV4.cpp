@@ -8,10 +8,10 @@ using namespace eng;
 
 namespace {
 
-// The kadhai of oil and the one samosa. In portrait the plate would stick out 54 past the
-// window's right edge, so it rests (and the samosa on it) that much further left.
+// The kadhai of oil and the one samosa. The plate rests beside the stove; in portrait under the
+// stove's right-hand side, where the counter runs on below it.
 StoveScene::Recipe frying() {
-  const float x = lp(692.0f, 638.0f);
+  const Vec2 plate = lp(Vec2{692, 239}, Vec2{560, 20});
   return {
       .panBack = {"panBack", "PP3_Pan1.png", {-730, 296}},
       .panFront = {"panFront", "PP3_Pan2.png", {-730, 296}},
@@ -20,12 +20,12 @@ StoveScene::Recipe frying() {
       // It slides in sitting a little high on the plate, and flies back to the plate's centre.
       .ingredients = {{.name = "samosa",
                        .picture = "SV4_Samosa1.png",
-                       .rest = {x, 259},
-                       .home = {x, 239},
+                       .rest = plate + Vec2{0, 20},
+                       .home = plate,
                        .scale = 1,
                        .cooked = "SV4_Samosa2.png",
                        .scoop = "SV4_Samosa2.png"}},
-      .plateRest = {x, 239},
+      .plateRest = plate,
       .inPan = {267, 264},
       .stirFrom = std::nullopt,
       .stir = {Vec2{301, 340}, Vec2{373, 340}, Vec2{301, 320}, Vec2{373, 320}},

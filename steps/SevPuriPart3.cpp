@@ -20,8 +20,6 @@ const FryingScene::Recipe kSevPuri{
     .pourSound = "water pour.mp3",
     .plate = "SPM_plate.png",
     .onPlate = {{{696, 278}, {785, 278}, {661, 236}, {743, 233}, {828, 238}}},
-    // The right-hand puri (828 + 39 at scale 1.3) ends at the portrait window's 768.
-    .portraitShift = -99,
     .rawPuri = "SPM_Puri1.png",
     .offeredScale = 1.3f,
     // Three steps of browning, 0.2 s apart once it has grown: done 1.0 s after the drop.

@@ -51,10 +51,11 @@ const Topping kToppingOf[SevPuriPart5::kToppings] = {
 };
 
 const Vec2 kBowlHome{711, 260};
-// In portrait the window is only 768 wide: the bowl and its portions sit 19 further left, so that
-// the widest portion (a chutney, 150 across at full size) still ends inside it.
-constexpr float kPortraitBowlShift = -19;
-Vec2 bowlShift() { return {lp(0.0f, kPortraitBowlShift), 0}; }
+// A portrait window is only 768 wide and its counter runs far below the plate: there the plate
+// and its puris stand at the window's centre, a little higher, and the bowl and its portions on
+// the counter below them.
+Vec2 bowlShift() { return lp(Vec2{0, 0}, Vec2{-327, -180}); }
+Vec2 plateShift() { return lp(Vec2{0, 0}, Vec2{142, 60}); }
 
 // Dragged portions ride this far above the finger, over the plate and the puris.
 constexpr float kLift = 100;
@@ -64,9 +65,12 @@ constexpr int kRestDepth = 2;
 constexpr float kShrink = 0.2f;
 
 // The salt is shaken as soon as it touches this square in the middle of the plate, held up here.
-const Rect kSaltTarget{243, 261, 50, 50};
-const Vec2 kSaltShake{374, 416};
-const Vec2 kSaltGrains{314, 446};
+Rect saltTarget() {
+  const Vec2 corner = Vec2{243, 261} + plateShift();
+  return {corner.x, corner.y, 50, 50};
+}
+Vec2 saltShakeAt() { return Vec2{374, 416} + plateShift(); }
+Vec2 saltGrainsAt() { return Vec2{314, 446} + plateShift(); }
 constexpr float kSaltScaleOnPuri = 0.3f;
 constexpr int kShaken = 1;
 
@@ -78,6 +82,7 @@ RefPtr<Scene> SevPuriPart5::createScene() { return makeScene<SevPuriPart5>("SevP
 
 bool SevPuriPart5::init() {
   initFrame();
+  dropTarget("salt", saltTarget());
   createAll();
   serveCount = 0;
   selectedItem = -1;
@@ -90,11 +95,11 @@ bool SevPuriPart5::init() {
 }
 
 void SevPuriPart5::createAll() {
-  plate = createSprite(this, "SPM_plate.png", {242, 243}, 2, 1.2f, 1.2f);
+  plate = createSprite(this, "SPM_plate.png", Vec2{242, 243} + plateShift(), 2, 1.2f, 1.2f);
   plate->setName("plate");
 
   for (int p = 0; p < kPuris; ++p) {
-    Sprite* puri = createSprite(this, "SPM_Puri4.png", kPuriPlace[p], 4);
+    Sprite* puri = createSprite(this, "SPM_Puri4.png", kPuriPlace[p] + plateShift(), 4);
     puri->setName("puri" + std::to_string(p));
     puris.pushBack(puri);
     // Every topping waits unseen on every puri, in the order they are added, so later ones
@@ -126,7 +131,7 @@ void SevPuriPart5::createAll() {
 
   auto grains = ParticleSystem::create("sugar.plist");
   grains->setName("sugar");
-  grains->setPosition(kSaltGrains);
+  grains->setPosition(saltGrainsAt());
   addChild(grains.get(), 11);
   grains->stopSystem();
   saltGrains = grains.get();
@@ -182,7 +187,7 @@ void SevPuriPart5::touchMoved(Vec2 p) {
   portion->setLocalZOrder(kDragDepth);
 
   if (selectedItem == kSalt) {
-    if (portion->boundingBox().intersectsRect(kSaltTarget) && portion->tag() != kShaken) {
+    if (portion->boundingBox().intersectsRect(saltTarget()) && portion->tag() != kShaken) {
       shakeSalt();
     }
     return;
@@ -245,7 +250,7 @@ void SevPuriPart5::shakeSalt() {
   HoldTouchOFF(2.0);
 
   // Held up right of the plate's middle, tipped over it, shaken, then off to the right.
-  salt->setPosition(kSaltShake);
+  salt->setPosition(saltShakeAt());
   salt->runAction(Sequence::create(RotateTo::create(0.5, -45),
                                    CallFunc::create([this] { saltGrains->resetSystem(); }),
                                    DelayTime::create(1.0), CallFunc::create([this] { saltDone(); }),

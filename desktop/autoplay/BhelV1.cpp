@@ -9,10 +9,11 @@
 namespace {
 
 // The knife rides 100 above the finger and cuts once its box covers the vegetable's centre; the
-// heap rides 100 above the finger too and is plated once its box touches the square at
-// (131, 237) sized 50. This finger puts the heap's centre at (156, 262), inside that square.
+// heap rides 100 above the finger too and is plated once its box touches the 50-unit square on
+// the plate (from 10 left and 2 below the plate's middle). This finger, from the plate's middle,
+// puts the heap's centre in the middle of that square.
 const eng::Vec2 kLift{0, 100};
-const eng::Vec2 kHeapOnPlate{156, 162};
+const eng::Vec2 kHeapOffPlate{15, -77};
 // The knife is taken a little left of its centre: in portrait its centre (x 849) lies beyond the
 // window's right edge, while its left end (from x 719) shows.
 const eng::Vec2 kKnifeGrip{-100, 0};
@@ -38,7 +39,7 @@ std::optional<Stroke> playBhelV1(const AutoplayContext& c) {
     }
     // Cut: once the heap shows and the plate has come in, carry the heap over.
     if (heap->opacity() != 255 || !atRest(heap) || !atRest(plate) || !atRest(knife)) return {};
-    return dragStroke(inLayer(c.layer, heap), kHeapOnPlate);
+    return dragStroke(inLayer(c.layer, heap), inLayer(c.layer, plate) + kHeapOffPlate);
   }
   return {};
 }

@@ -9,13 +9,13 @@
 
 namespace {
 
-const eng::Vec2 kDough{490, 264};
 // Strokes count only within 100 of the dough: the bot circles it at 50.
 constexpr float kCircle = 50;
 constexpr int kPointsPerTurn = 24;
 constexpr int kTurns = 4;
-// The shaper rides 100 above the finger; this finger puts it right over the middle mark.
-const eng::Vec2 kShaperOnSheet{497, 164};
+// The shaper rides 100 above the finger; this finger, from the dough, puts it right over the
+// middle mark.
+const eng::Vec2 kShaperOffDough{7, -100};
 
 std::optional<Stroke> playPuriMakingPart2(const AutoplayContext& c) {
   eng::Node* ball = c.layer->findByName("ball");
@@ -23,6 +23,7 @@ std::optional<Stroke> playPuriMakingPart2(const AutoplayContext& c) {
   eng::Node* pin = c.layer->findByName("pin");
   eng::Node* shaper = c.layer->findByName("shaper");
   if (!ball || !sheet || !pin || !shaper) return {};
+  const eng::Vec2 dough = inLayer(c.layer, ball);
 
   int cut = 0;
   bool cutting = false;
@@ -38,17 +39,17 @@ std::optional<Stroke> playPuriMakingPart2(const AutoplayContext& c) {
   if (sheet->scaleX() < 1) {
     // Roll: bring the pin over the ball, then round and round close over the dough.
     if (!atRest(pin)) return {};
-    Stroke s = dragStroke(inLayer(c.layer, pin), {kDough.x + kCircle, kDough.y}, 12);
+    Stroke s = dragStroke(inLayer(c.layer, pin), {dough.x + kCircle, dough.y}, 12);
     for (int i = 1; i <= kPointsPerTurn * kTurns; ++i) {
       const float a = 6.2831853f * static_cast<float>(i) / kPointsPerTurn;
-      s.points.push_back({kDough.x + kCircle * std::cos(a), kDough.y + kCircle * std::sin(a)});
+      s.points.push_back({dough.x + kCircle * std::cos(a), dough.y + kCircle * std::sin(a)});
     }
     return s;
   }
   // Rolled out: once the shaper has come in, take it and bring it onto the sheet (the first
   // move puts it 100 above the finger).
   if (!atRest(shaper)) return {};
-  return dragStroke(inLayer(c.layer, shaper), kShaperOnSheet, 12);
+  return dragStroke(inLayer(c.layer, shaper), dough + kShaperOffDough, 12);
 }
 
 }  // namespace

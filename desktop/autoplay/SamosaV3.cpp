@@ -8,18 +8,16 @@
 
 namespace {
 
-const eng::Vec2 kDough{490, 264};
 // Strokes count only within 100 of the dough: the bot circles it at 50.
 constexpr float kCircle = 50;
 constexpr int kPointsPerTurn = 24;
 constexpr int kTurns = 4;
-// The knife cuts once its box (it sits under the finger) covers this point.
-const eng::Vec2 kCutPoint{492, 314};
-// The settled right half, which the brush scrubs and the taps fold.
-const eng::Vec2 kHalf{538, 265};
+// The knife cuts once its box (it sits under the finger) covers this point over the dough.
+const eng::Vec2 kCutAboveDough{2, 50};
 constexpr int kScrubs = 260;
-// The bowl rides 100 above the finger; this puts it over the middle of the pouring square.
-const eng::Vec2 kBowlOverHalf{547, 191};
+// The bowl rides 100 above the finger; this puts it over the middle of the pouring square, by
+// the settled right half (which the brush scrubs and the taps fold).
+const eng::Vec2 kBowlBesideHalf{9, -74};
 
 bool shown(eng::Node* n) { return n->scaleX() > 0; }
 
@@ -32,41 +30,45 @@ std::optional<Stroke> playSamosaV3(const AutoplayContext& c) {
   eng::Node* knife = c.layer->findByName("knife");
   eng::Node* oil = c.layer->findByName("oil");
   eng::Node* shaker = c.layer->findByName("shaker");
-  if (!sheet || !half || !rightHalf || !plate || !pin || !knife || !oil || !shaker) return {};
+  eng::Node* ball = c.layer->findByName("ball");
+  if (!sheet || !half || !rightHalf || !plate || !pin || !knife || !oil || !shaker || !ball)
+    return {};
+  const eng::Vec2 dough = inLayer(c.layer, ball);
+  const eng::Vec2 halfAt = inLayer(c.layer, half);
 
   if (half->tag() >= 4) return sceneDone();
   if (!listening(c.layer)) return {};
 
   if (shown(pin) && sheet->scaleX() < 1) {
     if (!atRest(pin)) return {};
-    Stroke s = dragStroke(inLayer(c.layer, pin), {kDough.x + kCircle, kDough.y}, 12);
+    Stroke s = dragStroke(inLayer(c.layer, pin), {dough.x + kCircle, dough.y}, 12);
     for (int i = 1; i <= kPointsPerTurn * kTurns; ++i) {
       const float a = 6.2831853f * static_cast<float>(i) / kPointsPerTurn;
-      s.points.push_back({kDough.x + kCircle * std::cos(a), kDough.y + kCircle * std::sin(a)});
+      s.points.push_back({dough.x + kCircle * std::cos(a), dough.y + kCircle * std::sin(a)});
     }
     return s;
   }
   if (shown(knife) && knife->tag() != 1) {
     if (!atRest(knife)) return {};
-    return dragStroke(inLayer(c.layer, knife), kCutPoint, 12);
+    return dragStroke(inLayer(c.layer, knife), dough + kCutAboveDough, 12);
   }
   if (shown(oil)) {
     // Once the right half has settled in the middle, scrub it from side to side.
     if (!atRest(oil) || !atRest(rightHalf)) return {};
-    Stroke s = dragStroke(inLayer(c.layer, oil), kHalf, 12);
+    Stroke s = dragStroke(inLayer(c.layer, oil), halfAt, 12);
     for (int i = 0; i < kScrubs; ++i) {
       const float dx = (i % 8 < 4 ? 10.0f : -10.0f) * static_cast<float>(i % 4);
-      s.points.push_back({kHalf.x + dx, kHalf.y + static_cast<float>(i % 5) * 8 - 16});
+      s.points.push_back({halfAt.x + dx, halfAt.y + static_cast<float>(i % 5) * 8 - 16});
     }
     s.framesPerPoint = 1;
     return s;
   }
   if (shown(shaker) && shaker->tag() != 1) {
     if (!atRest(shaker) || !atRest(plate)) return {};
-    return dragStroke(inLayer(c.layer, shaker), kBowlOverHalf, 12);
+    return dragStroke(inLayer(c.layer, shaker), halfAt + kBowlBesideHalf, 12);
   }
   // The masala is on once the half takes taps (tag 0 and up): fold it, a tap at a time.
-  if (half->tag() >= 0 && atRest(half)) return tapStroke(kHalf);
+  if (half->tag() >= 0 && atRest(half)) return tapStroke(halfAt);
   return {};
 }
 

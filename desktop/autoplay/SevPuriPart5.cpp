@@ -13,8 +13,8 @@ constexpr int kSalt = 8;
 constexpr int kPerTrip = 4;
 // The portion rides 100 above the finger.
 const eng::Vec2 kLift{0, 100};
-// A finger that holds the salt over the middle of the square at (243, 261) sized 50.
-const eng::Vec2 kSaltOverPlate{268, 186};
+// A finger this far from the plate's middle holds the salt over the middle of its square.
+const eng::Vec2 kSaltOffPlate{26, -57};
 
 eng::Node* toppingOn(eng::Node* layer, int puri, int t) {
   return layer->findByName("topping" + std::to_string(puri) + "_" + std::to_string(t));
@@ -30,7 +30,11 @@ std::optional<Stroke> playSevPuriPart5(const AutoplayContext& c) {
     if (portion->scaleX() <= 0) continue;
     if (!atRest(portion)) return {};
     const eng::Vec2 from = inLayer(c.layer, portion);
-    if (t == kSalt) return dragStroke(from, kSaltOverPlate, 12);
+    if (t == kSalt) {
+      eng::Node* plate = c.layer->findByName("plate");
+      if (!plate) return {};
+      return dragStroke(from, inLayer(c.layer, plate) + kSaltOffPlate, 12);
+    }
 
     // The puris still without this topping, in the ring's order; this trip serves the next few
     // until the portion is used up (four a trip, counted over all trips of the topping).

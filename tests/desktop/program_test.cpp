@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <set>
 
 #include "engine/kv_store.h"
 #include "support/game_fixture.h"
@@ -157,6 +158,85 @@ TEST_F(ProgramTest, TheBotPlaysAllFourDishesInOneRunThroughTheDishMenu) {
             (std::vector<std::string>{"BhelV3", "PuriMakingPart6", "SamosaV4", "SevPuriPart5"}));
   EXPECT_EQ(std::count(chain.begin(), chain.end(), "LevelScreen"), 4);
   EXPECT_EQ(chain.back(), "EatingView");
+}
+
+TEST_F(ProgramTest, TheLayoutReportHasALinePerSceneEntryAndTouchWithEveryPropOnShow) {
+  for (const char* orientation : {"--portrait", "--window"}) {
+    SCOPED_TRACE(orientation);
+    std::vector<std::string> args = {"--headless",      "--mute",
+                                     "--home",          home,
+                                     "--autoplay",      "bhel",
+                                     "--seed",          "1",
+                                     "--trace",         home + "trace.jsonl",
+                                     "--layout-report", home + "layout.jsonl",
+                                     orientation};
+    const bool portrait = std::string(orientation) == "--portrait";
+    if (!portrait) args.push_back("1024x768");
+    ASSERT_EQ(runProgram(args), 0);
+    const auto trace = readTrace(home + "trace.jsonl");
+    const auto report = readTrace(home + "layout.jsonl");
+
+    // One line for each scene that entered and each touch that went down, in the same order.
+    std::vector<std::pair<uint64_t, std::string>> expected;
+    std::vector<nlohmann::json> downs;
+    for (const auto& e : trace) {
+      if (e["event"] == "scene") expected.emplace_back(e["frame"], e["name"]);
+      if (e["event"] == "touch" && e["phase"] == "down") {
+        expected.emplace_back(e["frame"], "");
+        downs.push_back(e);
+      }
+    }
+    ASSERT_EQ(report.size(), expected.size());
+    const nlohmann::json visible =
+        portrait ? nlohmann::json{0, -128, 768, 1152} : nlohmann::json{-128, 0, 1152, 768};
+    size_t down = 0;
+    int touchesOnATouchableProp = 0, touchesInBhelV1 = 0;
+    for (size_t i = 0; i < report.size(); ++i) {
+      const auto& line = report[i];
+      EXPECT_EQ(line["frame"], expected[i].first) << line.dump();
+      EXPECT_TRUE(line["t"].is_number());
+      if (!expected[i].second.empty()) EXPECT_EQ(line["scene"], expected[i].second);
+      if (line["scene"] != "MainScreen" && line["scene"] != "LevelScreen")
+        EXPECT_EQ(line["visible"], visible) << line["scene"];
+      std::set<std::string> names;
+      for (const auto& prop : line["props"]) {
+        names.insert(prop["name"].get<std::string>());
+        ASSERT_EQ(prop["box"].size(), 4u);
+        EXPECT_LE(prop["box"][0].get<double>(), prop["box"][2].get<double>());
+        EXPECT_LE(prop["box"][1].get<double>(), prop["box"][3].get<double>());
+      }
+      if (line["scene"] == "BhelV1") {
+        // The chopped heaps lie unseen under the vegetables until cut: left out while they do.
+        EXPECT_TRUE(names.count("knife") && names.count("board") && names.count("menu"));
+        if (expected[i].second.empty()) ++touchesInBhelV1;
+        if (i == 0 || report[i - 1]["scene"] != "BhelV1") {
+          EXPECT_FALSE(names.count("chopped1"));
+          EXPECT_FALSE(names.count("next")) << "the next button stands at scale 0";
+        }
+        for (const auto& prop : line["props"]) {
+          if (prop["name"] == "knife") EXPECT_TRUE(prop["touchable"].get<bool>());
+          if (prop["name"] == "board") EXPECT_FALSE(prop["touchable"].get<bool>());
+        }
+      }
+      // Every touch of the bot in a step scene lands on a prop the report calls touchable.
+      if (expected[i].second.empty()) {
+        const auto& d = downs[down++];
+        const double x = d["x"], y = d["y"];
+        for (const auto& prop : line["props"]) {
+          const auto& b = prop["box"];
+          if (prop["touchable"].get<bool>() && x >= b[0].get<double>() && x <= b[2].get<double>() &&
+              y >= b[1].get<double>() && y <= b[3].get<double>()) {
+            ++touchesOnATouchableProp;
+            break;
+          }
+        }
+      }
+    }
+    // The knife onto each of the five vegetables, and each heap onto the plate.
+    EXPECT_EQ(touchesInBhelV1, 10);
+    // The dish menu's dish and the food's taps are on props too; allow the menu's own taps.
+    EXPECT_GE(touchesOnATouchableProp, static_cast<int>(downs.size()) - 3);
+  }
 }
 
 }  // namespace

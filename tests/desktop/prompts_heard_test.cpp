@@ -1,6 +1,8 @@
 // Every instruction is heard: over the bot's whole seeded run of all four dishes, in both
 // orientations, no voice clip but praise is stopped in the frame it starts, and the prompts that
 // open a step (the pani-puri serving, its sev, the meal) are heard for a while, each time.
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -46,8 +48,9 @@ class PromptsHeardTest : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(PromptsHeardTest, NoPromptOfTheBotsWholeRunIsStoppedInTheFrameItStarts) {
   const std::string orientation = GetParam();
-  const std::string home =
-      (std::filesystem::temp_directory_path() / ("prompts-heard-" + orientation)).string();
+  const std::string home = (std::filesystem::temp_directory_path() /
+                            ("prompts-heard-" + orientation + "-" + std::to_string(::getpid())))
+                               .string();
   std::filesystem::remove_all(home);
   std::filesystem::create_directories(home);
   std::vector<std::string> args = {

@@ -15,7 +15,8 @@ namespace game::testing {
 namespace {
 
 const eng::Vec2 kPlateIn{141, 239};
-const eng::Vec2 kPlateOut{-859, 239};
+// In portrait the plate comes in under the board.
+const eng::Vec2 kPortraitPlateIn{384, 35};
 // The knife is gripped left of its centre, which in portrait lies beyond the window's edge.
 const eng::Vec2 kKnifeGrip{749, 250};
 // A finger that puts the heap (ridden 100 above) onto the plate's square at (131, 237).
@@ -42,6 +43,11 @@ class BhelV1Test : public GameTest {
     newEffects();
   }
   float cx() const { return w_ > h_ ? 512.0f : 384.0f; }
+  eng::Vec2 plateIn() const { return w_ > h_ ? kPlateIn : kPortraitPlateIn; }
+  eng::Vec2 plateOut() const { return plateIn() - eng::Vec2{1000, 0}; }
+  // How far the plate, its square and the heap's place on it stand from landscape's.
+  eng::Vec2 plateShift() const { return plateIn() - kPlateIn; }
+  eng::Vec2 heapOnPlate() const { return kHeapOnPlate + plateShift(); }
   eng::Vec2 knifeRest() const { return {w_ > h_ ? 849.0f : 638.0f, 250}; }
   void openIn(const Orientation& o, int level = 1) { openListening(level, o.w, o.h); }
 
@@ -59,8 +65,8 @@ class BhelV1Test : public GameTest {
   }
   void plateNow() {
     touchDown({cx(), 280});
-    touchMove(kHeapOnPlate);
-    touchUp(kHeapOnPlate);
+    touchMove(heapOnPlate());
+    touchUp(heapOnPlate());
   }
   // One vegetable cut and plated, and touch back for the next one (which has popped up).
   void doOne() {
@@ -108,7 +114,7 @@ TEST_F(BhelV1Test, PropsStartInTheirPlacesWithTheirFlagsInBothOrientations) {
     std::vector<PropAt> props = {
         {"board", "BV1_ChoppingPlate.png", {o.cx, -750}, 1, 1, 255},
         {"knife", "BV1_knife.png", {o.knifeX + 1000, 250}, 3, 1, 255},
-        {"plate", "BV1_plate.png", {-859, 239}, 3, 1, 255},
+        {"plate", "BV1_plate.png", plateOut(), 3, 1, 255},
     };
     for (int i = 1; i <= 5; ++i) {
       const std::string n = std::to_string(i);
@@ -324,7 +330,7 @@ TEST_F(BhelV1Test, TheChoppingLoopStopsExactlyWhenTheTenChopsEnd) {
   EXPECT_GT(find("plate")->numberOfRunningActions(), 0);
 
   frames(60);  // 5 s: the plate is in
-  EXPECT_POINT_NEAR(at("plate"), kPlateIn);
+  EXPECT_POINT_NEAR(at("plate"), plateIn());
   EXPECT_POINT_NEAR(at("knife"), knifeRest());
 }
 
@@ -405,7 +411,7 @@ TEST_F(BhelV1Test, ReleasingTheHeapOffThePlateSendsItBackToTheBoard) {
     frames(1);  // 0.2 s
     EXPECT_POINT_NEAR(at("chopped1"), eng::Vec2(o.cx, 280));
     EXPECT_EQ(heap(1)->tag(), -1);
-    EXPECT_POINT_NEAR(at("plate"), kPlateIn);
+    EXPECT_POINT_NEAR(at("plate"), plateIn());
 
     // It can be taken again, and plated.
     newEffects();
@@ -415,8 +421,8 @@ TEST_F(BhelV1Test, ReleasingTheHeapOffThePlateSendsItBackToTheBoard) {
 }
 
 TEST_F(BhelV1Test, TheHeapIsPlatedTheMomentItsBoxTouchesThePlatesSquare) {
-  // The heap is 150 × 100 and rides 100 above the finger; the square is (131, 237) sized 50,
-  // fixed in the layer in both orientations.
+  // The heap is 150 × 100 and rides 100 above the finger; the square is (131, 237) sized 50
+  // in landscape, and moves with the plate in portrait.
   struct Case {
     eng::Vec2 finger;
     bool plated;
@@ -432,17 +438,18 @@ TEST_F(BhelV1Test, TheHeapIsPlatedTheMomentItsBoxTouchesThePlatesSquare) {
       openIn(o);
       cutAndWait();
       touchDown({o.cx, 280});
-      touchMove(c.finger);
+      const eng::Vec2 finger = c.finger + plateShift();
+      touchMove(finger);
       EXPECT_EQ(heap(1)->tag(), c.plated ? 2 : -1);
       EXPECT_EQ(listening(), !c.plated);
       if (c.plated) {
-        EXPECT_POINT_NEAR(at("chopped1"), eng::Vec2(131, 257));
+        EXPECT_POINT_NEAR(at("chopped1"), eng::Vec2(131, 257) + plateShift());
         EXPECT_EQ(find("chopped1")->localZOrder(), 4);
       } else {
-        EXPECT_POINT_NEAR(at("chopped1"), c.finger + eng::Vec2(0, 100));
+        EXPECT_POINT_NEAR(at("chopped1"), finger + eng::Vec2(0, 100));
         EXPECT_EQ(find("chopped1")->localZOrder(), 10);
       }
-      touchUp(c.finger);
+      touchUp(finger);
     }
   }
 }
@@ -452,21 +459,21 @@ TEST_F(BhelV1Test, PlatingSparklesThenPlateAndHeapLeaveAndTheChilliComesWithItsP
   cutAndWait();
   touchDown({512, 280});
   frames(6);  // mid-pulse
-  touchMove(kHeapOnPlate);
+  touchMove(heapOnPlate());
   const auto fresh = newEffects();
   ASSERT_EQ(fresh.size(), 2u);
   EXPECT_EQ(fresh[0], "TapItem.mp3");
   EXPECT_EQ(fresh[1].rfind("Sparkle_", 0), 0u) << fresh[1];
   eng::Node* sparkles = find("ToolCompleteParticle");
   ASSERT_NE(sparkles, nullptr);
-  EXPECT_POINT_NEAR(sparkles->position(), kPlateIn);
+  EXPECT_POINT_NEAR(sparkles->position(), plateIn());
   EXPECT_FLOAT_EQ(find("plate")->scale(), 1.0f);
   EXPECT_EQ(find("knife")->opacity(), 255);
   EXPECT_FALSE(listening());
-  touchUp(kHeapOnPlate);
+  touchUp(heapOnPlate());
 
   frames(30);  // 0.5 s: both set off, the plate no longer pulsing
-  EXPECT_POINT_NEAR(at("plate"), kPlateIn);
+  EXPECT_POINT_NEAR(at("plate"), plateIn());
   EXPECT_FLOAT_EQ(find("plate")->scale(), 1.0f);
   EXPECT_NEAR(vegetable(2)->scale(), 0, 1e-4);
   frames(12);  // 0.7 s: the chilli is up and asked for
@@ -477,7 +484,7 @@ TEST_F(BhelV1Test, PlatingSparklesThenPlateAndHeapLeaveAndTheChilliComesWithItsP
   frames(1);  // 1 s: touch is back
   EXPECT_TRUE(listening());
   frames(60);  // 1.5 s
-  EXPECT_POINT_NEAR(at("plate"), kPlateOut);
+  EXPECT_POINT_NEAR(at("plate"), plateOut());
   EXPECT_POINT_NEAR(at("chopped1"), eng::Vec2(-869, 257));
   EXPECT_EQ(find("plate")->numberOfRunningActions(), 0);
 }
@@ -486,12 +493,12 @@ TEST_F(BhelV1Test, TouchingThePlateDoesNotPickUpTheHeap) {
   // Only the heap's own box takes it; the plate (260 × 130 at (141, 239)) is away from it.
   openListening();
   cutAndWait();
-  touchDown(kPlateIn);
+  touchDown(plateIn());
   touchMove({300, 300});
   touchUp({300, 300});
   EXPECT_EQ(newEffects(), std::vector<std::string>{});
   EXPECT_FALSE(plateIsPulsing());
-  EXPECT_POINT_NEAR(at("plate"), kPlateIn);
+  EXPECT_POINT_NEAR(at("plate"), plateIn());
   EXPECT_POINT_NEAR(at("chopped1"), eng::Vec2(512, 280));
 }
 
@@ -500,8 +507,8 @@ TEST_F(BhelV1Test, TheHiddenHeapUnderAnUncutVegetableCannotBeTaken) {
   // nothing, and nothing can be carried to the (empty) square.
   openListening();
   touchDown({512, 280});
-  touchMove(kHeapOnPlate);
-  touchUp(kHeapOnPlate);
+  touchMove(heapOnPlate());
+  touchUp(heapOnPlate());
   EXPECT_EQ(newEffects(), std::vector<std::string>{});
   EXPECT_FALSE(plateIsPulsing());
   EXPECT_EQ(heap(1)->tag(), -1);
@@ -578,8 +585,8 @@ TEST_F(BhelV1Test, TheFifthHeapEndsTheStepAndTheDishPicksTheNextScene) {
     touchMove({512, 200});
     touchUp({512, 200});
     touchDown({512, 280});
-    touchMove(kHeapOnPlate);
-    touchUp(kHeapOnPlate);
+    touchMove(heapOnPlate());
+    touchUp(heapOnPlate());
     EXPECT_EQ(newEffects(), std::vector<std::string>{});
     EXPECT_EQ(sceneName(), "BhelV1");
   }

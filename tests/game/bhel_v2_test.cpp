@@ -19,6 +19,8 @@ namespace {
 
 const eng::Vec2 kKnob{255, 130};
 const eng::Vec2 kRest{692, 239};
+// In portrait the plate and the spoon rest on the counter under the stove's right-hand side.
+const eng::Vec2 kPortraitRest{560, 20};
 const eng::Vec2 kAway{1692, 239};
 // Fingers that put the ingredient (ridden 100 above) and the spoon right onto their squares.
 const eng::Vec2 kIngredientInPan{272, 332};
@@ -27,6 +29,7 @@ const eng::Vec2 kSpoonInPan{274, 436};
 class BhelV2Test : public GameTest {
  protected:
   void open(int level = 1, int w = 1024, int h = 768) {
+    rest = w > h ? kRest : kPortraitRest;
     openScreen(BhelV2::createScene, w, h, level);
   }
   // Open, past the start delay, with the gas prompt heard.
@@ -44,12 +47,12 @@ class BhelV2Test : public GameTest {
   }
   // The ingredient on offer goes into the pan: down on the plate, one move onto the square.
   void dropIngredient() {
-    touchDown(kRest);
+    touchDown(rest);
     touchMove(kIngredientInPan);
     touchUp(kIngredientInPan);
   }
   void dropSpoon() {
-    touchDown(kRest);
+    touchDown(rest);
     touchMove(kSpoonInPan);
     touchUp(kSpoonInPan);
   }
@@ -62,6 +65,7 @@ class BhelV2Test : public GameTest {
   }
 
   eng::Sprite* item(int i) { return sprite("item" + std::to_string(i)); }
+  eng::Vec2 rest = kRest;  // where the plate and the spoon rest in the window opened
   bool listening() {
     auto* scene = screenAs<BhelV2>();
     return scene && scene->touchListener() && scene->touchListener()->isEnabled();
@@ -88,19 +92,19 @@ TEST_F(BhelV2Test, PropsStartInTheirPlacesWithTheirFlagsInBothOrientations) {
       {"knobOn", "BV2_Switches2.png", {255, 130}, 1, 1, 0},
       {"panFront", "BV3_Pan2.png", {-742, 287}, 3, 1, 255},
       {"water2", "BV2_Water2.png", {-740, 364}, 3, 1, 255},
-      {"spoon", "BV2_Spoon.png", {1692, 239}, 2, 1, 255},
   };
   for (auto [w, h] : {std::pair{1024, 768}, std::pair{768, 1024}}) {
     SCOPED_TRACE(w > h ? "landscape" : "portrait");
     open(1, w, h);
     expectProps(props);
-    // The plate and what lies on it wait 1000 right of their rest, which a portrait window
-    // (768 wide) moves 54 in.
-    const float away = w > h ? 1692 : 1638;
+    // The plate, what lies on it and the spoon wait 1000 right of their rest, which a portrait
+    // window has on the counter under the stove.
+    const eng::Vec2 away = rest + eng::Vec2{1000, 0};
     expectProps({
-        {"plate", "BV1_plate.png", {away, 239}, 2, 1, 255},
-        {"item1", "BV2_PanelItem1.png", {away, 239}, 2, 0.8f, 255},
-        {"item2", "BV2_PanelItem2.png", {away, 239}, 2, 0, 255},
+        {"plate", "BV1_plate.png", away, 2, 1, 255},
+        {"item1", "BV2_PanelItem1.png", away, 2, 0.8f, 255},
+        {"item2", "BV2_PanelItem2.png", away, 2, 0, 255},
+        {"spoon", "BV2_Spoon.png", away, 2, 1, 255},
     });
     EXPECT_EQ(find("knobOff")->tag(), 1);
     for (const char* untagged : {"knobOn", "item1", "item2", "spoon", "plate"}) {
@@ -631,10 +635,10 @@ TEST_F(BhelV2Test, PaniPuriSetsOutThePeeledPotatoAndRestsIt20HigherInBothOrienta
   for (auto [w, h] : {std::pair{1024, 768}, std::pair{768, 1024}}) {
     SCOPED_TRACE(w > h ? "landscape" : "portrait");
     open(2, w, h);
-    const float x = w > h ? 692 : 638;  // the rest, moved in for a portrait window
+    const float x = rest.x, y = rest.y;  // the plate's rest in this window
     expectProps({
-        {"item1", "DabeliV1_Potato.png", {x + 1000, 259}, 2, 0.8f, 255},
-        {"item2", "BV2_PanelItem2.png", {x + 1000, 239}, 2, 0, 255},
+        {"item1", "DabeliV1_Potato.png", {x + 1000, y + 20}, 2, 0.8f, 255},
+        {"item2", "BV2_PanelItem2.png", {x + 1000, y}, 2, 0, 255},
     });
     EXPECT_EQ(sprite("scoop")->picture(), "DabeliV1_Potato.png");
     EXPECT_POINT_NEAR(sprite("scoop")->position(), eng::Vec2(44, 50));
@@ -642,11 +646,11 @@ TEST_F(BhelV2Test, PaniPuriSetsOutThePeeledPotatoAndRestsIt20HigherInBothOrienta
     seconds(2);
     tap(kKnob);
     frames(30);  // the potato and the plate slide in together, by 1000 in 1 s
-    EXPECT_POINT_NEAR(at("item1"), eng::Vec2(x + 500, 259));
-    EXPECT_POINT_NEAR(at("plate"), eng::Vec2(x + 500, 239));
+    EXPECT_POINT_NEAR(at("item1"), eng::Vec2(x + 500, y + 20));
+    EXPECT_POINT_NEAR(at("plate"), eng::Vec2(x + 500, y));
     frames(30);
-    EXPECT_POINT_NEAR(at("item1"), eng::Vec2(x, 259));
-    EXPECT_POINT_NEAR(at("plate"), eng::Vec2(x, 239));
+    EXPECT_POINT_NEAR(at("item1"), eng::Vec2(x, y + 20));
+    EXPECT_POINT_NEAR(at("plate"), eng::Vec2(x, y));
     EXPECT_EQ(item(1)->numberOfRunningActions(), 0);
     // The potato lies on the plate, and touching either takes it.
     EXPECT_TRUE(sprite("plate")->boundingBox().containsPoint(at("item1")));
@@ -716,8 +720,9 @@ TEST_F(BhelV2Test, TheBotPlaysPaniPurisStoveThroughToTheMashingInBothOrientation
 
 // [SECTION] Portrait ----------------------------------------------------------------------------
 
-TEST_F(BhelV2Test, InPortraitThePlateAndWhatItCarriesComeInFarEnoughToShowWhole) {
-  const eng::Rect area{0, 0, 768, 1024};
+TEST_F(BhelV2Test, InPortraitThePlateTheSpoonAndWhatTheyCarryRestWholeUnderTheStove) {
+  // What the window shows of the layer, squeezed along y.
+  const eng::Rect area{0, -128, 768, 1280};
   auto inside = [&](const eng::Rect& r) {
     return r.minX() >= area.minX() && r.maxX() <= area.maxX() && r.minY() >= area.minY() &&
            r.maxY() <= area.maxY();
@@ -725,21 +730,22 @@ TEST_F(BhelV2Test, InPortraitThePlateAndWhatItCarriesComeInFarEnoughToShowWhole)
   for (int level : {1, 2}) {
     SCOPED_TRACE(level);
     openWithGasOn(level, 768, 1024);
-    const eng::Vec2 rest{638, 239};
     EXPECT_POINT_NEAR(at("plate"), rest);
     EXPECT_POINT_NEAR(at("item1"), rest + eng::Vec2(0, level == 2 ? 20 : 0));
     for (const char* prop : {"knobOn", "plate", "item1"}) {
       const eng::Rect box = sprite(prop)->boundingBox();
       EXPECT_TRUE(inside(box)) << prop << " spans x " << box.minX() << ".." << box.maxX();
     }
-    EXPECT_EQ(sprite("plate")->boundingBox().maxX(), 768);  // moved in by the least amount
-    // Cooked and served, it comes back to the same rest; the spoon rests where it always does.
+    // Below the stove, clear of it and of its knob.
+    EXPECT_LT(sprite("plate")->boundingBox().maxY(), sprite("stove")->boundingBox().minY());
+    // Cooked and served, it comes back to the same rest; the spoon rests there too.
     dropIngredient();
     seconds(2);
-    EXPECT_POINT_NEAR(at("spoon"), kRest);
+    EXPECT_POINT_NEAR(at("spoon"), rest);
     EXPECT_TRUE(inside(sprite("spoon")->boundingBox()));
     dropSpoon();
-    seconds(5.0);
+    seconds(5.0);  // stirred three rounds and lifted out over the plate: whole, held there
+    EXPECT_TRUE(inside(sprite("spoon")->boundingBox()));
     EXPECT_POINT_NEAR(at("plate"), rest);
     EXPECT_POINT_NEAR(at("item1"), rest);
     seconds(3.4);  // the chickpeas are on offer on the plate

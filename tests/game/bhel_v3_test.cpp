@@ -138,10 +138,10 @@ TEST_F(BhelV3Test, PropsStandWhereTheKitchenPutsThemInBothOrientations) {
   };
   for (auto [w, h] : {std::pair{1024, 768}, std::pair{768, 1024}}) {
     SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
-    // In portrait the bowl and the plate come in to the screen's edge.
+    // In portrait the bowl and the plate rest on the counter under the pan.
     const bool portrait = w < h;
-    props[1].position.x = props[2].position.x = portrait ? 668 : 726;
-    props[3].position.x = portrait ? 638 : 738;
+    props[1].position = props[2].position = portrait ? eng::Vec2{384, 57} : eng::Vec2{726, 257};
+    props[3].position = portrait ? eng::Vec2{384, 11} : eng::Vec2{738, 211};
     open(w, h);
     EXPECT_EQ(sceneName(), "BhelV3");
     expectProps(props);
@@ -154,7 +154,10 @@ TEST_F(BhelV3Test, PropsStandWhereTheKitchenPutsThemInBothOrientations) {
 
 TEST_F(BhelV3Test, InPortraitTheBowlThePlateAndEveryItemLieInsideTheScreen) {
   open(768, 1024);
-  auto inside = [](const eng::Rect& r) { return r.minX() >= 0 && r.maxX() <= 768; };
+  // Inside what the window shows of the layer, squeezed along y.
+  auto inside = [](const eng::Rect& r) {
+    return r.minX() >= 0 && r.maxX() <= 768 && r.minY() >= -128 && r.maxY() <= 1152;
+  };
   for (const char* name : {"bowlBack", "bowlFront", "plate"}) {
     eng::Sprite* s = sprite(name);
     s->setScale(1);
@@ -165,12 +168,14 @@ TEST_F(BhelV3Test, InPortraitTheBowlThePlateAndEveryItemLieInsideTheScreen) {
     EXPECT_TRUE(inside(item(s)->boundingBox()))
         << s << " ends at " << item(s)->boundingBox().maxX();
     // Still on its plate or in its bowl: moved with it.
+    // The plate and the bowl rest on the counter under the pan.
     const eng::Vec2 moved = layerPosition(item(s)) - kHome[s];
-    EXPECT_FLOAT_EQ(moved.x, holderOf(s) == Holder::kPlate  ? -100
-                             : holderOf(s) == Holder::kBowl ? -58
-                             : s == 11                      ? -19
-                                                            : 0)
-        << s;
+    const eng::Vec2 expected = holderOf(s) == Holder::kPlate  ? eng::Vec2{-354, -200}
+                               : holderOf(s) == Holder::kBowl ? eng::Vec2{-342, -200}
+                               : s == 11                      ? eng::Vec2{-19, 0}
+                                                              : eng::Vec2{0, 0};
+    SCOPED_TRACE(s);
+    EXPECT_POINT_NEAR(moved, expected);
   }
 }
 

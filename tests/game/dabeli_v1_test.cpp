@@ -14,18 +14,18 @@
 namespace game::testing {
 namespace {
 
-const eng::Vec2 kOnBoard{513, 268};
-
 struct Orientation {
   int w, h;
   float cx;
   eng::Vec2 plateIn;  // where the plate comes to rest
   eng::Vec2 square;   // the corner of the plate's 50 × 50 square
   const char* name;
+  eng::Vec2 potato;  // where the potato lies, in the middle of the board
 };
-// In portrait the plate comes in as far as it must to show whole, and just below the potato.
-const Orientation kLandscape{1024, 768, 512, {875, 265}, {868, 272}, "landscape"};
-const Orientation kPortrait{768, 1024, 384, {612, 140}, {605, 147}, "portrait"};
+// In portrait the board stands at the window's centre, with the potato in its middle, and the
+// plate comes in under it.
+const Orientation kLandscape{1024, 768, 512, {875, 265}, {868, 272}, "landscape", {513, 268}};
+const Orientation kPortrait{768, 1024, 384, {384, 20}, {377, 27}, "portrait", {385, 268}};
 const Orientation kOrientations[] = {kLandscape, kPortrait};
 
 class DabeliV1Test : public GameTest {
@@ -43,7 +43,7 @@ class DabeliV1Test : public GameTest {
   // Peeled, the plate in and touch back: 6 s after the tap.
   void openPeeled(const Orientation& o = kLandscape, int level = 2) {
     openListening(o, level);
-    tap(kOnBoard);
+    tap(onBoard());
     seconds(6);
     newEffects();
   }
@@ -65,6 +65,8 @@ class DabeliV1Test : public GameTest {
     return s.rfind(prefix, 0) == 0;
   }
 
+  eng::Vec2 onBoard() const { return o_.potato; }
+
   Orientation o_ = kLandscape;
 };
 
@@ -76,9 +78,9 @@ TEST_F(DabeliV1Test, PropsStartInTheirPlacesWithTheirFlagsInBothOrientations) {
     open(o);
     expectProps({
         {"board", "BV1_ChoppingPlate.png", {o.cx, 250}, 1, 1, 255},
-        {"potato", "DabeliV1_Potato.png", {513, 268}, 1, 1, 255},
-        {"unpeeled", "DabeliV1_PotatoAnimation1.png", {513, 268}, 1, 1, 255},
-        {"peeler", "DabeliV1_Peeler.png", {513, 268}, 1, 1, 255},
+        {"potato", "DabeliV1_Potato.png", o.potato, 1, 1, 255},
+        {"unpeeled", "DabeliV1_PotatoAnimation1.png", o.potato, 1, 1, 255},
+        {"peeler", "DabeliV1_Peeler.png", o.potato, 1, 1, 255},
         {"plate", "BV1_plate.png", o.plateIn + eng::Vec2{1000, 0}, 1, 1.2f, 255},
     });
     EXPECT_EQ(find("unpeeled")->tag(), 1);
@@ -103,7 +105,7 @@ TEST_F(DabeliV1Test, PropsStartInTheirPlacesWithTheirFlagsInBothOrientations) {
 TEST_F(DabeliV1Test, ThePromptAndTouchComeTwoSecondsInAndEarlierTapsAreLost) {
   open();
   frames(90);
-  tap(kOnBoard);  // lost: nobody is listening yet
+  tap(onBoard());  // lost: nobody is listening yet
   frames(29);
   EXPECT_EQ(screenAs<DabeliV1>()->touchListener(), nullptr);
   EXPECT_TRUE(newEffects().empty());
@@ -118,7 +120,7 @@ TEST_F(DabeliV1Test, ThePromptAndTouchComeTwoSecondsInAndEarlierTapsAreLost) {
 
 TEST_F(DabeliV1Test, ATapOnThePotatoPeelsItInFourPicturesASecondApart) {
   openListening();
-  tap(kOnBoard);
+  tap(onBoard());
   EXPECT_EQ(newEffects(), std::vector<std::string>{"TapItem.mp3"});
   EXPECT_EQ(unpeeled()->tag(), 6);
   EXPECT_FALSE(listening());
@@ -151,7 +153,7 @@ TEST_F(DabeliV1Test, ATapOnThePotatoPeelsItInFourPicturesASecondApart) {
   EXPECT_EQ(potato()->opacity(), 255);
   eng::Node* sparkles = find("ToolCompleteParticle");
   ASSERT_NE(sparkles, nullptr);
-  EXPECT_POINT_NEAR(sparkles->position(), kOnBoard);
+  EXPECT_POINT_NEAR(sparkles->position(), onBoard());
   const auto heard = newEffects();
   EXPECT_EQ(std::count_if(heard.begin(), heard.end(),
                           [](const std::string& f) { return startsWith(f, "Sparkle_"); }),
@@ -160,7 +162,7 @@ TEST_F(DabeliV1Test, ATapOnThePotatoPeelsItInFourPicturesASecondApart) {
 
 TEST_F(DabeliV1Test, ThePeelerStrokesFiveTimesWithAScrapeEachThenLeavesUpwards) {
   openListening();
-  tap(kOnBoard);
+  tap(onBoard());
   newEffects();
   for (int stroke = 1; stroke <= 5; ++stroke) {
     SCOPED_TRACE(stroke);
@@ -198,7 +200,7 @@ TEST_F(DabeliV1Test, ThePlateSlidesInAfterThePeelingAndAsksForThePotato) {
     SCOPED_TRACE(o.name);
     openListening(o);
     const int asked = countEffect("Put The Potato Into Plate.mp3");
-    tap(kOnBoard);
+    tap(onBoard());
     frames(300);  // 5 s: the plate waited half a second after the peeling
     EXPECT_POINT_NEAR(at("plate"), o.plateIn + eng::Vec2(1000, 0));
     frames(24);  // 0.4 s of its 0.8 s slide
@@ -218,14 +220,14 @@ TEST_F(DabeliV1Test, ThePlateSlidesInAfterThePeelingAndAsksForThePotato) {
 
 TEST_F(DabeliV1Test, ThePotatoPeelsOnlyOnce) {
   openListening();
-  tap(kOnBoard);
+  tap(onBoard());
   seconds(3);
-  tap(kOnBoard);  // during the 6 s without touch: not heard
+  tap(onBoard());  // during the 6 s without touch: not heard
   seconds(3);
   ASSERT_TRUE(listening());
   newEffects();
   // Later taps on it find the skin gone: the peeled potato is picked up, nothing peels again.
-  tap(kOnBoard);
+  tap(onBoard());
   EXPECT_EQ(newEffects(), std::vector<std::string>{"TapItem.mp3"});
   EXPECT_TRUE(listening());
   EXPECT_EQ(unpeeled()->numberOfRunningActions(), 0);
@@ -246,13 +248,13 @@ TEST_F(DabeliV1Test, BeforeThePeelingTheSquareAndTheSpotBesideThePotatoDoNothing
   touchUp(fingerOnSquare());
   EXPECT_TRUE(newEffects().empty());
   EXPECT_EQ(unpeeled()->tag(), 1);
-  EXPECT_POINT_NEAR(at("potato"), kOnBoard);
+  EXPECT_POINT_NEAR(at("potato"), onBoard());
   // Down on the potato peels it; carrying on to the square does not carry the hidden potato.
-  touchDown(kOnBoard);
+  touchDown(onBoard());
   touchMove(fingerOnSquare());
   touchUp(fingerOnSquare());
   EXPECT_EQ(unpeeled()->tag(), 6);
-  EXPECT_POINT_NEAR(at("potato"), kOnBoard);
+  EXPECT_POINT_NEAR(at("potato"), onBoard());
   EXPECT_EQ(potato()->tag(), -1);
   EXPECT_EQ(sceneName(), "DabeliV1");
 }
@@ -263,23 +265,23 @@ TEST_F(DabeliV1Test, ThePeeledPotatoRidesAboveTheFingerAndGoesBackIn02sWhenLetGo
   for (const Orientation& o : kOrientations) {
     SCOPED_TRACE(o.name);
     openPeeled(o);
-    touchDown(kOnBoard);
+    touchDown(onBoard());
     EXPECT_EQ(newEffects(), std::vector<std::string>{"TapItem.mp3"});
     touchMove({400, 500});
     EXPECT_POINT_NEAR(at("potato"), eng::Vec2(400, 600));
     EXPECT_EQ(potato()->localZOrder(), 10);
     touchUp({400, 500});
     EXPECT_EQ(potato()->localZOrder(), 1);
-    frames(6);
-    EXPECT_POINT_NEAR(at("potato"), eng::Vec2(456.5f, 434));
+    frames(6);  // half-way home
+    EXPECT_POINT_NEAR(at("potato"), (eng::Vec2(400, 600) + onBoard()) * 0.5f);
     frames(6);  // 0.2 s
-    EXPECT_POINT_NEAR(at("potato"), kOnBoard);
+    EXPECT_POINT_NEAR(at("potato"), onBoard());
     EXPECT_EQ(potato()->tag(), -1);
     EXPECT_TRUE(newEffects().empty());
     // A later move of the lifted finger carries nothing, and the potato can be taken again.
     touchMove({300, 300});
-    EXPECT_POINT_NEAR(at("potato"), kOnBoard);
-    touchDown(kOnBoard);
+    EXPECT_POINT_NEAR(at("potato"), onBoard());
+    touchDown(onBoard());
     touchMove(fingerOnSquare());
     EXPECT_EQ(potato()->tag(), 1);
     touchUp(fingerOnSquare());
@@ -309,13 +311,14 @@ TEST_F(DabeliV1Test, ThePotatoIsPlatedTheMomentItsBoxTouchesThePlatesSquare) {
       // Half a unit further out, the box misses.
       const eng::Vec2 out{a.dx < 0 ? -0.5f : (a.dx > 50 ? 0.5f : 0),
                           a.dy < -100 ? -0.5f : (a.dy > -50 ? 0.5f : 0)};
-      touchDown(kOnBoard);
+      touchDown(onBoard());
       touchMove(hit + out);
       EXPECT_EQ(potato()->tag(), -1);
       EXPECT_POINT_NEAR(at("potato"), hit + out + eng::Vec2(0, 100));
       EXPECT_EQ(sceneName(), "DabeliV1");
       newEffects();
-      touchMove(hit);  // the finger is still down
+      // A quarter unit inside (the squeeze of the layer rounds a little on the way in).
+      touchMove(hit - out * 0.5f);  // the finger is still down
       EXPECT_EQ(potato()->tag(), 1);
       EXPECT_POINT_NEAR(at("potato"), o.square);
       EXPECT_EQ(potato()->localZOrder(), 10);  // over the plate
@@ -336,14 +339,14 @@ TEST_F(DabeliV1Test, TheSquareCountsEvenWhileThePlateIsStillOnItsWay) {
   // In play the plate is in 0.2 s before touch comes back; what decides is the square alone,
   // so a plate caught half-way (stopped here at 5.4 s) takes the potato all the same.
   openListening();
-  tap(kOnBoard);
+  tap(onBoard());
   frames(324);
   find("plate")->stopAllActions();
   const eng::Vec2 halfway = at("plate");
   ASSERT_GT(halfway.x, 1300);
   frames(36);  // 6 s
   ASSERT_TRUE(listening());
-  touchDown(kOnBoard);
+  touchDown(onBoard());
   touchMove(fingerOnSquare());
   EXPECT_EQ(potato()->tag(), 1);
   EXPECT_POINT_NEAR(at("potato"), kLandscape.square);
@@ -354,14 +357,14 @@ TEST_F(DabeliV1Test, TheSquareCountsEvenWhileThePlateIsStillOnItsWay) {
 
 TEST_F(DabeliV1Test, TheFirstMoveWithTouchBackCanPlateThePotato) {
   openListening();
-  tap(kOnBoard);
+  tap(onBoard());
   frames(359);
-  touchDown(kOnBoard);  // 1 frame short of 6 s: not heard
+  touchDown(onBoard());  // 1 frame short of 6 s: not heard
   touchMove(fingerOnSquare());
   EXPECT_EQ(potato()->tag(), -1);
   touchUp(fingerOnSquare());
   frames(1);
-  touchDown(kOnBoard);
+  touchDown(onBoard());
   touchMove(fingerOnSquare());
   EXPECT_EQ(potato()->tag(), 1);
   touchUp(fingerOnSquare());
@@ -373,7 +376,7 @@ TEST_F(DabeliV1Test, PlatingGoesOnToTheStoveWhateverTheDish) {
   for (int level : {2, 1, 3, 0}) {
     SCOPED_TRACE(level);
     openPeeled(kLandscape, level);
-    touchDown(kOnBoard);
+    touchDown(onBoard());
     touchMove(fingerOnSquare());
     touchUp(fingerOnSquare());
     EXPECT_EQ(sceneName(), "DabeliV1");
@@ -390,7 +393,7 @@ TEST_F(DabeliV1Test, PlatingGoesOnToTheStoveWhateverTheDish) {
 
 TEST_F(DabeliV1Test, PaniPurisStoveBoilsThePeeledPotato) {
   openPeeled();
-  touchDown(kOnBoard);
+  touchDown(onBoard());
   touchMove(fingerOnSquare());
   touchUp(fingerOnSquare());
   seconds(1.1);
@@ -401,7 +404,8 @@ TEST_F(DabeliV1Test, PaniPurisStoveBoilsThePeeledPotato) {
 // [SECTION] Portrait ----------------------------------------------------------------------------
 
 TEST_F(DabeliV1Test, InPortraitEverythingToTouchOrDropOnLiesInsideTheWindow) {
-  const eng::Rect area{0, 0, 768, 1024};
+  // What the window shows of the layer, squeezed along y.
+  const eng::Rect area{0, -128, 768, 1280};
   auto inside = [&](const eng::Rect& r) {
     return r.minX() >= area.minX() && r.maxX() <= area.maxX() && r.minY() >= area.minY() &&
            r.maxY() <= area.maxY();
@@ -413,8 +417,11 @@ TEST_F(DabeliV1Test, InPortraitEverythingToTouchOrDropOnLiesInsideTheWindow) {
                              << box.minY() << ".." << box.maxY();
   }
   EXPECT_TRUE(inside({kPortrait.square.x, kPortrait.square.y, 50, 50}));
-  // The plate keeps clear of the potato it waits for: it lies below it.
-  EXPECT_LE(sprite("plate")->boundingBox().maxY(), potato()->boundingBox().minY());
+  // The plate keeps clear of the board and the potato it waits for: it lies below them, and the
+  // potato lies wholly on the board.
+  EXPECT_LE(sprite("plate")->boundingBox().maxY(), sprite("board")->boundingBox().minY());
+  const eng::Rect board = sprite("board")->boundingBox(), spud = potato()->boundingBox();
+  EXPECT_TRUE(board.containsPoint(spud.origin) && board.containsPoint({spud.maxX(), spud.maxY()}));
 }
 
 // [SECTION] The bot -----------------------------------------------------------------------------

@@ -23,10 +23,12 @@ struct Orientation {
   int w, h;
   eng::Vec2 home;  // where the masher waits
   const char* name;
+  eng::Vec2 shift;  // how far the plate, the potato and the mashing stand from landscape's
 };
-// A portrait window is 768 wide: the masher stands as far in as it must to show whole.
-const Orientation kLandscape{1024, 768, {805, 356}, "landscape"};
-const Orientation kPortrait{768, 1024, {713, 356}, "portrait"};
+// A portrait window is 768 wide: the plate and the potato stand at its centre, and higher, the
+// masher beside them.
+const Orientation kLandscape{1024, 768, {805, 356}, "landscape", {0, 0}};
+const Orientation kPortrait{768, 1024, {620, 400}, "portrait", {-116, 60}};
 const Orientation kOrientations[] = {kLandscape, kPortrait};
 
 class DabeliV3Test : public GameTest {
@@ -45,7 +47,7 @@ class DabeliV3Test : public GameTest {
   // The masher taken at home and brought straight onto the potato; the finger stays down.
   void startMashing() {
     touchDown(o_.home);
-    touchMove(kFingerOnPotato);
+    touchMove(kFingerOnPotato + o_.shift);
   }
 
   eng::Sprite* potato() { return sprite("potato"); }
@@ -70,8 +72,8 @@ TEST_F(DabeliV3Test, PropsStartInTheirPlacesWithTheirFlagsInBothOrientations) {
     SCOPED_TRACE(o.name);
     open(o);
     expectProps({
-        {"plate", "BV1_plate.png", {500, 245}, 1, 1.2f, 255},
-        {"potato", "DabeliV1_Potato.png", {500, 262}, 1, 1, 255},
+        {"plate", "BV1_plate.png", eng::Vec2{500, 245} + o.shift, 1, 1.2f, 255},
+        {"potato", "DabeliV1_Potato.png", eng::Vec2{500, 262} + o.shift, 1, 1, 255},
         {"masher", "DabeliV3_masher.png", o.home, 1, 1, 255},
     });
     EXPECT_EQ(find("potato")->tag(), 1);
@@ -168,11 +170,12 @@ TEST_F(DabeliV3Test, MashingStartsOnlyWhenTheMashersBoxCoversThePointOnThePotato
       openListening(o);
       const int scrapes = countEffect("flour pour.mp3");
       touchDown(o.home);
-      touchMove(c.finger);
+      touchMove(c.finger + o.shift);
       EXPECT_EQ(masher()->tag(), c.mashes ? 1 : -1);
       EXPECT_EQ(listening(), !c.mashes);
-      EXPECT_POINT_NEAR(at("masher"), c.mashes ? kHopSpot : c.finger + eng::Vec2(0, -70));
-      touchUp(c.finger);
+      EXPECT_POINT_NEAR(at("masher"),
+                        c.mashes ? kHopSpot + o.shift : c.finger + o.shift + eng::Vec2(0, -70));
+      touchUp(c.finger + o.shift);
       if (!c.mashes) {
         // A near miss goes home.
         frames(12);

@@ -69,7 +69,7 @@ TEST_P(FryingSceneTest, TurningTheKnobBringsThePanInAndOffersTheBottle) {
   EXPECT_POINT_NEAR(at("panFront"), eng::Vec2(270, 296));
   EXPECT_POINT_NEAR(at("oil"), fc.oilAfterGas);
   EXPECT_EQ(sprite("oil")->scale(), 0);
-  EXPECT_POINT_NEAR(at("bottle"), kBottleHome);
+  EXPECT_POINT_NEAR(at("bottle"), bottleHome());
   // Nothing else is on offer yet, and a second turn of the knob does nothing.
   EXPECT_EQ(sprite("plate")->scale(), 0);
   tap(kKnob);
@@ -80,7 +80,7 @@ TEST_P(FryingSceneTest, TurningTheKnobBringsThePanInAndOffersTheBottle) {
 TEST_P(FryingSceneTest, TheBottleRidesAboveTheFingerAndFliesHomeWhenLetGoAwayFromThePan) {
   openListening(fc.level);
   lightGas();
-  touchDown(kBottleHome);
+  touchDown(bottleHome());
   EXPECT_EQ(newEffects(), std::vector<std::string>{"TapItem.mp3"});
   touchMove({500, 500});
   EXPECT_POINT_NEAR(at("bottle"), eng::Vec2(500, 600));
@@ -88,9 +88,9 @@ TEST_P(FryingSceneTest, TheBottleRidesAboveTheFingerAndFliesHomeWhenLetGoAwayFro
   touchUp({500, 500});
   EXPECT_FALSE(listening());  // 0.5 s
   frames(11);
-  EXPECT_GT(at("bottle").y, kBottleHome.y + 1);
+  EXPECT_GT(at("bottle").y, bottleHome().y + 1);
   frames(1);
-  EXPECT_POINT_NEAR(at("bottle"), kBottleHome);
+  EXPECT_POINT_NEAR(at("bottle"), bottleHome());
   EXPECT_EQ(find("bottle")->tag(), -1);
   frames(17);
   EXPECT_FALSE(listening());
@@ -122,7 +122,7 @@ TEST_P(FryingSceneTest, TheBottlePoursTheMomentItsBoxTouchesTheOilSquare) {
     SCOPED_TRACE(a.side);
     openListening(fc.level);
     lightGas();
-    touchDown(kBottleHome);
+    touchDown(bottleHome());
     touchMove(a.miss);
     EXPECT_EQ(find("bottle")->tag(), -1);
     EXPECT_TRUE(listening());
@@ -471,13 +471,14 @@ TEST_P(FryingSceneTest, AnyTouchThatEndsSilencesThePrompt) {
 // [SECTION] Portrait ----------------------------------------------------------------------------
 
 TEST_P(FryingSceneTest, InPortraitEverythingTheChildTouchesLiesInsideTheWindow) {
-  const eng::Rect window{0, 0, 768, 1024};
+  // What the window shows of the layer, squeezed along y.
+  const eng::Rect window{0, -128, 768, 1280};
   auto inside = [&](const char* name) {
     const eng::Rect b = sprite(name)->boundingBox();
     EXPECT_GE(b.origin.x, window.origin.x - 1e-3f) << name;
     EXPECT_GE(b.origin.y, window.origin.y - 1e-3f) << name;
-    EXPECT_LE(b.origin.x + b.size.width, window.size.width + 1e-3f) << name;
-    EXPECT_LE(b.origin.y + b.size.height, window.size.height + 1e-3f) << name;
+    EXPECT_LE(b.origin.x + b.size.width, window.maxX() + 1e-3f) << name;
+    EXPECT_LE(b.origin.y + b.size.height, window.maxY() + 1e-3f) << name;
   };
   openListening(fc.level, 768, 1024);
   inside("knobOff");
@@ -493,22 +494,22 @@ TEST_P(FryingSceneTest, InPortraitEverythingTheChildTouchesLiesInsideTheWindow) 
   seconds(1.5);
   inside("spoon");
   for (int i = 0; i < 5; ++i) inside(("panPuri" + std::to_string(i)).c_str());
-  // The plate and its puris stand as far left as that takes, and no further (landscape keeps the
-  // places it always had: each scene's own test checks them).
-  EXPECT_POINT_NEAR(at("plate"), eng::Vec2(742 + fc.portraitShift, 253));
-  EXPECT_NEAR(sprite("spoon")->boundingBox().origin.x + sprite("spoon")->boundingBox().size.width,
-              768, 1e-3);
+  // The plate and its puris stand under the stove (landscape keeps the places it always had:
+  // each scene's own test checks them).
+  EXPECT_POINT_NEAR(at("plate"), eng::Vec2(742, 253) + panelShift());
 }
 
-TEST_P(FryingSceneTest, InPortraitThePlateMovesInNoFurtherThanItsRightPuriNeeds) {
+TEST_P(FryingSceneTest, InPortraitThePlateItsPurisAndTheBottleWaitUnderTheStoveClearOfIt) {
   openWithPuris(fc.level, 768, 1024);
-  float right = 0;
+  const eng::Rect stove = sprite("stove")->boundingBox();
   for (int i = 0; i < 5; ++i) {
     const eng::Rect b = platePuri(i)->boundingBox();
-    right = std::max(right, b.origin.x + b.size.width);
+    EXPECT_LT(b.maxY(), stove.minY()) << i;
+    EXPECT_GE(b.minY(), -128) << i;
   }
-  EXPECT_LE(right, 768 + 1e-3f);
-  EXPECT_GT(right, 767);
+  EXPECT_LT(sprite("plate")->boundingBox().maxY(), stove.minY());
+  // The spoon waits right of the pan, clear of the stove.
+  EXPECT_GT(spoonRest().x - sprite("spoon")->contentSize().width / 2, stove.maxX());
 }
 
 INSTANTIATE_TEST_SUITE_P(Frying, FryingSceneTest,

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "app/globals.h"
+#include "common/layout_check.h"
 #include "menus/LevelScreen.h"
 #include "menus/dish_routes.h"
 #include "support/game_fixture.h"
@@ -28,20 +29,55 @@ class LevelScreenTest : public GameTest {
 };
 
 TEST_F(LevelScreenTest, IconsShrinkWithTheirDistanceFromTheCentre) {
-  for (auto [w, h] : {std::pair{1024, 768}, std::pair{768, 1024}}) {
-    open(w, h);
+  // Portrait draws the cards at three quarters and closer together (a card is wider than the
+  // window).
+  struct Case {
+    int w, h;
+    double spacing, card;
+  } cases[] = {{1024, 768, 450, 1}, {768, 1024, 330, 0.75}};
+  for (const Case& c : cases) {
+    open(c.w, c.h);
     for (float offset : {0.0f, -225.0f, -450.0f, -1000.0f}) {
       strip()->setPosition(offset, 0);
       frames(1);
       for (int i = 0; i < 4; ++i) {
-        const double x = cx() + 450.0 * i + offset;
-        const double expected = 1 - 0.74196 * std::fabs(cx() - x) / cx();
+        const double x = cx() + c.spacing * i + offset;
+        const double expected = c.card * (1 - 0.74196 * std::fabs(cx() - x) / cx());
         EXPECT_NEAR(icon(i)->scale(), expected, 1e-5) << "offset " << offset << " icon " << i;
       }
     }
   }
   open(1024, 768);
   EXPECT_NEAR(icon(1)->scale(), 0.348, 1e-3);  // one spacing away, landscape
+}
+
+TEST_F(LevelScreenTest, InPortraitARowOfTheFourDishesShowsWhichIsCentredAndWhereMoreLie) {
+  open(768, 1024);
+  const eng::Rect visible = describeLayout(screen()).visible;
+  auto lit = [&] {
+    std::string s;
+    for (int i = 1; i <= 4; ++i)
+      s += sprite("mark" + std::to_string(i))->opacity() == 255 ? "*" : ".";
+    return s + (sprite("moreLeft")->opacity() ? " <" : "") +
+           (sprite("moreRight")->opacity() ? " >" : "");
+  };
+  EXPECT_EQ(lit(), "*... >");
+  // The next dish peeps in at the right edge of the window.
+  const eng::Rect next = icon(1)->boundingBox();
+  EXPECT_LT(next.minX(), visible.maxX());
+  EXPECT_GT(next.maxX(), visible.maxX());
+  for (auto [offset, row] : {std::pair{-330.0f, ".*.. < >"}, std::pair{-990.0f, "...* <"}}) {
+    strip()->setPosition(offset, 0);
+    frames(1);
+    EXPECT_EQ(lit(), row);
+  }
+  for (int i = 1; i <= 4; ++i) {
+    const eng::Rect mark = sprite("mark" + std::to_string(i))->boundingBox();
+    EXPECT_TRUE(visible.containsPoint(mark.origin) &&
+                visible.containsPoint({mark.maxX(), mark.maxY()}));
+  }
+  open(1024, 768);
+  EXPECT_EQ(find("mark1"), nullptr);
 }
 
 TEST_F(LevelScreenTest, DragsStopAtEitherEnd) {

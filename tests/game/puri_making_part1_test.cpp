@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/globals.h"
+#include "common/layout_check.h"
 #include "desktop/autoplay.h"
 #include "engine/particle_system.h"
 #include "menus/LevelScreen.h"
@@ -20,8 +21,8 @@ namespace {
 using eng::Vec2;
 
 const Vec2 kHome{766, 275};
-// In portrait the panel items come in just enough to show whole: x = 768 - half their width.
-const float kPortraitX[] = {708, 728, 713, 713};
+// In portrait the panel items wait on the counter under the bowl.
+const Vec2 kPortraitHome{384, 30};
 const char* const kPictures[] = {"PP1_PanelItem1.png", "BV3_Salt.png", "PP1_PanelItem3.png",
                                  "PP1_Mixer1.png"};
 const char* const kPrompts[] = {"Add Some Flour.mp3", "Add Some Salt.mp3", "Add Some Water.mp3",
@@ -93,7 +94,7 @@ TEST_F(PuriMakingPart1Test, PropsStandWhereTheKitchenPutsThemInBothOrientations)
     SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
     open(3, w, h);
     const bool landscape = w > h;
-    auto x = [&](int i) { return landscape ? kHome.x : kPortraitX[i]; };
+    const Vec2 home = landscape ? kHome : kPortraitHome;
     expectProps({
         {"bowlBack", "BV3_Bowl2_Part1.png", {373, 233}, 1, 1.2f, 255},
         {"bowlFront", "BV3_Bowl2_Part2.png", {373, 233}, 4, 1.2f, 255},
@@ -101,10 +102,10 @@ TEST_F(PuriMakingPart1Test, PropsStandWhereTheKitchenPutsThemInBothOrientations)
         {"saltInBowl", "BV3_SaltBowl.png", {378, 264}, 2, 1, 0},
         {"waterInBowl", "PP1_BowlWater.png", {378, 264}, 2, 1, 0},
         {"dough", "PP1_LotMix3.png", {378, 264}, 2, 1, 0},
-        {"item0", kPictures[0], {x(0), 275}, 3, 1, 255},
-        {"item1", kPictures[1], {x(1), 275}, 3, 0, 255},
-        {"item2", kPictures[2], {x(2), 275}, 3, 0, 255},
-        {"item3", kPictures[3], {x(3), 275}, 3, 0, 255},
+        {"item0", kPictures[0], home, 3, 1, 255},
+        {"item1", kPictures[1], home, 3, 0, 255},
+        {"item2", kPictures[2], home, 3, 0, 255},
+        {"item3", kPictures[3], home, 3, 0, 255},
     });
     for (int i = 0; i < 4; ++i) EXPECT_EQ(item(i)->tag(), -1) << i;
     // The dough is drawn over the other layers, the bowl's front wall over all of them.
@@ -553,19 +554,20 @@ TEST_F(PuriMakingPart1Test, SamosaAndSevPuriStartWithTheDough) {
 // [SECTION] Portrait ----------------------------------------------------------------------------
 
 TEST_F(PuriMakingPart1Test, InPortraitEveryItemAtRestAndTheBowlsSquareLieInsideTheDesignArea) {
-  const eng::Rect area{0, 0, 768, 1024};
+  ready(0, 768, 1024);  // a dish with no next step: the dough stays to be looked at
+  // What the window shows of the layer, squeezed along y.
+  const eng::Rect area = describeLayout(screen()).visible;
   auto inside = [&](const eng::Rect& r) {
     return r.minX() >= area.minX() && r.maxX() <= area.maxX() && r.minY() >= area.minY() &&
            r.maxY() <= area.maxY();
   };
-  ready(0, 768, 1024);  // a dish with no next step: the dough stays to be looked at
   for (int i = 0; i < 4; ++i) {
     SCOPED_TRACE(i);
     item(i)->setScale(1);
     const eng::Rect box = item(i)->boundingBox();
     EXPECT_TRUE(inside(box)) << box.minX() << ".." << box.maxX();
-    // Moved in by no more than it takes.
-    EXPECT_FLOAT_EQ(box.maxX(), 768);
+    // Clear of the bowl it is poured into.
+    EXPECT_FALSE(box.intersectsRect(sprite("bowlBack")->boundingBox()));
     item(i)->setScale(i == 0 ? 1 : 0);
   }
   EXPECT_TRUE(inside({372, 300, 50, 50}));

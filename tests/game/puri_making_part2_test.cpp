@@ -23,10 +23,11 @@ const Vec2 kCutMarkAt[8] = {{},         {378, 324}, {504, 336}, {635, 306},
 
 struct Orientation {
   int w, h;
-  Vec2 pinRest, shaperRest;  // both at (934, 260) in landscape; in just far enough in portrait
+  Vec2 pinRest, shaperRest;  // both at (934, 260) in landscape; under the board in portrait
+  Vec2 board;                // how far the board and all on it stand from landscape's places
 };
-const Orientation kLandscape{1024, 768, {934, 260}, {934, 260}};
-const Orientation kPortrait{768, 1024, {728, 260}, {723, 260}};
+const Orientation kLandscape{1024, 768, {934, 260}, {934, 260}, {0, 0}};
+const Orientation kPortrait{768, 1024, {384, 40}, {384, 40}, {-102, 100}};
 const Orientation kOrientations[] = {kLandscape, kPortrait};
 const char* nameOf(const Orientation& o) { return o.w > o.h ? "landscape" : "portrait"; }
 
@@ -63,16 +64,17 @@ class PuriMakingPart2Test : public GameTest {
   // angle to the finger would be set by rounding.)
   void takePinOntoBall() {
     touchDown(o_.pinRest);
-    touchMove(kDough + Vec2{1, 0});
+    touchMove(dough() + Vec2{1, 0});
   }
+  Vec2 dough() const { return kDough + o_.board; }
   // A stroke 50 left or right of the dough, alternately: always close enough to count, and the
   // pin (lying along the stroke) always covers the ball.
-  void stroke() { touchMove({kDough.x + (strokes_++ % 2 ? 50.0f : -50.0f), kDough.y}); }
+  void stroke() { touchMove({dough().x + (strokes_++ % 2 ? 50.0f : -50.0f), dough().y}); }
   // Takes the pin, lays the sheet and rolls it out (71 strokes), then waits for the shaper.
   void rollOut() {
     takePinOntoBall();
     for (int i = 0; i < 71; ++i) stroke();
-    touchUp(kDough);
+    touchUp(dough());
     seconds(1);
     newEffects();
   }
@@ -80,8 +82,9 @@ class PuriMakingPart2Test : public GameTest {
   // finger then lifts, unheard.
   void shaperOnto(Vec2 shaperAt) {
     touchDown(o_.shaperRest);
-    touchMove({shaperAt.x, shaperAt.y - 100});
-    touchUp({shaperAt.x, shaperAt.y - 100});
+    const Vec2 over = shaperAt + o_.board;
+    touchMove({over.x, over.y - 100});
+    touchUp({over.x, over.y - 100});
   }
   // How often a file was played since the scene was opened.
   int played(const std::string& file) {
@@ -90,8 +93,11 @@ class PuriMakingPart2Test : public GameTest {
     for (size_t i = effectsBefore_; i < all.size(); ++i) n += all[i] == file;
     return n;
   }
+  // Inside what the window shows of the layer (a portrait layer is squeezed along y, so the
+  // window shows 128 more of it below and above).
   static bool inside(const eng::Rect& box, float w, float h) {
-    return box.minX() >= 0 && box.minY() >= 0 && box.maxX() <= w && box.maxY() <= h;
+    const float more = w < h ? 128 : 0;
+    return box.minX() >= 0 && box.minY() >= -more && box.maxX() <= w && box.maxY() <= h + more;
   }
 
   Orientation o_ = kLandscape;
@@ -107,16 +113,16 @@ TEST_F(PuriMakingPart2Test, PropsStartInTheirPlacesInBothOrientations) {
     open(2, o);
     EXPECT_EQ(sceneName(), "PuriMakingPart2");
     std::vector<PropAt> props = {
-        {"board", "PP2_board.png", {486, 234}, 1, 1.5f, 255},
-        {"ball", "PP2_Puri1.png", {490, 264}, 1, 1, 255},
-        {"sheet", "PP2_Puri2.png", {490, 264}, 1, 0, 255},
+        {"board", "PP2_board.png", Vec2{486, 234} + o.board, 1, 1.5f, 255},
+        {"ball", "PP2_Puri1.png", kDough + o.board, 1, 1, 255},
+        {"sheet", "PP2_Puri2.png", kDough + o.board, 1, 0, 255},
         // Waiting 1000 right of their rest places.
         {"pin", "PP2_belan.png", o.pinRest + Vec2{1000, 0}, 2, 1, 255},
         {"shaper", "PP2_puri-shaper.png", o.shaperRest + Vec2{1000, 0}, 2, 1, 255},
     };
     for (int i = 1; i <= 7; ++i)
-      props.push_back(
-          {"cutMark" + std::to_string(i), "PP2_puri-shape.png", kCutMarkAt[i], 2, 0, 255});
+      props.push_back({"cutMark" + std::to_string(i), "PP2_puri-shape.png", kCutMarkAt[i] + o.board,
+                       2, 0, 255});
     expectProps(props);
     for (const PropAt& p : props) EXPECT_FLOAT_EQ(find(p.name)->rotation(), 0) << p.name;
     // The cut puris draw over the shaper; the frame's next button stays hidden.
@@ -146,7 +152,7 @@ TEST_F(PuriMakingPart2Test, ThePinRollsInAndTouchesWaitForThePromptAtTwoSeconds)
     // A drag during the start delay is lost.
     frames(59);
     takePinOntoBall();
-    touchUp(kDough);
+    touchUp(dough());
     EXPECT_EQ(ball()->opacity(), 255);
     EXPECT_POINT_NEAR(at(pin()), o.pinRest);
     EXPECT_TRUE(newEffects().empty());
@@ -160,11 +166,12 @@ TEST_F(PuriMakingPart2Test, InPortraitEveryToolAndTheSheetLieInsideTheDesignArea
   ready(0, kPortrait);
   for (const char* name : {"board", "ball", "pin"})
     EXPECT_TRUE(inside(find(name)->boundingBox(), 768, 1024)) << name;
-  // Each tool comes in no further than it needs: its right edge on the window's edge.
-  EXPECT_FLOAT_EQ(pin()->boundingBox().maxX(), 768);
+  // The tools wait on the counter below the board, clear of it.
+  const eng::Rect board = find("board")->boundingBox();
+  EXPECT_FALSE(pin()->boundingBox().intersectsRect(board));
   rollOut();
   EXPECT_TRUE(inside(shaper()->boundingBox(), 768, 1024));
-  EXPECT_FLOAT_EQ(shaper()->boundingBox().maxX(), 768);
+  EXPECT_FALSE(shaper()->boundingBox().intersectsRect(board));
   EXPECT_TRUE(inside(sheet()->boundingBox(), 768, 1024));
   shaperOnto(kCutMarkAt[1]);
   seconds(11);

@@ -28,9 +28,10 @@ TEST_F(PuriMakingPart3Test, PropsStartInTheirPlacesWithTheirFlagsInBothOrientati
     const bool wide = w > h;
     SCOPED_TRACE(wide ? "landscape" : "portrait");
     open(2, w, h);
-    // Portrait: the plate and its puris 75 further left, the spoon waits at x 708.
-    const float dx = wide ? 0 : -75;
-    const float spoonX = wide ? 1850 : 1708;
+    // Portrait: the plate, its puris and the bottle wait on the counter under the stove, the
+    // spoon right of the pan.
+    const eng::Vec2 d = wide ? eng::Vec2{0, 0} : eng::Vec2{-182, -240};
+    const eng::Vec2 spoon = wide ? eng::Vec2{1850, 400} : eng::Vec2{1600, 420};
     std::vector<PropAt> props = {
         {"stove", "BV2_stove.png", {261, 195}, 1, 1, 255},
         {"gasOn", "BV2_stove.png", {100000, 100000}, 1, 1, 0},
@@ -39,15 +40,15 @@ TEST_F(PuriMakingPart3Test, PropsStartInTheirPlacesWithTheirFlagsInBothOrientati
         {"panBack", "PP3_Pan1.png", {-730, 296}, 1, 1, 255},
         {"oil", "CV3_Oil.png", {-728, 296}, 3, 0, 255},
         {"panFront", "PP3_Pan2.png", {-730, 296}, 3, 1, 255},
-        {"spoon", "BV2_Spoon.png", {spoonX, 400}, 2, 1, 255},
+        {"spoon", "BV2_Spoon.png", spoon, 2, 1, 255},
         {"scoop", "PP3_Puri3.png", {44, 50}, 2, 1, 0},
-        {"plate", "BV1_plate.png", {742 + dx, 253}, 2, 0, 255},
-        {"bottle", "DabeliV4_PanelItem1.png", {727, 288}, 3, 0, 255},
-        {"puri0", "PP3_Puri1.png", {678 + dx, 255}, 4, 0, 255},
-        {"puri1", "PP3_Puri1.png", {720 + dx, 271}, 4, 0, 255},
-        {"puri2", "PP3_Puri1.png", {760 + dx, 271}, 4, 0, 255},
-        {"puri3", "PP3_Puri1.png", {804 + dx, 263}, 4, 0, 255},
-        {"puri4", "PP3_Puri1.png", {742 + dx, 240}, 4, 0, 255},
+        {"plate", "BV1_plate.png", eng::Vec2{742, 253} + d, 2, 0, 255},
+        {"bottle", "DabeliV4_PanelItem1.png", eng::Vec2{727, 288} + d, 3, 0, 255},
+        {"puri0", "PP3_Puri1.png", eng::Vec2{678, 255} + d, 4, 0, 255},
+        {"puri1", "PP3_Puri1.png", eng::Vec2{720, 271} + d, 4, 0, 255},
+        {"puri2", "PP3_Puri1.png", eng::Vec2{760, 271} + d, 4, 0, 255},
+        {"puri3", "PP3_Puri1.png", eng::Vec2{804, 263} + d, 4, 0, 255},
+        {"puri4", "PP3_Puri1.png", eng::Vec2{742, 240} + d, 4, 0, 255},
     };
     for (int i = 0; i < 5; ++i) {
       props.push_back({"panPuri" + std::to_string(i), "PP3_Puri1.png",

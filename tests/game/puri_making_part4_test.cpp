@@ -24,8 +24,8 @@ const char* const kPrompts[] = {"Add The Mashed potato.mp3", "Add The Onion into
                                 "Add The Coriander into the bowl.mp3", "Stir It properly.mp3"};
 const Vec2 kHome[] = {{727, 218}, {737, 218}, {737, 218}, {737, 218}, {737, 238}};
 const Vec2 kPlateHome{738, 211};
-// In portrait the plate and what lies on it rest 100 further left, so the plate shows whole.
-const Vec2 kPortraitShift{-100, 0};
+// In portrait the plate and what lies on it rest on the counter under the bowl.
+const Vec2 kPortraitShift{-354, -200};
 // The particle system each ingredient starts as it pours (none for the mashed potato).
 const char* const kFalls[] = {nullptr, "onion", "Chana", "Coriander"};
 const char* const kStreams[] = {"onion", "Chana", "Coriander"};
@@ -541,7 +541,8 @@ TEST_F(PuriMakingPart4Test, TheServingFollowsTheStirWhateverTheDish) {
 // [SECTION] Portrait ----------------------------------------------------------------------------
 
 TEST_F(PuriMakingPart4Test, InPortraitThePlateItsItemsAndTheBowlLieInsideTheDesignArea) {
-  const eng::Rect area{0, 0, 768, 1024};
+  // What the window shows of the layer, squeezed along y.
+  const eng::Rect area{0, -128, 768, 1280};
   auto inside = [&](const eng::Rect& r) {
     return r.minX() >= area.minX() && r.maxX() <= area.maxX() && r.minY() >= area.minY() &&
            r.maxY() <= area.maxY();
@@ -549,8 +550,8 @@ TEST_F(PuriMakingPart4Test, InPortraitThePlateItsItemsAndTheBowlLieInsideTheDesi
   ready(768, 1024);
   const eng::Rect plate = sprite("plate")->boundingBox();
   EXPECT_TRUE(inside(plate));
-  // Moved in no further than the plate needs.
-  EXPECT_FLOAT_EQ(plate.maxX(), 768);
+  // On the counter below the bowl, clear of it.
+  EXPECT_LT(plate.maxY(), sprite("bowl")->boundingBox().minY());
   for (int i = 0; i < 5; ++i) {
     SCOPED_TRACE(i);
     const float s = item(i)->scaleX();

@@ -35,13 +35,15 @@ const char* const kPrompts[] = {"Potato In Bowl.mp3",
                                 "Stir It properly.mp3"};
 const Vec2 kHome[] = {{737, 218}, {737, 218}, {737, 218}, {737, 218}, {737, 218},
                       {724, 298}, {727, 292}, {727, 302}, {727, 298}, {727, 278}};
-// In portrait the plate and what lies on it come in by 100, the bowl and its contents by 58,
-// the spoon by 19: each just enough to show whole.
-const float kPortraitShift[] = {-100, -100, -100, -100, -100, -58, -58, -58, -58, -19};
+// In portrait the plate and the bowl, with what lies in them, rest on the counter under the pan;
+// the spoon comes in by 19, just enough to show whole.
+const Vec2 kOnPlate{-354, -200}, kInBowl{-342, -200};
+const Vec2 kPortraitShift[] = {kOnPlate, kOnPlate, kOnPlate, kOnPlate, kOnPlate,
+                               kInBowl,  kInBowl,  kInBowl,  kInBowl,  {-19, 0}};
 const Vec2 kPlateHome{738, 211};
 const Vec2 kBowlHome{726, 257};
-const Vec2 kPortraitPlate{638, 211};
-const Vec2 kPortraitBowl{668, 257};
+const Vec2 kPortraitPlate = kPlateHome + kOnPlate;
+const Vec2 kPortraitBowl = kBowlHome + kInBowl;
 // The particle system each step starts when it pours.
 const char* const kFalls[] = {"potato", "chilli",    "GreenChilli",      "onion",    "Coriander",
                               "Ginger", "Redchilli", "CorrienderPowder", "Redchilli"};
@@ -154,7 +156,7 @@ TEST_F(SamosaV2Test, PropsStandWhereTheKitchenPutsThemInBothOrientations) {
       SCOPED_TRACE(s);
       ASSERT_NE(item(s), nullptr);
       EXPECT_EQ(item(s)->picture(), kPictures[s]);
-      EXPECT_POINT_NEAR(where(s), kHome[s] + Vec2(landscape ? 0 : kPortraitShift[s], 0));
+      EXPECT_POINT_NEAR(where(s), kHome[s] + (landscape ? Vec2(0, 0) : kPortraitShift[s]));
       // Created at 3, put between the bowl's walls by the first showing of the panel.
       EXPECT_EQ(item(s)->localZOrder(), 2);
       EXPECT_FLOAT_EQ(item(s)->scaleX(), s == 0 ? 1 : 0);
@@ -638,20 +640,22 @@ TEST_F(SamosaV2Test, TheShapingFollowsTheStirWhateverTheDish) {
 // [SECTION] Portrait ----------------------------------------------------------------------------
 
 TEST_F(SamosaV2Test, InPortraitThePlateTheBowlAndEveryItemLieInsideTheDesignArea) {
-  const eng::Rect area{0, 0, 768, 1024};
+  // What the window shows of the layer, squeezed along y.
+  const eng::Rect area{0, -128, 768, 1280};
   auto inside = [&](const eng::Rect& r) {
     return r.minX() >= area.minX() && r.maxX() <= area.maxX() && r.minY() >= area.minY() &&
            r.maxY() <= area.maxY();
   };
   ready(768, 1024);
-  // Each container at its largest, and the spoon, come in no further than they must.
+  // Each container at its largest lies on the counter below the pan, clear of it; the spoon
+  // comes in no further than it must.
   for (const char* name : {"plate", "bowlBack", "bowlFront"}) {
     SCOPED_TRACE(name);
     eng::Sprite* c = sprite(name);
     const float s = c->scaleX();
     c->setScale(1);
     EXPECT_TRUE(inside(c->boundingBox()));
-    EXPECT_FLOAT_EQ(c->boundingBox().maxX(), 768);
+    EXPECT_LT(c->boundingBox().maxY(), sprite("pan")->boundingBox().minY());
     c->setScale(s);
   }
   for (int i = 0; i < 10; ++i) {
@@ -670,16 +674,16 @@ TEST_F(SamosaV2Test, InPortraitThePlateTheBowlAndEveryItemLieInsideTheDesignArea
   pourStep(0);
   EXPECT_POINT_NEAR(at("plate"), kPortraitPlate);
   for (int s = 1; s < 5; ++s) {
-    touchDown(kHome[s] + Vec2(kPortraitShift[s], 0));
+    touchDown(kHome[s] + kPortraitShift[s]);
     touchMove(overPan(s));
     touchUp(overPan(s));
     seconds(2.1);
   }
-  touchDown(kHome[5] + Vec2(kPortraitShift[5], 0));
+  touchDown(kHome[5] + kPortraitShift[5]);
   touchMove({500, 420});
   touchUp({500, 420});
   frames(12);
-  EXPECT_POINT_NEAR(where(5), kHome[5] + Vec2(kPortraitShift[5], 0));
+  EXPECT_POINT_NEAR(where(5), kHome[5] + kPortraitShift[5]);
   EXPECT_POINT_NEAR(at("bowlBack"), kPortraitBowl);
 }
 

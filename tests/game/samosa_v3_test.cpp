@@ -27,12 +27,14 @@ struct Orientation {
   int w, h;
   Vec2 home[4];  // the tools' rest places
   Vec2 plateHome;
+  Vec2 board;  // how far the board and all done on it stand from landscape's places
 };
 const Orientation kLandscape{
-    1024, 768, {{934, 260}, {849, 250}, {849, 250}, {859, 230}}, {849, 230}};
-// In portrait each comes in just far enough to show whole; the bowl keeps its place on the plate.
+    1024, 768, {{934, 260}, {849, 250}, {849, 250}, {859, 230}}, {849, 230}, {0, 0}};
+// In portrait the board stands centred and higher, the tools on the counter below it, each
+// where it lies on the plate in landscape; the bowl keeps its place on the plate.
 const Orientation kPortrait{
-    768, 1024, {{728, 260}, {638, 250}, {728, 250}, {648, 230}}, {638, 230}};
+    768, 1024, {{384, 100}, {384, 120}, {384, 100}, {394, 100}}, {384, 100}, {-102, 100}};
 const Orientation kOrientations[] = {kLandscape, kPortrait};
 const char* nameOf(const Orientation& o) { return o.w > o.h ? "landscape" : "portrait"; }
 
@@ -111,8 +113,11 @@ class SamosaV3Test : public GameTest {
       if (c.what == "playEffect" && c.file == file) id = c.id;
     return id;
   }
+  // Inside what the window shows of the layer (squeezed along y in portrait, so 128 more of it
+  // shows below and above).
   static bool inside(const eng::Rect& box, float w, float h) {
-    return box.minX() >= 0 && box.minY() >= 0 && box.maxX() <= w && box.maxY() <= h;
+    const float more = w < h ? 128 : 0;
+    return box.minX() >= 0 && box.minY() >= -more && box.maxX() <= w && box.maxY() <= h + more;
   }
 
   Orientation o_ = kLandscape;
@@ -125,15 +130,16 @@ TEST_F(SamosaV3Test, PropsStartInTheirPlacesWithTheirFlagsInBothOrientations) {
     SCOPED_TRACE(nameOf(o));
     open(o);
     EXPECT_EQ(sceneName(), "SamosaV3");
+    const Vec2 b = o.board;
     const std::vector<PropAt> props = {
-        {"board", "PP2_board.png", {486, 244}, 1, 1, 255},
-        {"ball", "SV3_Lot1.png", {490, 264}, 1, 1, 255},
-        {"sheet", "SV3_LotSpreaded.png", {490, 264}, 1, 0, 255},
-        {"arrow", "next.png", {576, 168}, 4, 1, 0},
-        {"leftHalf", "SV3_LotPart1.png", {417, 265}, 1, 1, 0},
-        {"rightHalf", "SV3_LotPart2.png", {568, 265}, 1, 1, 0},
-        {"workingHalf", "SV3_Part2Yellow.png", {538, 265}, 1, 1, 0},
-        {"masala", "SV3_Part3_Part2.png", {529, 253}, 3, 0.9f, 0},
+        {"board", "PP2_board.png", Vec2{486, 244} + b, 1, 1, 255},
+        {"ball", "SV3_Lot1.png", Vec2{490, 264} + b, 1, 1, 255},
+        {"sheet", "SV3_LotSpreaded.png", Vec2{490, 264} + b, 1, 0, 255},
+        {"arrow", "next.png", Vec2{576, 168} + b, 4, 1, 0},
+        {"leftHalf", "SV3_LotPart1.png", Vec2{417, 265} + b, 1, 1, 0},
+        {"rightHalf", "SV3_LotPart2.png", Vec2{568, 265} + b, 1, 1, 0},
+        {"workingHalf", "SV3_Part2Yellow.png", Vec2{538, 265} + b, 1, 1, 0},
+        {"masala", "SV3_Part3_Part2.png", Vec2{529, 253} + b, 3, 0.9f, 0},
         {"plate", "BV1_plate.png", o.plateHome, 1, 0, 255},
         // Only the pin is offered; it pops up from 0.
         {"pin", "PP2_belan.png", o.home[0], 2, 0, 255},
@@ -210,13 +216,12 @@ TEST_F(SamosaV3Test, InPortraitEveryToolOnOfferLiesInsideTheDesignArea) {
     advanceTo(step);
     EXPECT_POINT_NEAR(at(kTools[step]), kPortrait.home[step]);
     EXPECT_TRUE(inside(tool(step)->boundingBox(), 768, 1024)) << kTools[step];
-    // In no further than needed: the pin, the knife and the brush reach the window's edge.
-    if (step < 3) {
-      EXPECT_FLOAT_EQ(tool(step)->boundingBox().maxX(), 768);
-    }
+    // On the counter below the board, clear of it.
+    EXPECT_FALSE(tool(step)->boundingBox().intersectsRect(sprite("board")->boundingBox()))
+        << kTools[step];
   }
   // So does the plate, and the bowl keeps its place on it, 10 right of its middle.
-  EXPECT_FLOAT_EQ(sprite("plate")->boundingBox().maxX(), 768);
+  EXPECT_FALSE(sprite("plate")->boundingBox().intersectsRect(sprite("board")->boundingBox()));
   EXPECT_TRUE(inside(sprite("plate")->boundingBox(), 768, 1024));
   EXPECT_FLOAT_EQ(at("shaker").x - at("plate").x, 10);
   for (const char* name : {"board", "workingHalf", "rightHalf"})

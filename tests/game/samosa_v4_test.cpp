@@ -19,8 +19,6 @@ namespace {
 using Effects = std::vector<std::string>;
 
 const eng::Vec2 kKnob{255, 130};
-const eng::Vec2 kSpoonRest{692, 239};
-const eng::Vec2 kSpoonAway{1692, 239};
 const eng::Vec2 kInPan{267, 264};
 // Fingers that put the samosa (ridden 100 above) and the spoon right onto their squares.
 const eng::Vec2 kSamosaInPan{272, 332};
@@ -29,16 +27,17 @@ const eng::Vec2 kSpoonInPan{274, 436};
 struct Orientation {
   const char* name;
   int w, h;
-  float plateX;  // the plate rests 54 further left in portrait, to stay inside the window
+  // Where the plate rests, and the spoon: beside the stove, in portrait on the counter under it.
+  eng::Vec2 rest;
 };
-const Orientation kLandscape{"landscape", 1024, 768, 692};
-const Orientation kPortrait{"portrait", 768, 1024, 638};
+const Orientation kLandscape{"landscape", 1024, 768, {692, 239}};
+const Orientation kPortrait{"portrait", 768, 1024, {560, 20}};
 
 class SamosaV4Test : public GameTest {
  protected:
   void open(const Orientation& o = kLandscape, int level = 3) {
     openScreen(SamosaV4::createScene, o.w, o.h, level);
-    plateX = o.plateX;
+    rest = o.rest;
   }
   // Open, past the start delay, with the gas prompt heard.
   void openListening(const Orientation& o = kLandscape, int level = 3) {
@@ -60,7 +59,7 @@ class SamosaV4Test : public GameTest {
     touchUp(kSamosaInPan);
   }
   void dropSpoon(eng::Vec2 finger = kSpoonInPan) {
-    touchDown(kSpoonRest);
+    touchDown(spoonRest());
     touchMove(finger);
     touchUp(finger);
   }
@@ -72,8 +71,10 @@ class SamosaV4Test : public GameTest {
     newEffects();
   }
 
-  eng::Vec2 plateRest() const { return {plateX, 239}; }
-  eng::Vec2 plateAway() const { return {plateX + 1000, 239}; }
+  eng::Vec2 plateRest() const { return rest; }
+  eng::Vec2 plateAway() const { return rest + eng::Vec2{1000, 0}; }
+  eng::Vec2 spoonRest() const { return rest; }
+  eng::Vec2 spoonAway() const { return rest + eng::Vec2{1000, 0}; }
   eng::Sprite* samosa() const { return sprite("samosa"); }
   eng::Sprite* scoop() const { return sprite("scoop"); }
   bool listening() {
@@ -85,7 +86,7 @@ class SamosaV4Test : public GameTest {
     return std::find(logLines.begin(), logLines.end(), line) != logLines.end();
   }
 
-  float plateX = 692;
+  eng::Vec2 rest = kLandscape.rest;
 };
 
 // [SECTION] Set-up ------------------------------------------------------------------------------
@@ -94,7 +95,7 @@ TEST_F(SamosaV4Test, PropsStartInTheirPlacesWithTheirFlagsInBothOrientations) {
   for (const Orientation& o : {kLandscape, kPortrait}) {
     SCOPED_TRACE(o.name);
     open(o);
-    const float away = o.plateX + 1000;
+    const eng::Vec2 away = o.rest + eng::Vec2{1000, 0};
     expectProps({
         {"stove", "BV2_stove.png", {261, 195}, 1, 1, 255},
         {"gasOn", "BV2_stove.png", {100000, 100000}, 1, 1, 0},
@@ -103,9 +104,9 @@ TEST_F(SamosaV4Test, PropsStartInTheirPlacesWithTheirFlagsInBothOrientations) {
         {"oil", "CV3_Oil.png", {-728, 296}, 3, 1, 255},
         {"knobOn", "BV2_Switches2.png", {255, 130}, 1, 1, 0},
         {"panFront", "PP3_Pan2.png", {-730, 296}, 3, 1, 255},
-        {"plate", "BV1_plate.png", {away, 239}, 2, 1, 255},
-        {"samosa", "SV4_Samosa1.png", {away, 259}, 2, 1, 255},
-        {"spoon", "BV2_Spoon.png", {1692, 239}, 2, 1, 255},
+        {"plate", "BV1_plate.png", away, 2, 1, 255},
+        {"samosa", "SV4_Samosa1.png", away + eng::Vec2{0, 20}, 2, 1, 255},
+        {"spoon", "BV2_Spoon.png", away, 2, 1, 255},
         {"scoop", "SV4_Samosa2.png", {44, 50}, 2, 1, 0},
     });
     EXPECT_EQ(scoop()->parent(), find("spoon"));
@@ -205,8 +206,8 @@ TEST_F(SamosaV4Test, TurningTheKnobBringsInTheOilPanAndTheSamosaInOneSecond) {
     EXPECT_POINT_NEAR(at("panFront"), eng::Vec2(270, 296));
     EXPECT_POINT_NEAR(at("oil"), eng::Vec2(272, 296));
     EXPECT_POINT_NEAR(at("plate"), plateRest());
-    EXPECT_POINT_NEAR(at("samosa"), eng::Vec2(o.plateX, 259));
-    EXPECT_POINT_NEAR(at("spoon"), kSpoonAway);
+    EXPECT_POINT_NEAR(at("samosa"), o.rest + eng::Vec2(0, 20));
+    EXPECT_POINT_NEAR(at("spoon"), spoonAway());
   }
 }
 
@@ -229,7 +230,7 @@ TEST_F(SamosaV4Test, BeforeTheGasNeitherPlateNorSpoonCanBeReached) {
   touchUp({500, 300});
   EXPECT_TRUE(newEffects().empty());
   EXPECT_POINT_NEAR(at("plate"), plateAway());
-  EXPECT_POINT_NEAR(at("spoon"), kSpoonAway);
+  EXPECT_POINT_NEAR(at("spoon"), spoonAway());
 }
 
 // [SECTION] The samosa --------------------------------------------------------------------------
@@ -247,7 +248,7 @@ TEST_F(SamosaV4Test, ThePlateOrTheSamosaPicksItUpAndBothRideAboveTheFinger) {
     EXPECT_POINT_NEAR(at("samosa"), eng::Vec2(500, 400));
     EXPECT_EQ(find("plate")->localZOrder(), 10);
     EXPECT_EQ(find("samosa")->localZOrder(), 10);
-    EXPECT_POINT_NEAR(at("spoon"), kSpoonAway);
+    EXPECT_POINT_NEAR(at("spoon"), spoonAway());
     touchUp({500, 300});
   }
 }
@@ -259,7 +260,7 @@ TEST_F(SamosaV4Test, ReleasingTheSamosaAwayFromThePanSendsBothToThePlatesCentreI
     drag(plateRest(), {600, 500});
     newEffects();
     frames(11);
-    EXPECT_GT(at("plate").y, 240);
+    EXPECT_GT(at("plate").y, plateRest().y + 1);
     frames(1);
     // The samosa came in 20 high on its plate; it flies back to the plate's own centre.
     EXPECT_POINT_NEAR(at("plate"), plateRest());
@@ -271,7 +272,7 @@ TEST_F(SamosaV4Test, ReleasingTheSamosaAwayFromThePanSendsBothToThePlatesCentreI
     EXPECT_EQ(samosa()->tag(), -1);
     EXPECT_EQ(samosa()->picture(), "SV4_Samosa1.png");
     seconds(1);
-    EXPECT_POINT_NEAR(at("spoon"), kSpoonAway);
+    EXPECT_POINT_NEAR(at("spoon"), spoonAway());
     EXPECT_TRUE(listening());
     dropSamosa();
     EXPECT_EQ(samosa()->tag(), 2);
@@ -330,10 +331,10 @@ TEST_F(SamosaV4Test, ADropTipsTheSamosaInAndTheSpoonComesForTheStirring) {
   EXPECT_POINT_NEAR(at("plate"), eng::Vec2(300, 507));
   frames(11);
   EXPECT_TRUE(newEffects().empty());
-  EXPECT_GT(at("spoon").x, kSpoonRest.x);
+  EXPECT_GT(at("spoon").x, spoonRest().x);
   frames(1);  // 0.7 s
   EXPECT_EQ(newEffects(), Effects{"Stir It properly.mp3"});
-  EXPECT_POINT_NEAR(at("spoon"), kSpoonRest);
+  EXPECT_POINT_NEAR(at("spoon"), spoonRest());
   EXPECT_POINT_NEAR(at("plate"), plateAway());
   EXPECT_FLOAT_EQ(find("plate")->rotation(), 0);  // level again, out of sight
   frames(77);
@@ -378,7 +379,7 @@ TEST_F(SamosaV4Test, TheSpoonDropsTheMomentItsBoxTouchesTheStirSquareAndStaysThe
   for (const Approach& a : approaches) {
     SCOPED_TRACE(a.side);
     openWithSamosaFrying();
-    touchDown(kSpoonRest);
+    touchDown(spoonRest());
     EXPECT_EQ(newEffects(), Effects{"TapItem.mp3"});
     touchMove(a.miss);
     EXPECT_EQ(find("spoon")->tag(), -1);
@@ -434,17 +435,17 @@ TEST_F(SamosaV4Test, ReleasingTheSpoonAwayFromThePanSendsItBackBesideTheStove) {
   for (const Orientation& o : {kLandscape, kPortrait}) {
     SCOPED_TRACE(o.name);
     openWithSamosaFrying(o);
-    drag(kSpoonRest, {500, 250});
+    drag(spoonRest(), {500, 250});
     EXPECT_EQ(newEffects(), Effects{"TapItem.mp3"});
     EXPECT_EQ(find("spoon")->localZOrder(), 2);
     frames(11);
-    EXPECT_LT(at("spoon").x, kSpoonRest.x);
+    EXPECT_LT(at("spoon").x, spoonRest().x);
     frames(1);
-    EXPECT_POINT_NEAR(at("spoon"), kSpoonRest);
+    EXPECT_POINT_NEAR(at("spoon"), spoonRest());
     EXPECT_EQ(find("spoon")->tag(), -1);
     EXPECT_TRUE(newEffects().empty());
     // Touching the spoon again moves only the spoon: the plate is gone, the samosa is frying.
-    touchDown(kSpoonRest);
+    touchDown(spoonRest());
     touchMove({600, 250});
     EXPECT_POINT_NEAR(at("spoon"), eng::Vec2(600, 250));
     EXPECT_POINT_NEAR(at("plate"), plateAway());
@@ -480,12 +481,13 @@ TEST_F(SamosaV4Test, StirringAndServingKeepTheirTimetableToTheFrame) {
     EXPECT_EQ(find("plate")->localZOrder(), 2);
     frames(12);  // 5.0 s
     EXPECT_POINT_NEAR(at("plate"), plateRest());
-    EXPECT_POINT_NEAR(at("spoon"), eng::Vec2(750, 379));
+    // Lifted out to stand over the plate.
+    EXPECT_POINT_NEAR(at("spoon"), spoonRest() + eng::Vec2(58, 140));
     frames(42);  // 5.7 s, then the scoop tips 100 down in 0.5 s
     frames(30);
     EXPECT_POINT_NEAR(scoop()->position(), eng::Vec2(44, -50));
     frames(6);  // 6.3 s
-    EXPECT_POINT_NEAR(at("spoon"), kSpoonAway);
+    EXPECT_POINT_NEAR(at("spoon"), spoonAway());
     EXPECT_TRUE(newEffects().empty());
     frames(5);
     EXPECT_LT(samosa()->opacity(), 255);
@@ -548,7 +550,7 @@ TEST_F(SamosaV4Test, TheMealFollowsWhateverTheDishAndServesTheSamosaOnItsPlace) 
   };
   const Case cases[] = {
       {kLandscape, 3, "E_Samosa.png", {492, 208}, 1.6f},
-      {kPortrait, 3, "E_Samosa.png", {364, 208}, 1.6f},
+      {kPortrait, 3, "E_Samosa.png", {364, 173}, 1.6f},
       {kLandscape, 1, "Bhel_plate.png", {512, 208}, 1.0f},
       {kLandscape, 0, nullptr, {}, 0},
   };
@@ -583,7 +585,10 @@ TEST_F(SamosaV4Test, TheMealFollowsWhateverTheDishAndServesTheSamosaOnItsPlace) 
 TEST_F(SamosaV4Test, EveryPropTheChildTouchesLiesInsideTheDesignAreaWhenOnOffer) {
   for (const Orientation& o : {kLandscape, kPortrait}) {
     SCOPED_TRACE(o.name);
-    const eng::Rect area{0, 0, static_cast<float>(o.w), static_cast<float>(o.h)};
+    // What the window shows of the layer, squeezed along its longer axis.
+    const float more = 128;
+    const eng::Rect area = o.w > o.h ? eng::Rect{-more, 0, 1024 + 2 * more, 768}
+                                     : eng::Rect{0, -more, 768, 1024 + 2 * more};
     auto inside = [&](const char* name) {
       SCOPED_TRACE(name);
       const eng::Rect box = find(name)->boundingBox();
@@ -601,7 +606,7 @@ TEST_F(SamosaV4Test, EveryPropTheChildTouchesLiesInsideTheDesignAreaWhenOnOffer)
     seconds(2);
     inside("spoon");
     // The samosa and the spoon come back from a miss to places inside as well.
-    drag(kSpoonRest, {400, 700});
+    drag(spoonRest(), {400, 700});
     seconds(0.2);
     inside("spoon");
   }

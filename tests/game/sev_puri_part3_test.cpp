@@ -35,9 +35,10 @@ TEST_F(SevPuriPart3Test, PropsStartInTheirPlacesWithTheirFlagsInBothOrientations
     const bool wide = w > h;
     SCOPED_TRACE(wide ? "landscape" : "portrait");
     open(4, w, h);
-    // Portrait: the plate and its puris 99 further left, the spoon waits at x 708.
-    const float dx = wide ? 0 : -99;
-    const float spoonX = wide ? 1850 : 1708;
+    // Portrait: the plate, its puris and the bottle wait on the counter under the stove, the
+    // spoon right of the pan.
+    const eng::Vec2 d = wide ? eng::Vec2{0, 0} : eng::Vec2{-182, -240};
+    const eng::Vec2 spoon = wide ? eng::Vec2{1850, 400} : eng::Vec2{1600, 420};
     std::vector<PropAt> props = {
         {"stove", "BV2_stove.png", {261, 195}, 1, 1, 255},
         {"gasOn", "BV2_stove.png", {100000, 100000}, 1, 1, 0},
@@ -46,15 +47,15 @@ TEST_F(SevPuriPart3Test, PropsStartInTheirPlacesWithTheirFlagsInBothOrientations
         {"panBack", "PP3_Pan1.png", {-730, 296}, 1, 1, 255},
         {"oil", "CV3_Oil.png", {271, 297}, 3, 0, 255},
         {"panFront", "PP3_Pan2.png", {-730, 296}, 3, 1, 255},
-        {"spoon", "BV2_Spoon.png", {spoonX, 400}, 2, 1, 255},
+        {"spoon", "BV2_Spoon.png", spoon, 2, 1, 255},
         {"scoop", "SPM_Puri4.png", {44, 40}, 2, 1, 0},
-        {"plate", "SPM_plate.png", {742 + dx, 253}, 2, 0, 255},
-        {"bottle", "DabeliV4_PanelItem1.png", {727, 288}, 3, 0, 255},
-        {"puri0", "SPM_Puri1.png", {696 + dx, 278}, 4, 0, 255},
-        {"puri1", "SPM_Puri1.png", {785 + dx, 278}, 4, 0, 255},
-        {"puri2", "SPM_Puri1.png", {661 + dx, 236}, 4, 0, 255},
-        {"puri3", "SPM_Puri1.png", {743 + dx, 233}, 4, 0, 255},
-        {"puri4", "SPM_Puri1.png", {828 + dx, 238}, 4, 0, 255},
+        {"plate", "SPM_plate.png", eng::Vec2{742, 253} + d, 2, 0, 255},
+        {"bottle", "DabeliV4_PanelItem1.png", eng::Vec2{727, 288} + d, 3, 0, 255},
+        {"puri0", "SPM_Puri1.png", eng::Vec2{696, 278} + d, 4, 0, 255},
+        {"puri1", "SPM_Puri1.png", eng::Vec2{785, 278} + d, 4, 0, 255},
+        {"puri2", "SPM_Puri1.png", eng::Vec2{661, 236} + d, 4, 0, 255},
+        {"puri3", "SPM_Puri1.png", eng::Vec2{743, 233} + d, 4, 0, 255},
+        {"puri4", "SPM_Puri1.png", eng::Vec2{828, 238} + d, 4, 0, 255},
     };
     for (int i = 0; i < 5; ++i) {
       props.push_back({"panPuri" + std::to_string(i), "SPM_Puri1.png",
@@ -154,7 +155,7 @@ TEST_F(SevPuriPart3Test, ForAnyOtherDishTheFinishedStepStaysWithNothingLeftToTak
     EXPECT_NE(find("PhaseCompleteParticle"), nullptr);
     EXPECT_FALSE(director.inTransition());
     newEffects();
-    for (eng::Vec2 p : {kKnob, kBottleHome, home(0), home(4), spoonRest()}) {
+    for (eng::Vec2 p : {kKnob, bottleHome(), home(0), home(4), spoonRest()}) {
       touchDown(p);
       touchMove(kPuriFinger);
       touchUp(kPuriFinger);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/globals.h"
+#include "common/layout_check.h"
 #include "desktop/autoplay.h"
 #include "eating/EatingView.h"
 #include "engine/particle_system.h"
@@ -59,8 +60,10 @@ const Topping kTopping[kToppings] = {
 // The bowl's size while each topping is offered (left as it was for the onion, the coriander and
 // the sev; gone for the salt).
 const float kBowlScale[kToppings] = {0.8f, 0.8f, 0.8f, 1.0f, 1.0f, 0.8f, 0.8f, 1.0f, 0.0f};
-// In portrait the bowl and its portions sit this much further left.
-constexpr float kPortraitShift = -19;
+// In portrait the plate and its puris stand at the window's centre, a little higher, and the
+// bowl and its portions on the counter below them.
+const Vec2 kPortraitPlateShift{142, 60};
+const Vec2 kPortraitBowlShift{-327, -180};
 // A finger that holds the salt over the middle of the square at (243, 261) sized 50.
 const Vec2 kSaltOverPlate{268, 186};
 
@@ -92,9 +95,11 @@ class SevPuriPart5Test : public GameTest {
   eng::Sprite* topping(int p, int t) {
     return sprite("topping" + std::to_string(p) + "_" + std::to_string(t));
   }
-  Vec2 home(int t) const { return kTopping[t].home + Vec2{w_ > h_ ? 0.0f : kPortraitShift, 0}; }
+  Vec2 bowlShift() const { return w_ > h_ ? Vec2{0, 0} : kPortraitBowlShift; }
+  Vec2 plateShift() const { return w_ > h_ ? Vec2{0, 0} : kPortraitPlateShift; }
+  Vec2 home(int t) const { return kTopping[t].home + bowlShift(); }
   // The finger that holds a portion (ridden 100 above it) right over a puri.
-  static Vec2 over(int p) { return kPuri[p] - Vec2{0, 100}; }
+  Vec2 over(int p) const { return kPuri[p] + plateShift() - Vec2{0, 100}; }
   // How many puris have topping t.
   int served(int t) {
     int n = 0;
@@ -153,14 +158,14 @@ TEST_F(SevPuriPart5Test, TheRingOfPurisThePlateAndTheBowlStandInPlaceInBothOrien
     SCOPED_TRACE(o.w > o.h ? "landscape" : "portrait");
     open(o.w, o.h);
     EXPECT_EQ(sceneName(), "SevPuriPart5");
-    const float shift = o.w > o.h ? 0 : kPortraitShift;
     std::vector<PropAt> props = {
-        {"plate", "SPM_plate.png", {242, 243}, 2, 1.2f, 255},
-        {"bowlBack", "BV3_Bowl2_Part1.png", {711 + shift, 260}, 1, 0.8f, 255},
-        {"bowlFront", "BV3_Bowl2_Part2.png", {711 + shift, 260}, 3, 0.8f, 255},
+        {"plate", "SPM_plate.png", Vec2{242, 243} + plateShift(), 2, 1.2f, 255},
+        {"bowlBack", "BV3_Bowl2_Part1.png", Vec2{711, 260} + bowlShift(), 1, 0.8f, 255},
+        {"bowlFront", "BV3_Bowl2_Part2.png", Vec2{711, 260} + bowlShift(), 3, 0.8f, 255},
     };
     for (int p = 0; p < kPuris; ++p) {
-      props.push_back({"puri" + std::to_string(p), "SPM_Puri4.png", kPuri[p], 4, 1, 255});
+      props.push_back(
+          {"puri" + std::to_string(p), "SPM_Puri4.png", kPuri[p] + plateShift(), 4, 1, 255});
       // Every topping waits unseen in the middle of every puri (60 by 40).
       for (int t = 0; t < kToppings; ++t) {
         props.push_back({"topping" + std::to_string(p) + "_" + std::to_string(t),
@@ -197,7 +202,7 @@ TEST_F(SevPuriPart5Test, TheRingOfPurisThePlateAndTheBowlStandInPlaceInBothOrien
     auto* grains = dynamic_cast<eng::ParticleSystem*>(find("sugar"));
     ASSERT_NE(grains, nullptr);
     EXPECT_EQ(grains->file(), "sugar.plist");
-    EXPECT_POINT_NEAR(grains->position(), Vec2(314, 446));
+    EXPECT_POINT_NEAR(grains->position(), Vec2(314, 446) + plateShift());
     EXPECT_EQ(grains->localZOrder(), 11);
     EXPECT_FALSE(grains->isActive());
 
@@ -730,12 +735,13 @@ TEST_F(SevPuriPart5Test, TheBackKeyLeavesForTheDishMenu) {
 // [SECTION] Portrait ----------------------------------------------------------------------------
 
 TEST_F(SevPuriPart5Test, InPortraitEveryPortionThePurisAndTheSaltSquareLieInsideTheWindow) {
-  const eng::Rect area{0, 0, 768, 1024};
+  open(768, 1024);
+  // What the window shows of the layer, squeezed along y.
+  const eng::Rect area = describeLayout(screen()).visible;
   const auto inside = [&](const eng::Rect& r) {
     return r.minX() >= area.minX() && r.maxX() <= area.maxX() && r.minY() >= area.minY() &&
            r.maxY() <= area.maxY();
   };
-  open(768, 1024);
   for (int t = 0; t < kToppings; ++t) {
     SCOPED_TRACE(t);
     // At its offered size, where it waits to be taken.
@@ -746,10 +752,10 @@ TEST_F(SevPuriPart5Test, InPortraitEveryPortionThePurisAndTheSaltSquareLieInside
     const eng::Rect box{at.x - w / 2, at.y - h / 2, w, h};
     EXPECT_TRUE(inside(box)) << box.minX() << ".." << box.maxX();
   }
-  // The widest portion, a chutney at full size, ends right at the window's edge.
-  EXPECT_NEAR(layerPosition(portion(3)).x + 75, 768, 1e-3);
+  // The bowl stands clear of the plate it serves.
+  EXPECT_FALSE(sprite("bowlFront")->boundingBox().intersectsRect(sprite("plate")->boundingBox()));
   for (int p = 0; p < kPuris; ++p) EXPECT_TRUE(inside(puri(p)->boundingBox())) << p;
-  EXPECT_TRUE(inside({243, 261, 50, 50}));
+  EXPECT_TRUE(inside({243 + 142, 261 + 60, 50, 50}));
 }
 
 TEST_F(SevPuriPart5Test, InPortraitTheToppingsAreServedFromTheBowlAsInLandscape) {

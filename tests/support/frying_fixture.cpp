@@ -16,7 +16,6 @@ FryingCase paniPuriFrying() {
       .fried = "PP3_Puri3.png",
       .browning = {{48, "PP3_Puri3.png"}},
       .home = {{{678, 255}, {720, 271}, {760, 271}, {804, 263}, {742, 240}}},
-      .portraitShift = -75,
       .offered = 1.2f,
       .oilAfterGas = {272, 296},
       .oilPoured = {1, 1},
@@ -41,7 +40,6 @@ FryingCase sevPuriFrying() {
       .fried = "SPM_Puri4.png",
       .browning = {{36, "SPM_Puri2.png"}, {48, "SPM_Puri3.png"}, {60, "SPM_Puri4.png"}},
       .home = {{{696, 278}, {785, 278}, {661, 236}, {743, 233}, {828, 238}}},
-      .portraitShift = -99,
       .offered = 1.3f,
       .oilAfterGas = {271, 297},
       .oilPoured = {1, 1.8f},
@@ -72,7 +70,7 @@ void FryingFixture::lightGas() {
 }
 
 void FryingFixture::pourOil() {
-  touchDown(kBottleHome);
+  touchDown(bottleHome());
   touchMove(kOilFinger);
   touchUp(kOilFinger);
 }
@@ -165,12 +163,18 @@ bool FryingFixture::landscape() const {
   return director.windowSize().width > director.windowSize().height;
 }
 
+eng::Vec2 FryingFixture::panelShift() const {
+  return landscape() ? eng::Vec2{0, 0} : eng::Vec2{-182, -240};
+}
+
+eng::Vec2 FryingFixture::bottleHome() const { return kBottleHome + panelShift(); }
+
 eng::Vec2 FryingFixture::home(int i) const {
-  return fc.home[static_cast<size_t>(i)] + eng::Vec2{landscape() ? 0 : fc.portraitShift, 0};
+  return fc.home[static_cast<size_t>(i)] + panelShift();
 }
 
 eng::Vec2 FryingFixture::spoonRest() const {
-  return landscape() ? eng::Vec2{850, 400} : eng::Vec2{708, 400};
+  return landscape() ? eng::Vec2{850, 400} : eng::Vec2{600, 420};
 }
 
 bool FryingFixture::listening() {

@@ -25,7 +25,6 @@ struct FryingCase {
   // Frames after a drop at which the pan puri shows each picture.
   std::vector<std::pair<int, const char*>> browning;
   std::array<eng::Vec2, 5> home;  // the puris' places on the plate, landscape
-  float portraitShift;            // how far left plate and puris stand in portrait
   float offered;                  // the scale of the puris on offer
   eng::Vec2 oilAfterGas;          // where the oil in the pan is once the pan is in
   eng::Vec2 oilPoured;            // its scale once poured
@@ -82,6 +81,9 @@ class FryingFixture : public GameTest {
   void lift(int k);
 
   bool landscape() const;
+  // In portrait the plate, its puris and the bottle wait on the counter under the stove.
+  eng::Vec2 panelShift() const;
+  eng::Vec2 bottleHome() const;
   eng::Vec2 home(int i) const;
   eng::Vec2 spoonRest() const;
   bool listening();
