@@ -46,12 +46,16 @@ std::string copyToGallery(const std::string& name, const std::string& galleryDir
     eng::logWarning("gallery: refusing \"%s\": not a plain file name", name.c_str());
     return {};
   }
-  std::ifstream in(eng::writableDirectory() + name, std::ios::binary);
-  if (!in) {
-    eng::logWarning("gallery: no picture %s in the writable directory", name.c_str());
+  // Read as the pictures of the pack are: a plain file, opened without waiting, within the limit.
+  std::vector<char> picture;
+  std::string why;
+  if (!eng::readWholeFile(eng::writableDirectory() + name, picture, &why,
+                          eng::kLargestPictureFile)) {
+    eng::logWarning("gallery: no picture %s in the writable directory (%s)", name.c_str(),
+                    why.c_str());
     return {};
   }
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string bytes(picture.begin(), picture.end());
   std::error_code ec;
   fs::create_directories(galleryDir, ec);
 

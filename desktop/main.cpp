@@ -127,6 +127,7 @@ int main(int argc, char** argv) {
     settings.seed = *opts.monkey;
     settings.dish = opts.autoplay;
     settings.windowed = !opts.headless;
+    settings.until = opts.until ? *opts.until : 0;
     monkey = std::make_unique<Monkey>(settings, director, &platform, &trace);
   }
 

@@ -485,6 +485,14 @@ void Monkey::finish() {
     background_ = 0;
     if (AppDelegate* app = application()) app->applicationWillEnterForeground();
   }
+  // A run that stops short has not played what it claims (a back key on the main screen quits
+  // the game): it fails, and says so.
+  if (settings_.until > 0 && director_.time() + 1e-9 < settings_.until) {
+    char why[120];
+    std::snprintf(why, sizeof why, "%s before the run's --until of %g s",
+                  director_.hasEnded() ? "the game quit" : "the run was stopped", settings_.until);
+    fail(why);
+  }
 }
 
 bool Monkey::drawThisFrame() const { return frames_ % 600 == 599; }

@@ -47,6 +47,7 @@ struct MonkeySettings {
   uint64_t seed = 0;
   std::string dish;       // the dish the bot plays at a handover; empty: any dish in the game
   bool windowed = false;  // in a window the monkey also stalls the main thread now and then
+  double until = 0;       // the game time the run must last (--until); finish() fails one short
 };
 
 // The scenes of each dish, in order (the chain of the game; the first comes from the carousel).
@@ -74,7 +75,8 @@ class Monkey {
   bool afterStep();
   // Headless, a frame is drawn now and then, so that drawing is checked too.
   bool drawThisFrame() const;
-  // Ends what is under way (a touch, the background, a thread) before the run stops.
+  // Ends what is under way (a touch, the background, a thread) before the run stops; fails the
+  // run if it stopped before its `until`.
   void finish();
 
   // "seed 7, frame 1234 (t = 20.567 s, in BhelV2): <invariant>", once one has failed.

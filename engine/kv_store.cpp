@@ -12,10 +12,10 @@
 #include <cstdlib>  // Required for: std::strtol
 #include <cstring>  // Required for: strerror
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "engine/log.h"
+#include "engine/paths.h"
 
 namespace eng {
 
@@ -88,18 +88,28 @@ bool parseFloat(const std::string& s, float* out) {
 
 }  // namespace
 
+StoreDiskCalls& KvStore::diskCalls() {
+  static StoreDiskCalls calls{::fsync, std::rename};
+  return calls;
+}
+
 KvStore::KvStore(std::string path) : path_(std::move(path)) {
   const bool owner = lock();
   if (owner) removeStaleTemporaries();
-  if (!load()) {
+  std::string why;
+  if (!load(&why)) {
     values_.clear();
+    // A file larger than any store could be is damaged too; one that is not a file at all (a
+    // named pipe, a device) cannot be used. Either is set aside, and the next flush writes a
+    // plain file in its place.
+    const std::string what = why.empty() ? "was damaged" : "cannot be used (" + why + ")";
     if (owner) {
       const std::string aside = path_ + ".corrupt";
       std::rename(path_.c_str(), aside.c_str());
-      logWarning("the store %s was damaged; starting empty (the old file is kept as %s)",
-                 path_.c_str(), aside.c_str());
+      logWarning("the store %s %s; starting empty (the old file is kept as %s)", path_.c_str(),
+                 what.c_str(), aside.c_str());
     } else {
-      logWarning("the store %s was damaged; starting empty", path_.c_str());
+      logWarning("the store %s %s; starting empty", path_.c_str(), what.c_str());
     }
   }
 }
@@ -153,13 +163,16 @@ void KvStore::removeStaleTemporaries() const {
   }
 }
 
-// Returns false only for a file that exists and cannot be trusted.
-bool KvStore::load() {
-  std::ifstream in(path_, std::ios::binary);
-  if (!in) return true;  // no file yet: empty
-  std::stringstream ss;
-  ss << in.rdbuf();
-  const std::string all = ss.str();
+// Returns false only for a file that exists and cannot be trusted: with *why empty for one whose
+// contents are damaged, else why it cannot be used at all.
+bool KvStore::load(std::string* why) {
+  std::vector<char> bytes;
+  if (!readWholeFile(path_, bytes, why, kLargestStoreFile)) {
+    if (*why != "no such file") return false;
+    why->clear();
+    return true;  // no file yet: empty
+  }
+  const std::string all(bytes.begin(), bytes.end());
   // The last line is "end <count> <checksum of everything before it>".
   const size_t endAt = all.rfind("\nend ");
   if (endAt == std::string::npos || all.empty() || all.back() != '\n') return false;
@@ -274,13 +287,15 @@ bool KvStore::flush() {
     }
     done += static_cast<size_t>(n);
   }
-  if (done == all.size() && ::fsync(fd) != 0) why = errno;
+  // On the disk before it takes the old file's name: after a power cut the name holds the old
+  // file or the new one, whole.
+  if (done == all.size() && diskCalls().fsync(fd) != 0) why = errno;
   if (::close(fd) != 0 && why == 0) why = errno;
   if (done != all.size() || why != 0) {
     ::unlink(tmp.c_str());
     return fail("write", tmp, why);
   }
-  if (std::rename(tmp.c_str(), path_.c_str()) != 0) {
+  if (diskCalls().rename(tmp.c_str(), path_.c_str()) != 0) {
     why = errno;
     ::unlink(tmp.c_str());
     return fail("replace", path_, why);
@@ -289,7 +304,7 @@ bool KvStore::flush() {
   const std::string dir =
       path_.find('/') == std::string::npos ? "." : path_.substr(0, path_.rfind('/') + 1);
   if (const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dfd >= 0) {
-    ::fsync(dfd);
+    diskCalls().fsync(dfd);
     ::close(dfd);
   }
   if (failing_) logf(LogLevel::kInfo, "the store %s is written again", path_.c_str());

@@ -11,7 +11,9 @@
 // - A flush that fails (a full disk) keeps the values in memory and the last good file whole;
 //   the first failure in a row warns, and the next flush tries again.
 // - A missing file starts empty. A corrupt or truncated file starts empty too, with one warning;
-//   the owner keeps the bad file aside as "<file>.corrupt" for a person to look at.
+//   the owner keeps the bad file aside as "<file>.corrupt" for a person to look at. So does a
+//   file larger than any store could be (kLargestStoreFile), or one that is not a plain file (a
+//   named pipe, a link to a device): it is opened without waiting and never read.
 #pragma once
 
 #include <map>
@@ -20,8 +22,18 @@
 
 namespace eng {
 
+// The calls a flush makes that put its file on the disk. Tests swap them to see that each is
+// made, in order, on the right file, and to make one fail; the program never changes them.
+struct StoreDiskCalls {
+  int (*fsync)(int fd);
+  int (*rename)(const char* from, const char* to);
+};
+
 class KvStore {
  public:
+  // The calls every store's flush makes (the system's own unless a test has swapped them).
+  static StoreDiskCalls& diskCalls();
+
   // Loads the file at path (it need not exist) and takes the lock if it can.
   explicit KvStore(std::string path);
   // Lets the lock go.
@@ -49,7 +61,7 @@ class KvStore {
 
  private:
   using Value = std::variant<bool, int, float, std::string>;
-  bool load();
+  bool load(std::string* why);
   bool lock();
   void removeStaleTemporaries() const;
   std::string path_;

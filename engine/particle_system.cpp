@@ -225,7 +225,7 @@ bool parseParticleDefinition(const std::string& text, ParticleDefinition& out, s
 bool loadParticleDefinition(const std::string& path, ParticleDefinition& out, std::string& error,
                             std::vector<std::string>* clamped) {
   std::vector<char> bytes;
-  if (!readWholeFile(path, bytes, &error)) return false;
+  if (!readWholeFile(path, bytes, &error, kLargestParticleFile)) return false;
   return parseParticleDefinition({bytes.begin(), bytes.end()}, out, error, clamped);
 }
 

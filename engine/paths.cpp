@@ -5,6 +5,7 @@
 #include <unistd.h>    // Required for: read, close
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>     // Required for: std::getenv
 #include <cstring>     // Required for: strerror
 #include <filesystem>  // Required for: create_directories
@@ -41,31 +42,57 @@ std::string writableDirectory() {
   return dir;
 }
 
-bool readWholeFile(const std::string& path, std::vector<char>& bytes, std::string* why) {
+namespace {
+
+// "1 MB", "80 MB", "512 kB", "300 bytes".
+std::string sizeText(size_t bytes) {
+  if (bytes >= (size_t{1} << 20)) return std::to_string(bytes >> 20) + " MB";
+  if (bytes >= 1024) return std::to_string(bytes >> 10) + " kB";
+  return std::to_string(bytes) + " bytes";
+}
+
+const char* notAFile(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder, not a file";
+  if (S_ISFIFO(mode)) return "a named pipe, not a file";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device, not a file";
+  if (S_ISSOCK(mode)) return "a socket, not a file";
+  return "not a plain file";
+}
+
+}  // namespace
+
+bool readWholeFile(const std::string& path, std::vector<char>& bytes, std::string* why,
+                   size_t largest) {
   bytes.clear();
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
-    *why = errno == ENOENT ? "no such file" : strerror(errno);
+    *why = errno == ENOENT || errno == ENOTDIR ? "no such file" : strerror(errno);
     return false;
   }
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    *why = S_ISDIR(st.st_mode) ? "a folder, not a file" : "not a plain file";
+  auto fail = [&](std::string reason) {
+    *why = std::move(reason);
     ::close(fd);
+    bytes.clear();
     return false;
-  }
+  };
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return fail(strerror(errno));
+  if (!S_ISREG(st.st_mode)) return fail(notAFile(st.st_mode));
+  auto tooLarge = [&](size_t size) {
+    return fail("a file of " + sizeText(size) + ", larger than the " + sizeText(largest) +
+                " such a file may be");
+  };
+  if (static_cast<uint64_t>(st.st_size) > largest) return tooLarge(static_cast<size_t>(st.st_size));
+  bytes.reserve(static_cast<size_t>(st.st_size));
   char buf[64 * 1024];
   for (;;) {
     const ssize_t n = ::read(fd, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      *why = strerror(errno);
-      ::close(fd);
-      bytes.clear();
-      return false;
-    }
+    if (n < 0) return fail(strerror(errno));
     if (n == 0) break;
     bytes.insert(bytes.end(), buf, buf + n);
+    // It grew while being read.
+    if (bytes.size() > largest) return tooLarge(bytes.size());
   }
   ::close(fd);
   return true;

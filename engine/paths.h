@@ -4,6 +4,7 @@
 // $XDG_DATA_HOME/chaatcart, ~/.local/share/chaatcart. Created on first use.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -26,9 +27,22 @@ std::string programDirectory();
 // The first of `candidates` that is a directory, each taken relative to `base` (an absolute one
 // as it is), normalised and with a trailing slash; empty when none is.
 std::string firstDirectory(const std::string& base, const std::vector<std::string>& candidates);
-// Reads a whole file into bytes. False, with the reason in *why ("no such file", "a folder, not
-// a file", a read error), when it cannot; never throws.
-bool readWholeFile(const std::string& path, std::vector<char>& bytes, std::string* why);
+// The largest file of each kind the game reads. Far above the largest the pack's generator
+// writes (a picture of 124 kB, a sound of 257 kB, a particle file of 3 kB, a store of a few
+// hundred bytes, a voice index of 2 kB): only a file that is not what its name says is refused.
+constexpr size_t kLargestPictureFile = size_t{16} << 20;
+constexpr size_t kLargestSoundFile = size_t{4} << 20;
+constexpr size_t kLargestParticleFile = size_t{1} << 20;
+constexpr size_t kLargestStoreFile = size_t{1} << 20;
+constexpr size_t kLargestVoiceIndex = size_t{1} << 20;  // a language's list of its clips
+
+// Reads a whole file of at most `largest` bytes. Only a plain file is read: it is opened without
+// waiting (a named pipe with no writer would block the open for ever) and looked at once open,
+// so what is read is what was checked. False, with the reason in *why ("no such file", "a
+// folder, not a file", "a named pipe, not a file", a file too large, a read error), when it
+// cannot; never throws.
+bool readWholeFile(const std::string& path, std::vector<char>& bytes, std::string* why,
+                   size_t largest);
 
 // True for a plain file name: no directory part, not "." or "..", no control characters.
 bool isBareFileName(const std::string& name);

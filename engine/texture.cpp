@@ -9,7 +9,16 @@ RefPtr<Texture> TextureCache::get(const std::string& name) {
   RefPtr<Texture> t;
   std::string why;
   if (!missing_.count(name)) t = load(name, why);
-  if (!t) {
+  if (t) {
+    // A picture of another size than the pack's table gives moves every hit and drop test with
+    // it: a pack of 1x1 pictures plays on, and no dish can be finished.
+    auto size = expected_.find(name);
+    if (size != expected_.end() &&
+        (t->width() != size->second.first || t->height() != size->second.second) &&
+        wrongSize_.insert(name).second)
+      logWarning("picture \"%s\" is %dx%d, not the %dx%d the pack's manifest gives", name.c_str(),
+                 t->width(), t->height(), size->second.first, size->second.second);
+  } else {
     auto size = expected_.find(name);
     const auto [w, h] =
         size != expected_.end() ? size->second : std::pair{kPlaceholderSize, kPlaceholderSize};

@@ -4,13 +4,15 @@
 // (hit tests need it before anything is drawn). A backend attaches its own texture object.
 // A picture that cannot be used (missing, truncated, not a picture) gives one warning and a
 // placeholder the size it should have had (setExpectedSizes(); kPlaceholderSize when unknown),
-// so that every prop can still be seen, touched and dropped on.
+// so that every prop can still be seen, touched and dropped on. A picture whose size differs from
+// the one the table gives is used as it is, with one warning.
 // Lifetime: sprites hold their picture; removeUnused() drops pictures nobody holds any more.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/ref.h"
 
@@ -44,7 +46,8 @@ class TextureCache {
   // Drops pictures that only the cache holds. Returns how many went.
   size_t removeUnused();
   size_t size() const { return cache_.size(); }
-  // The size each picture should have (the asset pack's table), for placeholders.
+  // The size each picture should have (the asset pack's table), for placeholders and for the
+  // warning about a picture of another size.
   void setExpectedSizes(PictureSizes sizes) { expected_ = std::move(sizes); }
   // True when the picture of that name is a placeholder.
   bool isPlaceholder(const std::string& name) const { return missing_.count(name) != 0; }
@@ -59,6 +62,7 @@ class TextureCache {
  private:
   std::unordered_map<std::string, RefPtr<Texture>> cache_;
   std::unordered_map<std::string, bool> missing_;
+  std::unordered_set<std::string> wrongSize_;  // said once each
   PictureSizes expected_;
 };
 

@@ -29,7 +29,8 @@ const std::set<std::string>& Voices::index(const std::string& code) {
   std::vector<char> bytes;
   std::string why;
   // A code is a folder's name, never a path: anything else has no index.
-  if (!isBareFileName(code) || !readWholeFile(assetPath(folderOf(code) + "index.txt"), bytes, &why))
+  if (!isBareFileName(code) ||
+      !readWholeFile(assetPath(folderOf(code) + "index.txt"), bytes, &why, kLargestVoiceIndex))
     return names;
   std::string line;
   for (char c : bytes) {

@@ -198,6 +198,7 @@ PictureDecoder::~PictureDecoder() {
     stopping_ = true;
     queue_.clear();
   }
+  hold(false);
   work_.release(static_cast<std::ptrdiff_t>(threads_.size()));
   for (auto& t : threads_) t.join();
 }
@@ -289,12 +290,18 @@ void PictureDecoder::waitIdle() {
   finished_.wait(lock, [&] { return queue_.empty() && busy_ == 0; });
 }
 
+void PictureDecoder::hold(bool held) {
+  held_ = held;
+  if (!held) held_.notify_all();
+}
+
 void PictureDecoder::work() {
   // On a machine with few cores the threads decode only while a core is idle (a picture wanted
   // before they got to it is decoded by the frame that wants it).
   const WorkerThreadScope scope;
   for (;;) {
     work_.acquire();
+    held_.wait(true);
     std::unique_lock<std::mutex> lock(mutex_);
     if (stopping_) return;
     if (queue_.empty()) continue;  // its job was cancelled, or finished by the main thread

@@ -146,6 +146,9 @@ class PictureDecoder {
   void takeDone(std::vector<JobPtr>& out);
   // Waits until no job is queued or being decoded (tests and benchmarks).
   void waitIdle();
+  // While held the threads begin no job, and touch no lock (tests: a thread that does not run,
+  // as on a busy machine, for as long as the test wants). finish() still decodes on the spot.
+  void hold(bool held);
   // How many threads the machine gives this process (its CPU affinity), less one for the main
   // thread, from 1 to 3.
   static int threadsForThisMachine();
@@ -168,6 +171,7 @@ class PictureDecoder {
   std::vector<std::thread> threads_;
   int busy_ = 0;  // threads decoding now
   bool stopping_ = false;
+  std::atomic<bool> held_{false};
 };
 
 }  // namespace eng::sdl

@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>  // Required for: std::max, std::min
+
 #include "engine/log.h"
 #include "engine/paths.h"
 #include "engine/sdl/renderer_choice.h"
@@ -61,6 +63,25 @@ Platform::Platform(const PlatformOptions& options) : impl_(std::make_unique<Impl
   m.options = options;
   if (!options.assetDir.empty()) setAssetDirectory(options.assetDir);
   m.videoUp = m.startVideo();
+  if (m.videoUp && !m.options.headless) {
+    // A window larger than any display shows part of itself at a huge cost: it is refused, and
+    // the largest display's size taken in its stead (the same shape).
+    int mostW = 0, mostH = 0;
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+      SDL_Rect r;
+      if (SDL_GetDisplayBounds(i, &r) != 0) continue;
+      mostW = std::max(mostW, r.w), mostH = std::max(mostH, r.h);
+    }
+    if (mostW > 0 && mostH > 0 && (m.options.width > mostW || m.options.height > mostH)) {
+      const double f = std::min(static_cast<double>(mostW) / m.options.width,
+                                static_cast<double>(mostH) / m.options.height);
+      const int w = std::max(1, static_cast<int>(m.options.width * f));
+      const int h = std::max(1, static_cast<int>(m.options.height * f));
+      logWarning("a %dx%d window is larger than the largest display (%dx%d); opening %dx%d",
+                 m.options.width, m.options.height, mostW, mostH, w, h);
+      m.options.width = w, m.options.height = h;
+    }
+  }
   if (m.videoUp) {
     IMG_Init(IMG_INIT_PNG);
     m.window =
@@ -166,10 +187,15 @@ bool Platform::isFullscreen() const {
 
 Size Platform::iconSize() const { return impl_->icon; }
 
+// The icon is a picture of the pack like any other: read and decoded within the same limits.
 void Platform::Impl::setIcon() {
-  SDL_Surface* picture = IMG_Load(assetPath(options.icon).c_str());
+  std::vector<char> bytes;
+  std::string why;
+  SDL_Surface* picture = nullptr;
+  if (readWholeFile(assetPath(options.icon), bytes, &why, kLargestPictureFile))
+    picture = decodePicture(bytes.data(), bytes.size(), &why);
   if (!picture) {
-    logWarning("no window icon: %s", IMG_GetError());
+    logWarning("no window icon: \"%s\" cannot be used (%s)", options.icon.c_str(), why.c_str());
     return;
   }
   SDL_SetWindowIcon(window, picture);
@@ -334,6 +360,10 @@ void Platform::waitForPictures() {
 }
 
 void Platform::finishPictures() { impl_->renderer->finishDecoding(); }
+
+void Platform::holdPictureDecoding(bool held) {
+  if (impl_->device->decoder) impl_->device->decoder->hold(held);
+}
 
 bool Platform::capture(std::vector<uint8_t>& rgba, int& width, int& height) {
   return impl_->renderer->captureWindow(rgba, width, height);

@@ -66,6 +66,9 @@ class Platform {
   void waitForPictures();
   // Makes every picture decoded ahead a texture now (tests and benchmarks).
   void finishPictures();
+  // While held, the threads that decode pictures ahead begin none (tests: what a busy machine
+  // does to them, when the test says so); a frame that wants a picture still decodes it itself.
+  void holdPictureDecoding(bool held);
   // Saves the window's current pixels as a PNG (before or after present()).
   bool screenshot(const std::string& path);
   // The window's current pixels, RGBA rows top to bottom.

@@ -5,7 +5,7 @@
 
 #include <algorithm>  // Required for: std::clamp
 #include <cmath>      // Required for: std::lround
-#include <fstream>    // Required for: std::ifstream
+#include <cstring>    // Required for: std::memcmp
 
 #include "engine/log.h"
 #include "engine/paths.h"
@@ -102,11 +102,33 @@ void SdlAudio::end() {
   logDebug("audio closed");
 }
 
-bool SdlAudio::readAsset(const std::string& file, std::vector<char>& bytes) {
+bool SdlAudio::readAsset(const std::string& file, std::vector<char>& bytes, std::string* why) {
   // NOTE: not an ifstream: reading a folder through one throws.
-  std::string why;
-  return readWholeFile(assetPath(file), bytes, &why) && !bytes.empty() &&
-         bytes.size() <= static_cast<size_t>(INT32_MAX);
+  if (!readWholeFile(assetPath(file), bytes, why, kLargestSoundFile)) return false;
+  if (bytes.empty()) {
+    *why = "the file is empty";
+    return false;
+  }
+  if (bytes.size() < 4 ||
+      (std::memcmp(bytes.data(), "RIFF", 4) != 0 && std::memcmp(bytes.data(), "WAVE", 4) != 0))
+    return true;
+  // SDL's WAV reader allocates what the file claims before it reads: the claims are checked
+  // against the file first.
+  std::vector<char> fixed;
+  std::string cut;
+  switch (checkWavLengths(bytes, &fixed, &cut)) {
+    case WavLengths::kFit:
+      return true;
+    case WavLengths::kCutShort:
+      logWarning("sound \"%s\" is cut short (%s); playing what there is", file.c_str(),
+                 cut.c_str());
+      bytes = std::move(fixed);
+      return true;
+    case WavLengths::kDamaged:
+      *why = cut;
+      return false;
+  }
+  return false;
 }
 
 // --- music --------------------------------------------------------------------------------------
@@ -117,8 +139,9 @@ void SdlAudio::playMusic(const std::string& file, bool loop) {
   if (ahead_) ahead_->forget(file);
   if (!music_ || file != musicFile_) {
     std::vector<char> bytes;
-    if (!readAsset(file, bytes)) {
-      logWarning("music \"%s\" could not be read; playing none", file.c_str());
+    std::string why;
+    if (!readAsset(file, bytes, &why)) {
+      logWarning("music \"%s\" cannot be used (%s); playing none", file.c_str(), why.c_str());
       badMusic_[file] = true;
       return;
     }
@@ -169,8 +192,10 @@ Mix_Chunk* SdlAudio::chunk(const std::string& file) {
     return c;
   }
   std::vector<char> bytes;
-  if (!readAsset(file, bytes)) {
-    logWarning("sound \"%s\" could not be read; playing nothing for it", file.c_str());
+  std::string why;
+  if (!readAsset(file, bytes, &why)) {
+    logWarning("sound \"%s\" cannot be used (%s); playing nothing for it", file.c_str(),
+               why.c_str());
   } else {
     // Decoded at once, so the bytes can go afterwards; the content picks the decoder.
     c = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);

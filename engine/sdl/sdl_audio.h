@@ -76,8 +76,9 @@ class SdlAudio : public Audio {
  private:
   bool openDevice();
   Mix_Chunk* chunk(const std::string& file);
-  // Reads a whole asset; false (and one warning) if it cannot be read.
-  bool readAsset(const std::string& file, std::vector<char>& bytes);
+  // Reads a whole sound of the pack, a WAV's claimed lengths mended when they run past its end
+  // (with one warning); false, with the reason in *why, when it cannot be used.
+  bool readAsset(const std::string& file, std::vector<char>& bytes, std::string* why);
   int freeChannel();
   void applyChannelVolume(int channel);
 

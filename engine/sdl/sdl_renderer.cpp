@@ -234,8 +234,9 @@ void SdlTexture::completeTexture(const char* why) const {
     SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
   } else {
     // Whole by its chunks, yet its pixels would not decode: a placeholder from now on.
-    logWarning("picture \"%s\" cannot be used (%s); showing a %dx%d placeholder", name().c_str(),
-               why, width(), height());
+    if (device_->undecodable.insert(name()).second)
+      logWarning("picture \"%s\" cannot be used (%s); showing a %dx%d placeholder", name().c_str(),
+                 why, width(), height());
     opaque_ = false;
     texture_ = makePlaceholderTexture(device_->renderer, width(), height());
     failed_ = texture_ == nullptr;
@@ -244,7 +245,7 @@ void SdlTexture::completeTexture(const char* why) const {
 
 RefPtr<Texture> SdlTextureCache::load(const std::string& name, std::string& why) {
   std::vector<char> bytes;
-  if (!readWholeFile(assetPath(name), bytes, &why)) return nullptr;
+  if (!readWholeFile(assetPath(name), bytes, &why, kLargestPictureFile)) return nullptr;
   if (bytes.size() > static_cast<size_t>(INT32_MAX)) {
     why = "the file is too large";
     return nullptr;

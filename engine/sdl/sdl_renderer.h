@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/render_queue.h"
@@ -42,6 +43,8 @@ struct Device {
   // ahead of their first frame (none headless).
   TextureFormats formats;
   std::unique_ptr<PictureDecoder> decoder;
+  // Pictures whose pixels would not decode, said once: each scene that names one loads it anew.
+  std::unordered_set<std::string> undecodable;
 };
 
 // A picture with its SDL texture. The texture belongs to `device`.

@@ -52,6 +52,11 @@ bool isMp3(const std::vector<char>& b) {
 
 // As SDL_mixer converts a WAV clip to the mixer's format.
 Mix_Chunk* decodeWav(const std::vector<char>& bytes, const MixerFormat& mixer, std::string* why) {
+  // A file whose claims do not fit is left to the main thread, which says so once.
+  if (checkWavLengths(bytes, nullptr, why) != WavLengths::kFit) {
+    why->clear();
+    return nullptr;
+  }
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   SDL_AudioSpec clip;
   Uint8* buf = nullptr;
@@ -214,7 +219,47 @@ Mix_Chunk* decodeMp3(const std::vector<char>& bytes, const MixerFormat& mixer, s
   return chunk;
 }
 
+uint32_t le32(const std::vector<char>& b, size_t at) {
+  const auto* u = reinterpret_cast<const unsigned char*>(b.data()) + at;
+  return uint32_t{u[0]} | (uint32_t{u[1]} << 8) | (uint32_t{u[2]} << 16) | (uint32_t{u[3]} << 24);
+}
+
 }  // namespace
+
+WavLengths checkWavLengths(const std::vector<char>& bytes, std::vector<char>* fixed,
+                           std::string* why) {
+  // "RIFF" <size> "WAVE", then chunks: id, length (little-endian), data padded to an even size.
+  // A file that begins "WAVE" has its chunks right after it.
+  size_t at = bytes.size() >= 12 && std::memcmp(bytes.data(), "RIFF", 4) == 0 ? 12 : 4;
+  const size_t size = bytes.size();
+  bool any = false;
+  while (at + 8 <= size) {
+    const uint32_t length = le32(bytes, at + 4);
+    const size_t left = size - at - 8;
+    if (length > left) {
+      if (std::memcmp(bytes.data() + at, "data", 4) != 0) {
+        *why = "a damaged WAV: a chunk claims " + std::to_string(length) +
+               " bytes and the file has " + std::to_string(left) + " after it";
+        return WavLengths::kDamaged;
+      }
+      *why = "the samples claim " + std::to_string(length) + " bytes and the file has " +
+             std::to_string(left);
+      if (fixed) {
+        *fixed = bytes;
+        const auto n = static_cast<uint32_t>(left);
+        for (int i = 0; i < 4; ++i) (*fixed)[at + 4 + i] = static_cast<char>(n >> (8 * i));
+      }
+      return WavLengths::kCutShort;
+    }
+    any = true;
+    at += 8 + length + (length & 1);
+  }
+  if (!any) {
+    *why = "a damaged WAV: it has no chunks";
+    return WavLengths::kDamaged;
+  }
+  return WavLengths::kFit;
+}
 
 Mix_Chunk* decodeSound(const std::vector<char>& bytes, const MixerFormat& mixer, std::string* why) {
   why->clear();
@@ -351,7 +396,7 @@ void SoundDecoder::work() {
     std::vector<char> bytes;
     std::string why;
     Mix_Chunk* c = nullptr;
-    if (readWholeFile(assetPath(file), bytes, &why) && !bytes.empty() &&
+    if (readWholeFile(assetPath(file), bytes, &why, kLargestSoundFile) && !bytes.empty() &&
         bytes.size() <= static_cast<size_t>(INT32_MAX))
       c = decodeSound(bytes, mixer_, &why);
     lock.lock();

@@ -55,6 +55,19 @@ Mix_Chunk* decodeSound(const std::vector<char>& bytes, const MixerFormat& mixer,
 // The bytes a chunk holds.
 size_t chunkBytes(const Mix_Chunk* chunk);
 
+// What the chunks of a WAV file claim, against the bytes the file has. SDL's reader allocates
+// what the samples claim before it reads them (a 17 kB file claiming 4 GB took 4 GB), so this
+// comes first.
+enum class WavLengths {
+  kFit,       // every chunk lies inside the file
+  kCutShort,  // the samples claim more than is there: *fixed claims only what is (it plays that)
+  kDamaged,   // a chunk other than the samples runs past the end, or no chunks at all
+};
+// Looks at a WAV file's chunks (bytes beginning "RIFF" or "WAVE"); the reason in *why for any
+// but kFit. `fixed` gets the bytes with the samples' length mended, for kCutShort.
+WavLengths checkWavLengths(const std::vector<char>& bytes, std::vector<char>* fixed,
+                           std::string* why);
+
 // [SECTION] SoundDecoder -------------------------------------------------------------------------
 
 class SoundDecoder {

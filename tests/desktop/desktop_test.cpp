@@ -1,4 +1,7 @@
 // The desktop program's pieces: its command line, script replay, trace and gallery.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -104,6 +107,9 @@ TEST(DesktopOptions, NumbersMustBeFiniteInRangeAndWholeWhereCountedWithAClearErr
       {{"--window", "-800x600"}, "WxH"},
       {{"--window", "800x600x2"}, "WxH"},
       {{"--window", "99999999999x600"}, "WxH"},
+      {{"--window", "16384x16384"}, "WxH"},
+      {{"--window", "8193x600"}, "WxH"},
+      {{"--window", "600x8193"}, "WxH"},
   };
   for (const Bad& b : cases) {
     std::string error;
@@ -270,6 +276,17 @@ TEST_F(GalleryTest, RefusesNamesThatAreNotBareFileNames) {
   }
   EXPECT_FALSE(fs::exists(gallery) && !fs::is_empty(gallery));
   fs::remove(home + "../escape.png");
+}
+
+// The camera's picture is in the writable directory, where anything may stand in its place: a
+// named pipe once would have hung the game at the camera button.
+TEST_F(GalleryTest, APictureThatIsNotAPlainFileIsNotCopiedAndTheGameDoesNotWait) {
+  fs::remove(home + "saveImage.png");
+  ASSERT_EQ(::mkfifo((home + "saveImage.png").c_str(), 0644), 0);
+  ::alarm(20);  // a wait on the pipe fails the test
+  EXPECT_EQ(copyToGallery("saveImage.png", gallery, 0), "");
+  ::alarm(0);
+  EXPECT_FALSE(fs::exists(gallery) && !fs::is_empty(gallery));
 }
 
 TEST_F(GalleryTest, AGalleryThatCannotBeWrittenReportsNothingAsSaved) {

@@ -106,6 +106,28 @@ TEST_F(MonkeyTest, EachBrokenInvariantEndsTheRunNamingTheSeedTheFrameAndTheInvar
   }
 }
 
+// The back key on the main screen quits the game: a monkey that pressed it there ended its
+// runs early, and every soak still passed.
+TEST_F(MonkeyTest, ARunThatStopsBeforeItsUntilFailsAndSaysWhy) {
+  for (const bool quits : {false, true}) {
+    SCOPED_TRACE(quits ? "the game quits" : "the run lasts");
+    monkey.reset();
+    launch();
+    monkey =
+        std::make_unique<Monkey>(MonkeySettings{9, "bhel", false, 4.0}, director, nullptr, nullptr);
+    ASSERT_TRUE(play(quits ? 60 : 240)) << monkey->failure();
+    if (quits) director.end();
+    monkey->finish();
+    if (quits) {
+      EXPECT_EQ(monkey->failure(),
+                "seed 9, frame 60 (t = 1.000 s, in MainScreen): the game quit before the run's "
+                "--until of 4 s");
+    } else {
+      EXPECT_EQ(monkey->failure(), "");
+    }
+  }
+}
+
 // A player beneath the monkey's check that hands out one id for every clip.
 class OneIdAudio : public eng::RecordingAudio {
  public:
@@ -168,6 +190,17 @@ TEST_F(MonkeyProgramTest, TheSameSeedReplaysTheSameRunExactly) {
   EXPECT_TRUE(traces[0] == traces[1]) << "the two traces differ";
   EXPECT_EQ(reports[0], reports[1]);
   EXPECT_NE(reports[0].find("monkey: seed 77"), std::string::npos) << reports[0];
+}
+
+// Fifteen minutes of play last fifteen minutes: nothing the monkey does ends the game.
+TEST_F(MonkeyProgramTest, ARunLastsItsUntil) {
+  fs::create_directories(home + "scratch");
+  const ProgramRun r = runCapturing({"--headless", "--mute", "--home", home, "--gallery",
+                                     home + "gallery", "--monkey", "1", "--until", "900"},
+                                    home + "scratch");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.errLinesWith("monkey failed"), 0) << r.err;
+  EXPECT_NE(r.out.find("monkey: seed 1, 0.250 simulated hours"), std::string::npos) << r.out;
 }
 
 TEST_F(MonkeyProgramTest, ARunThatNeverReachesABuiltSceneFailsAndSaysWhich) {

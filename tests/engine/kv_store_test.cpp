@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 #include <random>
 
 #include "engine/log.h"
+#include "engine/paths.h"
 #include "support/child_process.h"
 
 namespace eng::testing {
@@ -203,6 +205,152 @@ TEST_F(KvStoreTest, NumbersThatNoFlushWritesMarkTheFileDamaged) {
   KvStore s(path);
   EXPECT_EQ(s.getFloat("x"), 0.25f);
   EXPECT_EQ(s.getInt("y"), -7);
+}
+
+// The end line's count of rows is a second guard beside the check sum: a file whose check sum
+// is right and whose count is not was never written by a flush.
+TEST_F(KvStoreTest, AnEndLineWhoseRowCountIsWrongMarksTheFileDamaged) {
+  const std::vector<std::string> rows = {"f AdScaleRatio 0.5", "b isAdLoaded 1"};
+  const std::string right = storeFile(rows);
+  const size_t endAt = right.rfind("end 2 ");
+  ASSERT_NE(endAt, std::string::npos);
+  for (const char* count : {"0", "1", "3", "4294967295"}) {
+    std::string wrong = right;
+    wrong.replace(endAt + 4, 1, count);
+    { std::ofstream(path, std::ios::binary) << wrong; }
+    fs::remove(path + ".corrupt");
+    Warnings warnings;
+    KvStore s(path);
+    EXPECT_FALSE(s.has("AdScaleRatio")) << count;
+    EXPECT_FALSE(s.has("isAdLoaded")) << count;
+    EXPECT_EQ(read(path + ".corrupt"), wrong) << count;
+    EXPECT_EQ(warnings.lines.size(), 1u) << count;
+  }
+  { std::ofstream(path, std::ios::binary) << right; }
+  KvStore s(path);
+  EXPECT_EQ(s.getFloat("AdScaleRatio"), 0.5f);
+  EXPECT_TRUE(s.getBool("isAdLoaded"));
+}
+
+// A store larger than any the game writes (a link to a huge file, a file that never ends) is
+// damaged, and one that is not a plain file cannot be used: set aside, one warning, defaults.
+TEST_F(KvStoreTest, AStoreTooLargeOrNotAPlainFileStartsEmptyWithOneWarningAndIsSetAside) {
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"a file past the limit",
+       [&] {
+         std::ofstream(path, std::ios::binary)
+             << storeFile({"s big " + std::string(kLargestStoreFile, 'x')});
+       },
+       "larger than the 1 MB"},
+      {"a link to /dev/zero", [&] { fs::create_symlink("/dev/zero", path); }, "a device"},
+      {"a named pipe", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); }, "a named pipe"},
+  };
+  ::alarm(20);  // a wait on the pipe, or a read of /dev/zero, fails the test
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(path);
+    fs::remove(path + ".corrupt");
+    c.make();
+    Warnings warnings;
+    KvStore s(path);
+    EXPECT_FALSE(s.has("big"));
+    ASSERT_EQ(warnings.lines.size(), 1u);
+    EXPECT_NE(warnings.lines[0].find(c.says), std::string::npos) << warnings.lines[0];
+    EXPECT_TRUE(fs::exists(fs::symlink_status(path + ".corrupt"))) << "set aside";
+    s.setInt("v", 3);
+    ASSERT_TRUE(s.flush());
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path))) << "a plain file in its place";
+    EXPECT_EQ(KvStore(path).getInt("v"), 3);
+  }
+  ::alarm(0);
+}
+
+// --- the disk: what a flush syncs, and when ----------------------------------------------------
+
+// What the swapped disk calls saw, in order: "fsync <file>" (with the file's bytes at that
+// moment), "rename <from> <to>".
+struct DiskLog {
+  static inline std::vector<std::string> calls;
+  static inline std::vector<std::string> syncedBytes;
+  static inline int failFsyncWith = 0;
+  static std::string pathOf(int fd) {
+    std::error_code ec;
+    return fs::read_symlink("/proc/self/fd/" + std::to_string(fd), ec).string();
+  }
+  static int fsync(int fd) {
+    const std::string p = pathOf(fd);
+    calls.push_back("fsync " + p);
+    std::ifstream in(p, std::ios::binary);
+    syncedBytes.push_back(fs::is_regular_file(p)
+                              ? std::string(std::istreambuf_iterator<char>(in), {})
+                              : std::string());
+    if (failFsyncWith) {
+      errno = failFsyncWith;
+      return -1;
+    }
+    return ::fsync(fd);
+  }
+  static int rename(const char* from, const char* to) {
+    calls.push_back(std::string("rename ") + from + " " + to);
+    return std::rename(from, to);
+  }
+};
+
+class KvStoreDiskTest : public KvStoreTest {
+ protected:
+  KvStoreDiskTest() : saved_(KvStore::diskCalls()) {
+    DiskLog::calls.clear();
+    DiskLog::syncedBytes.clear();
+    DiskLog::failFsyncWith = 0;
+    KvStore::diskCalls() = {DiskLog::fsync, DiskLog::rename};
+  }
+  ~KvStoreDiskTest() override { KvStore::diskCalls() = saved_; }
+  StoreDiskCalls saved_;
+};
+
+// A flush that renames a temporary file it never synced loses the store to a power cut: the new
+// name may point at a file whose blocks never reached the disk.
+TEST_F(KvStoreDiskTest, AFlushSyncsItsWholeTemporaryFileThenRenamesItThenSyncsTheFolder) {
+  KvStore s(path);
+  s.setFloat("AdScaleRatio", 0.75f);
+  s.setBool("isAdLoaded", true);
+  ASSERT_TRUE(s.flush());
+  const std::string written = read(path);
+  const std::string folder = fs::canonical(dir).string();
+  ASSERT_EQ(DiskLog::calls.size(), 3u) << ::testing::PrintToString(DiskLog::calls);
+  const std::string& sync = DiskLog::calls[0];
+  const std::string prefix = "fsync " + folder + "/UserDefault.kv.tmp-";
+  ASSERT_EQ(sync.rfind(prefix, 0), 0u) << sync;
+  const std::string tmp = sync.substr(6);
+  EXPECT_EQ(DiskLog::syncedBytes[0], written) << "synced with every byte in it";
+  EXPECT_EQ(DiskLog::calls[1],
+            "rename " + path + ".tmp-" + tmp.substr(tmp.size() - 6) + " " + path);
+  EXPECT_EQ(DiskLog::calls[2], "fsync " + folder) << "the rename itself made durable";
+}
+
+TEST_F(KvStoreDiskTest, AFlushWhoseSyncFailsKeepsTheLastGoodFileAndTheValuesInMemory) {
+  KvStore s(path);
+  s.setInt("v", 1);
+  ASSERT_TRUE(s.flush());
+  const std::string before = read(path);
+  DiskLog::failFsyncWith = EIO;
+  Warnings warnings;
+  s.setInt("v", 2);
+  EXPECT_FALSE(s.flush());
+  EXPECT_FALSE(s.flush());
+  EXPECT_EQ(read(path), before);
+  EXPECT_EQ(temporaries(), 0);
+  EXPECT_EQ(s.getInt("v"), 2);
+  ASSERT_EQ(warnings.lines.size(), 1u);
+  EXPECT_NE(warnings.lines[0].find(strerror(EIO)), std::string::npos) << warnings.lines[0];
+  DiskLog::failFsyncWith = 0;
+  EXPECT_TRUE(s.flush());
+  EXPECT_EQ(KvStore(path).getInt("v"), 2);
 }
 
 // --- two copies, faults of the directory, a killed flush ------------------------------------

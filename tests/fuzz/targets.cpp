@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <unistd.h>
+#include <zlib.h>  // Required for: crc32 (a chunk's check sum)
 
 #include <algorithm>
 #include <cmath>
@@ -211,6 +212,37 @@ int picture(const uint8_t* data, size_t size) {
   }
   SDL_FreeSurface(surface);
   return 0;
+}
+
+size_t mutatePicture(uint8_t* data, size_t size, size_t maxSize, unsigned seed, Mutate mutate) {
+  static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  auto be32 = [](const uint8_t* p) {
+    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
+  };
+  auto put32 = [](uint8_t* p, uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (24 - 8 * i));
+  };
+  // The chunks, while they lie whole inside the bytes.
+  std::vector<size_t> chunks;
+  if (size >= 8 && std::memcmp(data, kSignature, 8) == 0)
+    for (size_t at = 8; at + 12 <= size && be32(data + at) <= size - at - 12;
+         at += 12 + be32(data + at))
+      chunks.push_back(at);
+  if (chunks.empty() || seed % 8 == 0) return mutate(data, size, maxSize);
+  const size_t at = chunks[(seed / 8) % chunks.size()];
+  const size_t length = be32(data + at);
+  const size_t tail = size - (at + 12 + length);  // the chunks after this one
+  const size_t room = maxSize - (size - length);  // the most this chunk's data may grow to
+  std::vector<uint8_t> body(data + at + 8, data + at + 8 + length);
+  body.resize(std::max<size_t>(room, 1));
+  const size_t grown = std::min(mutate(body.data(), length, room), room);
+  // The rest moves to its new place, then the chunk is written with its length and check sum.
+  std::memmove(data + at + 12 + grown, data + at + 12 + length, tail);
+  std::memcpy(data + at + 8, body.data(), grown);
+  put32(data + at, static_cast<uint32_t>(grown));
+  const uLong sum = crc32(crc32(0, data + at + 4, 4), data + at + 8, static_cast<uInt>(grown));
+  put32(data + at + 8 + grown, static_cast<uint32_t>(sum));
+  return at + 12 + grown + tail;
 }
 
 Entry entry(const std::string& target) {

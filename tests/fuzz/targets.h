@@ -25,6 +25,14 @@ int storeFile(const uint8_t* data, size_t size);
 int script(const uint8_t* data, size_t size);
 int picture(const uint8_t* data, size_t size);
 
+// The picture target's mutator: random changes break a chunk's check sum, and the decoder then
+// never sees the picture. So most times one chunk's data is changed (by `mutate`, libFuzzer's
+// own mutations) and that chunk's length and check sum are made to fit it; one time in eight the
+// whole file is changed as it comes, check sums and all, so the checks themselves are fuzzed too.
+// Returns the new size (at most maxSize).
+using Mutate = size_t (*)(uint8_t* data, size_t size, size_t maxSize);
+size_t mutatePicture(uint8_t* data, size_t size, size_t maxSize, unsigned seed, Mutate mutate);
+
 // The entry of a target by name ("particles", "store", "script", "picture"), or null.
 using Entry = int (*)(const uint8_t*, size_t);
 Entry entry(const std::string& target);

@@ -79,6 +79,8 @@ TEST_F(PictureFaultsTest, APictureThatCannotBeUsedIsAVisiblePlaceholderOfItsExpe
   longChunk.insert(longChunk.end(), {0x20, 0, 0, 6, 'b', 'K', 'G', 'D', 0, 1, 2, 3});
   std::vector<char> badCrc = good;
   badCrc[good.size() / 2] ^= 0x5a;
+  std::vector<char> badLastCrc = good;  // IEND's: the last byte of the file
+  badLastCrc.back() ^= 0x01;
   struct Case {
     const char* name;
     const char* file;
@@ -92,9 +94,13 @@ TEST_F(PictureFaultsTest, APictureThatCannotBeUsedIsAVisiblePlaceholderOfItsExpe
       {"cut in half", "half.png", {good.begin(), good.begin() + good.size() / 2}, false, "damaged"},
       {"cut after its header", "header.png", {good.begin(), good.begin() + 40}, false, "damaged"},
       {"a byte changed", "crc.png", badCrc, false, "damaged"},
+      {"the last chunk's check sum wrong", "iend.png", badLastCrc, false, "check sum is wrong"},
       {"random bytes", "garbage.png", garbage, false, "not a PNG"},
       {"a BMP named .png", "bmp.png", bmp, false, "not a PNG"},
       {"100000 pixels wide", "huge.png", pngHeader(100000, 10), false, "100000x10"},
+      {"100000 pixels tall", "tall.png", pngHeader(10, 100000), false, "10x100000"},
+      {"a pixel too wide", "wide4097.png", pngHeader(4097, 4096), false, "4097x4096"},
+      {"a pixel too tall", "tall4097.png", pngHeader(4096, 4097), false, "4096x4097"},
       // Found by the fuzzer: a chunk claiming 512 MB kept the decoder busy for seconds.
       {"a chunk longer than the file", "chunk.png", longChunk, false, "runs past the end"},
       {"no pixels", "zero.png", pngHeader(0, 0), false, "0x0"},
@@ -151,6 +157,15 @@ TEST_F(PictureFaultsTest, AGoodPictureDecodesAndOnlyPngIsRead) {
   EXPECT_EQ(decodePicture(good.data(), 0, &why), nullptr);
   EXPECT_EQ(decodePicture(good.data(), 23, &why), nullptr);
   EXPECT_NE(why.find("not a PNG"), std::string::npos) << why;
+  // The largest picture taken, on either side.
+  for (const auto& [w, h] : {std::pair{kLargestPicture, 1}, std::pair{1, kLargestPicture}}) {
+    assets.writePng("edge.png", w, h, [](int, int) { return Color4B{1, 2, 3, 255}; });
+    const std::vector<char> edge = fileBytes(assets.path("edge.png"));
+    int gotW = 0, gotH = 0;
+    EXPECT_TRUE(checkPicture(edge.data(), edge.size(), &gotW, &gotH, &why)) << why;
+    EXPECT_EQ(gotW, w);
+    EXPECT_EQ(gotH, h);
+  }
 }
 
 // --- sounds ------------------------------------------------------------------------------------

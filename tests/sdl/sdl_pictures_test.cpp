@@ -337,22 +337,16 @@ TEST_F(SdlPicturesTest, TheNextScenesScaledPicturesAreScaledWhileTheFadeStillSho
   const Case cases[] = {{"decoded during the fade", false, false},
                         {"on screen before the fade", false, true},
                         {"plain drawing", true, false}};
-  assets.writePng("large.png", 1600, 1600, [](int x, int y) {
-    const uint32_t v = (x * 2654435761u) ^ (y * 40503u);  // noise: slow to decode
-    return Color4B{static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8),
-                   static_cast<uint8_t>(v >> 16), 255};
-  });
   std::vector<uint8_t> shown;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     start(1, c.plain);
     if (c.drawnFirst) add("stripes.png", {20, 20}, 0.5f);
     draw();
+    // The one thread begins nothing while the fade begins, as on a busy machine (where it may not
+    // run for hundreds of milliseconds): it is held until the test lets it go.
+    platform->holdPictureDecoding(true);
     auto next = Scene::create();
-    // The one thread is busy with a large picture (tens of milliseconds) while the fade begins.
-    auto large = Sprite::create("large.png");
-    large->setPosition(-2000, 0);
-    next->addChild(large.get());
     auto grown = Sprite::create("stripes.png");
     grown->setPosition(50, 40);
     grown->setScale(1.3f);
@@ -360,14 +354,12 @@ TEST_F(SdlPicturesTest, TheNextScenesScaledPicturesAreScaledWhileTheFadeStillSho
     const SdlTexture* picture = pictureOf(grown.get());
     director.replaceScene(next.get(), 1.0);
     for (int i = 0; i < 5; ++i) draw();  // the fade's first frames: the old scene still shows
+    platform->holdPictureDecoding(false);
     platform->waitForPictures();
     if (!c.plain) {
       // A row a frame: the picture's 30 rows, then its scaled copy's 39; not ready until the last.
       auto* renderer = dynamic_cast<SdlRenderer*>(director.renderer());
       ASSERT_NE(renderer, nullptr);
-      next->removeChild(large.get());  // it was only there to keep the thread busy
-      large.reset();
-      director.textures().removeUnused();
       renderer->uploadBudgetMs = 1e9;
       renderer->uploadBytesPerFrame = 1;
       for (int i = 0; i < 40 && !c.drawnFirst; ++i) {

@@ -1,7 +1,9 @@
 // The window's desktop habits: F11 and full screen, resizing, and the icon it carries. (Closing
 // is in sdl_input_test.cpp.)
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -115,12 +117,39 @@ TEST_F(SdlWindowTest, TheWindowCarriesTheIconPictureItIsGiven) {
   EXPECT_TRUE(warnings.empty()) << warnings.front();
 }
 
-TEST_F(SdlWindowTest, AMissingIconLeavesTheWindowWithoutOneAndSaysSo) {
-  watchLog();
-  open("no-such-icon.png");
-  EXPECT_EQ(platform->iconSize(), (Size{0, 0}));
-  ASSERT_EQ(warnings.size(), 1u);
-  EXPECT_NE(warnings[0].find("no window icon"), std::string::npos) << warnings[0];
+// The icon is a picture like any other: a crafted one of 65535 x 65535 once took 16 GB.
+TEST_F(SdlWindowTest, AnIconThatIsMissingOrNoPictureTheGameTakesLeavesTheWindowWithoutOne) {
+  struct Case {
+    const char* name;
+    const char* file;
+    std::function<void()> make;
+    const char* why;
+  };
+  const auto paint = [](int, int) { return Color4B{255, 0, 0, 255}; };
+  const Case cases[] = {
+      {"missing", "no-such-icon.png", [] {}, "no such file"},
+      {"too wide", "wide.png", [&] { assets.writePng("wide.png", 4097, 1, paint); },
+       "4097x1 pixels"},
+      {"too tall", "tall.png", [&] { assets.writePng("tall.png", 1, 4097, paint); },
+       "1x4097 pixels"},
+      {"a named pipe", "pipe.png", [&] { ::mkfifo(assets.path("pipe.png").c_str(), 0644); },
+       "a named pipe"},
+      {"larger than any picture file", "large.png",
+       [&] { assets.writeBytes("large.png", std::vector<char>(kLargestPictureFile + 1, 'x')); },
+       "larger than the 16 MB"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.make();
+    watchLog();
+    platform.reset();
+    open(c.file);
+    EXPECT_EQ(platform->iconSize(), (Size{0, 0}));
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("no window icon"), std::string::npos) << warnings[0];
+    EXPECT_NE(warnings[0].find(c.why), std::string::npos) << warnings[0];
+    warnings.clear();
+  }
 }
 
 }  // namespace

@@ -66,7 +66,14 @@ TEST_F(SoundDecoderTest, SamplesAreTheOnesSdlMixerDecodes) {
     Mix_Chunk* theirs =
         Mix_LoadWAV_RW(SDL_RWFromConstMem(c.bytes.data(), static_cast<int>(c.bytes.size())), 1);
     std::string why;
-    Mix_Chunk* ours = decodeSound(c.bytes, mixer, &why);
+    // A WAV cut short is mended first (its samples claim only what is there): SDL's samples of
+    // the cut file all the same.
+    std::vector<char> bytes = c.bytes;
+    if (checkWavLengths(c.bytes, &bytes, &why) == WavLengths::kCutShort) {
+      EXPECT_EQ(decodeSound(c.bytes, mixer, &why), nullptr) << "left to the main thread";
+      EXPECT_EQ(why, "");
+    }
+    Mix_Chunk* ours = decodeSound(bytes, mixer, &why);
     ASSERT_NE(theirs, nullptr) << Mix_GetError();
     ASSERT_NE(ours, nullptr) << why;
     EXPECT_EQ(ours->alen, theirs->alen);
@@ -76,6 +83,72 @@ TEST_F(SoundDecoderTest, SamplesAreTheOnesSdlMixerDecodes) {
     Mix_FreeChunk(theirs);
     Mix_FreeChunk(ours);  // the mixer frees ours as one of its own
   }
+}
+
+// SDL's WAV reader allocates what the samples claim before it reads them: a 17 kB file that
+// claimed 4 GB took 4 GB. The claims are checked against the file first.
+TEST_F(SoundDecoderTest, AWavWhoseChunksClaimMoreThanItsFileIsMendedOrRefusedBeforeItIsRead) {
+  const std::vector<char> wav = sineWav(0.4);  // 17 kB
+  auto claiming = [&](size_t at, uint32_t length) {
+    std::vector<char> w = wav;
+    for (int i = 0; i < 4; ++i) w[at + i] = static_cast<char>(length >> (8 * i));
+    return w;
+  };
+  const uint32_t samples = static_cast<uint32_t>(wav.size() - 44);
+  struct Case {
+    const char* name;
+    std::vector<char> bytes;
+    WavLengths result;
+    uint32_t mended;  // what the samples claim once mended
+  };
+  const Case cases[] = {
+      {"whole", wav, WavLengths::kFit, samples},
+      {"samples claiming 4 GB", claiming(40, 0xffffffffu), WavLengths::kCutShort, samples},
+      {"samples one byte too long", claiming(40, samples + 1), WavLengths::kCutShort, samples},
+      {"cut in half",
+       {wav.begin(), wav.begin() + wav.size() / 2},
+       WavLengths::kCutShort,
+       static_cast<uint32_t>(wav.size() / 2 - 44)},
+      {"a format chunk claiming 4 GB", claiming(16, 0xffffffffu), WavLengths::kDamaged, 0},
+      {"a header and nothing else", {wav.begin(), wav.begin() + 12}, WavLengths::kDamaged, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<char> fixed;
+    std::string why;
+    ASSERT_EQ(checkWavLengths(c.bytes, &fixed, &why), c.result) << why;
+    if (c.result != WavLengths::kFit) {
+      EXPECT_NE(why, "");
+    }
+    if (c.result == WavLengths::kCutShort) {
+      ASSERT_EQ(fixed.size(), c.bytes.size());
+      const auto* u = reinterpret_cast<const unsigned char*>(fixed.data()) + 40;
+      EXPECT_EQ(u[0] | (u[1] << 8) | (u[2] << 16) | (uint32_t{u[3]} << 24), c.mended);
+    }
+  }
+
+  // Played: the one thread leaves it, the first play mends it and says so once, and it plays
+  // what the file holds.
+  SdlAudio audio;
+  ASSERT_TRUE(audio.hasDevice());
+  assets.writeBytes("liar.wav", claiming(40, 0xffffffffu));
+  assets.writeBytes("broken.wav", claiming(16, 0xffffffffu));
+  audio.waitForSoundsAhead();
+  EXPECT_FALSE(audio.decodedAhead("liar.wav"));
+  for (int i = 0; i < 3; ++i) {
+    const unsigned id = audio.playEffect("liar.wav", false, 1, 0, 1);
+    EXPECT_TRUE(audio.isPlaying(id));
+    audio.stopEffect(id);
+    EXPECT_FALSE(audio.isPlaying(audio.playEffect("broken.wav", false, 1, 0, 1)));
+  }
+  EXPECT_EQ(warningsAbout("liar.wav"), 1);
+  EXPECT_EQ(warningsAbout("broken.wav"), 1);
+  ASSERT_EQ(warnings.size(), 2u);
+  EXPECT_NE(warnings[0].find("cut short (the samples claim 4294967295 bytes and the file has " +
+                             std::to_string(samples)),
+            std::string::npos)
+      << warnings[0];
+  EXPECT_NE(warnings[1].find("cannot be used (a damaged WAV"), std::string::npos) << warnings[1];
 }
 
 TEST_F(SoundDecoderTest, ContentOfNoKnownKindIsLeftToTheMixerWithNoReason) {

@@ -32,12 +32,12 @@ struct ProgramRun {
   }
 };
 
-// Runs CHAATCART_PROGRAM with args; its stdout and stderr go through files in `scratch` (a
-// folder of the test's own).
-inline ProgramRun runCapturing(const std::vector<std::string>& args, const std::string& scratch) {
+// Runs CHAATCART_PROGRAM (or another program) with args; its stdout and stderr go through files
+// in `scratch` (a folder of the test's own).
+inline ProgramRun runCapturing(const std::vector<std::string>& args, const std::string& scratch,
+                               std::string program = CHAATCART_PROGRAM) {
   const std::string outPath = scratch + "/program.out", errPath = scratch + "/program.err";
   std::vector<char*> argv;
-  std::string program = CHAATCART_PROGRAM;
   argv.push_back(program.data());
   std::vector<std::string> copy = args;
   for (auto& a : copy) argv.push_back(a.data());
