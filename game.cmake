@@ -51,7 +51,8 @@ if(TARGET engine_sdl)
   file(RELATIVE_PATH assets_in_build ${CMAKE_BINARY_DIR}/desktop ${CHAATCART_ASSET_DIR})
   add_executable(chaatcart ${PROJECT_SOURCE_DIR}/desktop/main.cpp)
   target_compile_definitions(chaatcart PRIVATE CHAATCART_INSTALLED_ASSETS="${assets_from_bin}"
-                                               CHAATCART_BUILD_ASSETS="${assets_in_build}")
+                                               CHAATCART_BUILD_ASSETS="${assets_in_build}"
+                                               CHAATCART_VERSION="${PROJECT_VERSION}")
   target_link_libraries(chaatcart PRIVATE desktop_lib)
   set_target_properties(chaatcart PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/desktop)
   if(TARGET assets)

@@ -16,7 +16,7 @@ if(CHAATCART_JNI AND TARGET game_objects)
   find_package(Java 17 COMPONENTS Development QUIET)
   find_package(JNI COMPONENTS JVM QUIET)
   if(NOT JNI_FOUND OR NOT Java_JAVAC_EXECUTABLE)
-    message(STATUS "No JDK found: the JNI library and its tests are left out")
+    chaatcart_left_out("the JNI library and its tests: no JDK found (openjdk-17-jdk-headless)")
   endif()
 endif()
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "app/AppActivity.h"
 #include "desktop/trace.h"
@@ -83,23 +84,38 @@ void installDesktopActivity(const DesktopActivitySettings& settings) {
                                        const std::vector<std::string>& args) {
     if (trace) trace->write("activity", {{"method", method}, {"args", args}});
   };
+  // What a stand-in does is said once per run, at its first call; every call is in the trace.
+  auto once = [](const char* line) {
+    return [line, said = std::make_shared<bool>(false)] {
+      if (*said) return;
+      *said = true;
+      eng::logf(eng::LogLevel::kInfo, "%s", line);
+    };
+  };
+  auto adverts = once(
+      "activity: no adverts on the desktop: requestNewInterstitial, ShowFullScreenAd and "
+      "ShowRewardedVideo do nothing here");
   for (const char* name : {"requestNewInterstitial", "ShowFullScreenAd", "ShowRewardedVideo"}) {
-    activity.define(name, "()V", [note, name](const std::vector<std::string>& args) {
+    activity.define(name, "()V", [note, name, adverts](const std::vector<std::string>& args) {
       note(name, args);
-      eng::logf(eng::LogLevel::kInfo, "activity: %s (no adverts on the desktop)", name);
+      adverts();
     });
   }
-  activity.define("openURL", "()V", [note, settings](const std::vector<std::string>& args) {
-    note("openURL", args);
-    if (settings.moreAppsUrl.empty() || !settings.openUrl) {
-      eng::logf(eng::LogLevel::kInfo, "activity: openURL (no more-apps address set)");
-      return;
-    }
-    settings.openUrl(settings.moreAppsUrl);
-  });
-  activity.define("openShare", "()V", [note](const std::vector<std::string>& args) {
+  auto noAddress =
+      once("activity: openURL does nothing: no more-apps address set (--more-apps-url)");
+  activity.define("openURL", "()V",
+                  [note, settings, noAddress](const std::vector<std::string>& args) {
+                    note("openURL", args);
+                    if (settings.moreAppsUrl.empty() || !settings.openUrl) {
+                      noAddress();
+                      return;
+                    }
+                    settings.openUrl(settings.moreAppsUrl);
+                  });
+  auto noShare = once("activity: openShare does nothing: no share sheet on the desktop");
+  activity.define("openShare", "()V", [note, noShare](const std::vector<std::string>& args) {
     note("openShare", args);
-    eng::logf(eng::LogLevel::kInfo, "activity: openShare (no share sheet on the desktop)");
+    noShare();
   });
   const std::string gallery =
       settings.galleryDir.empty() ? defaultGalleryDir() : settings.galleryDir;

@@ -51,6 +51,25 @@ int main(int argc, char** argv) {
     return error.empty() ? 0 : 2;
   }
   const Options& opts = *parsed;
+  if (opts.version) {
+    std::printf("chaatcart %s\n", CHAATCART_VERSION);
+    return 0;
+  }
+  // Without a display SDL would open its window on a driver that shows nothing, and the game
+  // would play on unseen.
+  if (!opts.headless) {
+    std::string why;
+    if (!eng::sdl::hasDisplay(&why)) {
+      std::fprintf(stderr,
+                   "chaatcart: no display to open a window on (%s); --headless runs without one\n",
+                   why.c_str());
+      return 2;
+    }
+  }
+  if (!opts.screenshotAt.empty() && !makeScreenshotFolder(opts.screenshotDir, &error)) {
+    std::fprintf(stderr, "chaatcart: %s\n", error.c_str());
+    return 2;
+  }
 
   if (!opts.home.empty()) eng::setWritableDirectory(opts.home);
   // The pack travels with the program: installed, or in the build tree beside it.

@@ -51,15 +51,18 @@ bool parseSize(const std::string& s, int* w, int* h) {
 }  // namespace
 
 const char* usage() {
+  // Within 80 columns: a terminal's width, and the manual page made from this text.
   return "usage: chaatcart [options]\n"
          "  --portrait            portrait window (768x1024)\n"
          "  --window WxH          window size in pixels (default 1024x768)\n"
-         "  --fullscreen          fill the screen, keeping the orientation of the window size;\n"
-         "                        F11 toggles full screen while playing\n"
-         "  --headless            no window on screen; runs as fast as it can and draws only\n"
-         "                        the frames that --screenshot-at asks for\n"
+         "  --fullscreen          fill the screen, keeping the orientation of the window\n"
+         "                        size; F11 toggles full screen while playing\n"
+         "  --headless            no window on screen; runs as fast as it can and draws\n"
+         "                        only the frames that --screenshot-at asks for; needs\n"
+         "                        --until, --script, --autoplay or --monkey to end\n"
          "  --mute                no sound device\n"
-         "  --assets DIR          pictures, particles and sounds (default: the generated pack)\n"
+         "  --assets DIR          pictures, particles and sounds (default: the generated\n"
+         "                        pack)\n"
          "  --home DIR            writable directory (default: $CHAATCART_HOME or\n"
          "                        ~/.local/share/chaatcart)\n"
          "  --script FILE         replay timed touches and keys (JSON lines)\n"
@@ -71,27 +74,34 @@ const char* usage() {
          "  --layout-report FILE  write where every prop is at each scene entry and touch\n"
          "                        begin (JSON lines)\n"
          "  --screenshot-at T     save a PNG of the window at game time T (repeatable)\n"
-         "  --screenshot-dir DIR  where screenshots go (default: .)\n"
+         "  --screenshot-dir DIR  where screenshots go, made if missing (default: .)\n"
          "  --banner RATIO        report an advert banner after launch, like a phone\n"
          "  --seed N              fixed random seed\n"
-         "  --monkey SEED         random play from this seed, with checks after every frame,\n"
-         "                        handing over to the bot now and then (--autoplay DISH picks\n"
-         "                        its dish); needs --until; prints frames per scene\n"
+         "  --monkey SEED         random play from this seed, with checks after every\n"
+         "                        frame, handing over to the bot now and then\n"
+         "                        (--autoplay DISH picks its dish); needs --until;\n"
+         "                        prints frames per scene\n"
          "  --more-apps-url URL   where the more-apps button leads\n"
-         "  --gallery DIR         where camera pictures go (default: ~/Pictures/Chaat Cart)\n"
-         "  --stats FILE          write the time of every frame (CSV) and print a summary at\n"
-         "                        the end: p50, p99 and worst frame of each screen, peak memory\n"
-         "  --replays N           with --autoplay: press replay N times per dish (default 1)\n"
-         "  --unpaced             a window draws every frame at once, without waiting for its\n"
-         "                        time (to measure)\n"
-         "  --renderer NAME       software or opengl (default: software where the only OpenGL\n"
-         "                        draws on the processor, else SDL's own choice)\n"
+         "  --gallery DIR         where camera pictures go (default:\n"
+         "                        ~/Pictures/Chaat Cart)\n"
+         "  --stats FILE          write the time of every frame (CSV) and print a summary\n"
+         "                        at the end: p50, p99 and worst frame of each screen,\n"
+         "                        peak memory\n"
+         "  --replays N           with --autoplay: press replay N times per dish\n"
+         "                        (default 1)\n"
+         "  --unpaced             a window draws every frame at once, without waiting for\n"
+         "                        its time (to measure)\n"
+         "  --renderer NAME       software or opengl (default: software where the only\n"
+         "                        OpenGL draws on the processor, else SDL's own choice)\n"
          "  --decoder-threads N   threads that decode pictures ahead of their first frame\n"
          "                        (default: a few in a window, none headless)\n"
          "  --language CODE       speak this language from now on (kept): en hi mr gu\n"
          "                        bn ta te kn ml pa; default: the system's language\n"
-         "  --plain-drawing       the software renderer blends and scales every picture on every\n"
-         "                        frame (its pixels are the same; to compare screenshots)\n";
+         "  --plain-drawing       the software renderer blends and scales every picture\n"
+         "                        on every frame (its pixels are the same; to compare\n"
+         "                        screenshots)\n"
+         "  --version             print the version and exit\n"
+         "  -h, --help            print this help and exit\n";
 }
 
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string* error) {
@@ -130,6 +140,9 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
     if (a == "--help" || a == "-h") {
       error->clear();
       return std::nullopt;
+    } else if (a == "--version") {
+      o.version = true;
+      return o;
     } else if (a == "--portrait") {
       o.width = 768, o.height = 1024;
     } else if (a == "--window") {
@@ -228,6 +241,13 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
     *error = "--monkey needs --until SECONDS (how long it plays)";
     return std::nullopt;
   }
+  // Without a window nobody can close it: something in the run has to end it.
+  if (o.headless && !o.until && o.script.empty() && o.autoplay.empty()) {
+    *error =
+        "--headless needs --until SECONDS, --script FILE or --autoplay DISH: nothing else ends "
+        "a run without a window";
+    return std::nullopt;
+  }
   return o;
 }
 
@@ -259,6 +279,21 @@ bool checkAssetFolder(const std::string& dir, std::string* error, std::string* w
     *warning = "the asset folder " + dir +
                " holds no files: every picture will be a placeholder, and there will be no "
                "sound and no particles";
+  }
+  return true;
+}
+
+bool makeScreenshotFolder(const std::string& dir, std::string* error) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (ec) {
+    *error = "cannot make the screenshot folder " + dir + ": " + ec.message();
+    return false;
+  }
+  if (!fs::is_directory(dir, ec)) {
+    *error = "the screenshot folder " + dir + " is not a folder";
+    return false;
   }
   return true;
 }

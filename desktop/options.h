@@ -35,6 +35,7 @@ struct Options {
   int decoderThreads = -1;         // threads decoding pictures ahead; -1: a window's usual number
   bool plainDrawing = false;       // the software renderer draws without its short ways
   std::string language;            // the voice's language (kept); the system's when empty
+  bool version = false;            // --version: print it and stop (the other flags unread)
 };
 
 // Parses argv. On a bad or unknown argument returns nothing and fills *error; --help gives an
@@ -46,3 +47,7 @@ const char* usage();
 // exist or is not a folder (the game cannot run without its art); true otherwise, with a
 // *warning for a folder that holds no files at all (every picture will be a placeholder).
 bool checkAssetFolder(const std::string& dir, std::string* error, std::string* warning);
+
+// Makes the screenshot folder (and its parents) if it is not there. False, with *error, when it
+// cannot be made or something else of that name is in the way: the run would save nothing.
+bool makeScreenshotFolder(const std::string& dir, std::string* error);

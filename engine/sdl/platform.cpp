@@ -58,6 +58,32 @@ bool Platform::Impl::startVideo() {
   return ok;
 }
 
+bool hasDisplay(std::string* why) {
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  const bool driverAsked = asked && *asked;
+  auto set = [](const char* name) {
+    const char* v = SDL_getenv(name);
+    return v && *v;
+  };
+  // Nothing to connect to: SDL would only try (its Wayland library printing as it fails) and
+  // fall back to offscreen.
+  if (!driverAsked && !set("DISPLAY") && !set("WAYLAND_DISPLAY")) {
+    *why = "DISPLAY and WAYLAND_DISPLAY are not set";
+    return false;
+  }
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    *why = SDL_GetError();
+    return false;
+  }
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if ((driver == "offscreen" || driver == "dummy") && !driverAsked) {
+    *why = "SDL found only its " + driver + " driver";
+    return false;
+  }
+  return true;
+}
+
 Platform::Platform(const PlatformOptions& options) : impl_(std::make_unique<Impl>()) {
   Impl& m = *impl_;
   m.options = options;

@@ -43,6 +43,11 @@ struct PlatformOptions {
   bool plainDrawing = false;
 };
 
+// Whether SDL finds a display to open a window on. False where it finds none, or falls back to a
+// video driver that shows nothing (offscreen, dummy) that SDL_VIDEODRIVER did not ask for; *why
+// then says what it found. Starts and stops SDL's video for the look.
+bool hasDisplay(std::string* why);
+
 class Platform {
  public:
   explicit Platform(const PlatformOptions& options);

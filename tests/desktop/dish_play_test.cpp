@@ -1,6 +1,7 @@
 // End to end: the bot plays each dish from launch to the replay button through real touches, in
 // both orientations; the scenes come in the dish's order, each scene's first prompt is heard in
 // that order, and every scene change frees the whole old scene.
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,6 +25,8 @@ struct Dish {
   std::vector<std::string> scenes;   // after the main screen and the dish menu
   std::vector<std::string> prompts;  // the first words of each step, in order
 };
+// A failure names the dish, not the struct's bytes.
+void PrintTo(const Dish& dish, std::ostream* os) { *os << dish.bot; }
 
 const Dish kDishes[] = {
     {"bhel",

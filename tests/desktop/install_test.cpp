@@ -4,6 +4,8 @@
 #include <unistd.h>  // Required for: getpid
 
 #include <algorithm>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -140,6 +142,19 @@ TEST_F(InstallTest, PutsEveryFileWhereDesktopsLookForIt) {
     const fs::path icon = prefix / "share/icons/hicolor" / dir / "apps" / (kAppId + ".png");
     EXPECT_EQ(pngSize(icon), std::make_pair(size, size)) << icon;
   }
+  // And once as a scalable picture: paths only, no embedded raster.
+  const std::string svg =
+      readText(prefix / "share/icons/hicolor/scalable/apps" / (kAppId + ".svg"));
+  EXPECT_NE(svg.find("<svg"), std::string::npos);
+  EXPECT_NE(svg.find("viewBox=\"0 0 256 256\""), std::string::npos);
+  EXPECT_NE(svg.find("<path"), std::string::npos);
+  EXPECT_EQ(svg.find("<image"), std::string::npos);
+  // The manual page in section 6, gzipped, and the licence beside the README.
+  const std::string man = readText(prefix / "share/man/man6/chaatcart.6.gz");
+  ASSERT_GT(man.size(), 2u);
+  EXPECT_EQ(man.substr(0, 2), "\x1f\x8b");
+  EXPECT_NE(readText(prefix / "share/doc/chaatcart/copyright").find("License: Expat"),
+            std::string::npos);
   // The whole pack, and nothing else in its folder.
   std::vector<std::string> built, installed;
   for (const auto& e : fs::directory_iterator(fs::path(CHAATCART_BUILD_DIR) / "assets"))
@@ -180,9 +195,8 @@ TEST_F(InstallTest, TheLauncherEntryAndTheMetainfoValidate) {
 
   std::string out;
   EXPECT_EQ(runProcess({"desktop-file-validate", desktop.string()}, &out), 0) << out;
-  // Hints are fine (Game and Education are both main categories); errors and warnings are not.
-  EXPECT_EQ(out.find("error:"), std::string::npos) << out;
-  EXPECT_EQ(out.find("warning:"), std::string::npos) << out;
+  // One main category, so that a menu lists the game once: not even a hint.
+  EXPECT_EQ(out, "");
   std::map<std::string, std::string> entry;
   std::istringstream lines(readText(desktop));
   for (std::string line; std::getline(lines, line);)
@@ -190,7 +204,7 @@ TEST_F(InstallTest, TheLauncherEntryAndTheMetainfoValidate) {
       entry[line.substr(0, eq)] = line.substr(eq + 1);
   const std::map<std::string, std::string> want = {
       {"Type", "Application"}, {"Name", "Chaat Cart"}, {"Exec", "chaatcart"},
-      {"Icon", kAppId},        {"Terminal", "false"},  {"Categories", "Game;KidsGame;Education;"}};
+      {"Icon", kAppId},        {"Terminal", "false"},  {"Categories", "Game;KidsGame;"}};
   for (const auto& [key, value] : want) EXPECT_EQ(entry[key], value) << key;
 
   EXPECT_EQ(runProcess({"appstreamcli", "validate", "--no-net", metainfo.string()}, &out), 0)
@@ -203,23 +217,51 @@ TEST_F(InstallTest, TheLauncherEntryAndTheMetainfoValidate) {
             std::string::npos)
       << xml;
   EXPECT_NE(xml.find("<binary>chaatcart</binary>"), std::string::npos) << xml;
+  EXPECT_NE(xml.find("<project_license>MIT AND CC0-1.0</project_license>"), std::string::npos);
+  // The advert button is rated; the video and interstitial requests are adverts to a parent.
+  EXPECT_NE(xml.find("<content_attribute id=\"money-advertising\">mild</content_attribute>"),
+            std::string::npos)
+      << xml;
+  // Every screenshot it names was made by the program, at the size it states.
+  std::vector<std::string> shots;
+  const std::string open = "<image type=\"source\" width=\"1024\" height=\"768\">";
+  for (size_t at = xml.find(open); at != std::string::npos; at = xml.find(open, at + 1)) {
+    const size_t start = at + open.size(), end = xml.find("</image>", start);
+    const std::string url = xml.substr(start, end - start);
+    EXPECT_EQ(url.rfind("https://", 0), 0u) << url;
+    shots.push_back(url.substr(url.rfind('/') + 1));
+  }
+  EXPECT_GE(shots.size(), 3u) << xml;
+  for (const std::string& shot : shots)
+    EXPECT_EQ(pngSize(fs::path(CHAATCART_BUILD_DIR) / "screenshots" / shot),
+              std::make_pair(1024, 768))
+        << shot;
 }
 
-using DebianPackageTest = InstallTest;
+class DebianPackageTest : public InstallTest {
+ protected:
+  // Packs this build tree into root/folder; the .deb's path, or empty (with a failure).
+  std::string pack(const std::string& folder) {
+    std::string out;
+    EXPECT_EQ(runProcess({CHAATCART_CPACK, "--config",
+                          std::string(CHAATCART_BUILD_DIR) + "/CPackConfig.cmake", "-G", "DEB",
+                          "-B", (root / folder).string()},
+                         &out),
+              0)
+        << out;
+    std::vector<fs::path> debs;
+    for (const auto& e : fs::directory_iterator(root / folder, ec_))
+      if (e.path().extension() == ".deb") debs.push_back(e.path());
+    EXPECT_EQ(debs.size(), 1u) << out;
+    return debs.size() == 1 ? debs[0].string() : std::string();
+  }
+  std::error_code ec_;
+};
 
 TEST_F(DebianPackageTest, NeedsOnlyRuntimeLibrariesHoldsTheGameAndPlaysFromAScratchRoot) {
   std::string out;
-  ASSERT_EQ(runProcess({CHAATCART_CPACK, "--config",
-                        std::string(CHAATCART_BUILD_DIR) + "/CPackConfig.cmake", "-G", "DEB", "-B",
-                        (root / "package").string()},
-                       &out),
-            0)
-      << out;
-  std::vector<fs::path> debs;
-  for (const auto& e : fs::directory_iterator(root / "package"))
-    if (e.path().extension() == ".deb") debs.push_back(e.path());
-  ASSERT_EQ(debs.size(), 1u) << out;
-  const std::string deb = debs[0].string();
+  const std::string deb = pack("package");
+  ASSERT_FALSE(deb.empty());
 
   auto field = [&](const char* name) {
     std::string value;
@@ -243,12 +285,16 @@ TEST_F(DebianPackageTest, NeedsOnlyRuntimeLibrariesHoldsTheGameAndPlaysFromAScra
 
   std::string contents;
   ASSERT_EQ(runProcess({"dpkg-deb", "--contents", deb}, &contents), 0) << contents;
-  for (const std::string& file : {std::string("./usr/bin/chaatcart"),
-                                  std::string("./usr/share/chaatcart/assets/Ms_title.png"),
-                                  std::string("./usr/share/chaatcart/assets/FoodBg.mp3"),
-                                  "./usr/share/applications/" + kAppId + ".desktop",
-                                  "./usr/share/metainfo/" + kAppId + ".metainfo.xml",
-                                  "./usr/share/icons/hicolor/256x256/apps/" + kAppId + ".png"}) {
+  // Debian keeps games in /usr/games.
+  for (const std::string& file :
+       {std::string("./usr/games/chaatcart"), std::string("./usr/share/man/man6/chaatcart.6.gz"),
+        std::string("./usr/share/doc/chaatcart/copyright"),
+        std::string("./usr/share/doc/chaatcart/changelog.gz"),
+        std::string("./usr/share/chaatcart/assets/Ms_title.png"),
+        std::string("./usr/share/chaatcart/assets/FoodBg.mp3"),
+        "./usr/share/applications/" + kAppId + ".desktop",
+        "./usr/share/metainfo/" + kAppId + ".metainfo.xml",
+        "./usr/share/icons/hicolor/256x256/apps/" + kAppId + ".png"}) {
     EXPECT_NE(contents.find(" " + file + "\n"), std::string::npos) << file;
   }
 
@@ -258,13 +304,70 @@ TEST_F(DebianPackageTest, NeedsOnlyRuntimeLibrariesHoldsTheGameAndPlaysFromAScra
   // Nothing of this build tree is written into the packaged program. (A sanitizer build carries
   // the paths of its source files, generated ones among them, for its reports: not checked there.)
 #ifndef __SANITIZE_ADDRESS__
-  EXPECT_EQ(readText(scratch / "usr/bin/chaatcart").find(CHAATCART_BUILD_DIR), std::string::npos);
+  EXPECT_EQ(readText(scratch / "usr/games/chaatcart").find(CHAATCART_BUILD_DIR), std::string::npos);
 #endif
-  const PlayedRun run = play(scratch / "usr/bin/chaatcart", 6);
+  const PlayedRun run = play(scratch / "usr/games/chaatcart", 6);
   ASSERT_EQ(run.status, 0) << run.output;
   EXPECT_EQ(run.scenes, (std::vector<std::string>{"MainScreen", "LevelScreen"}));
   EXPECT_EQ(run.assets(), (scratch / "usr/share/chaatcart/assets/").string());
   EXPECT_EQ(run.warnings(), std::vector<std::string>{});
+}
+
+// What a distribution's packager runs on a package before taking it: no error, no warning.
+TEST_F(DebianPackageTest, LintianFindsNoErrorAndNoWarning) {
+  const std::string deb = pack("package");
+  ASSERT_FALSE(deb.empty());
+  std::string out;
+  const int status = runProcess({"lintian", "--fail-on", "error,warning", deb}, &out);
+  ASSERT_NE(status, -1) << "lintian did not run (scripts/deps.sh test installs it)";
+  EXPECT_EQ(status, 0) << out;
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);)
+    EXPECT_FALSE(line.rfind("E: ", 0) == 0 || line.rfind("W: ", 0) == 0) << line;
+}
+
+// Two packs of one tree are the same bytes, every file dated by the commit (SOURCE_DATE_EPOCH
+// unset, as in a plain `cpack`).
+TEST_F(DebianPackageTest, TwoPacksOfOneTreeAreTheSameBytesDatedByTheCommit) {
+  const char* given = std::getenv("SOURCE_DATE_EPOCH");
+  const std::string saved = given ? given : "";
+  unsetenv("SOURCE_DATE_EPOCH");
+  const std::string first = pack("first");
+  // A file of the tree touched between the two: its time is not what the package carries.
+  fs::last_write_time(fs::path(CHAATCART_BUILD_DIR) / "packaging/changelog.gz",
+                      fs::file_time_type::clock::now());
+  const std::string second = pack("second");
+  if (given) setenv("SOURCE_DATE_EPOCH", saved.c_str(), 1);
+  ASSERT_FALSE(first.empty());
+  ASSERT_FALSE(second.empty());
+  EXPECT_TRUE(readText(first) == readText(second)) << "the two packages differ";
+
+  std::string commit;
+  ASSERT_EQ(runProcess({"git", "-C", CHAATCART_SOURCE_DIR, "log", "-1", "--format=%ct"}, &commit),
+            0)
+      << commit;
+  const long long epoch = std::stoll(commit);
+  // "-rw-r--r-- root/root 1223480 2026-12-24 05:27 ./usr/games/chaatcart" in UTC.
+  std::string listing;
+  const char* tz = std::getenv("TZ");
+  const std::string savedTz = tz ? tz : "";
+  setenv("TZ", "UTC", 1);
+  const int listed = runProcess({"dpkg-deb", "--contents", first}, &listing);
+  if (tz)
+    setenv("TZ", savedTz.c_str(), 1);
+  else
+    unsetenv("TZ");
+  ASSERT_EQ(listed, 0) << listing;
+  const std::time_t t = static_cast<std::time_t>(epoch);
+  std::tm utc{};
+  gmtime_r(&t, &utc);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, " %Y-%m-%d %H:%M ", &utc);
+  std::istringstream entries(listing);
+  int files = 0;
+  for (std::string line; std::getline(entries, line); ++files)
+    EXPECT_NE(line.find(stamp), std::string::npos) << line;
+  EXPECT_GT(files, 200);
 }
 
 }  // namespace

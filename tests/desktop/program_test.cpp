@@ -195,9 +195,12 @@ TEST_F(ProgramTest, TheLayoutReportHasALinePerSceneEntryAndTouchWithEveryPropOnS
       const auto& line = report[i];
       EXPECT_EQ(line["frame"], expected[i].first) << line.dump();
       EXPECT_TRUE(line["t"].is_number());
-      if (!expected[i].second.empty()) EXPECT_EQ(line["scene"], expected[i].second);
-      if (line["scene"] != "MainScreen" && line["scene"] != "LevelScreen")
+      if (!expected[i].second.empty()) {
+        EXPECT_EQ(line["scene"], expected[i].second);
+      }
+      if (line["scene"] != "MainScreen" && line["scene"] != "LevelScreen") {
         EXPECT_EQ(line["visible"], visible) << line["scene"];
+      }
       std::set<std::string> names;
       for (const auto& prop : line["props"]) {
         names.insert(prop["name"].get<std::string>());
@@ -214,8 +217,12 @@ TEST_F(ProgramTest, TheLayoutReportHasALinePerSceneEntryAndTouchWithEveryPropOnS
           EXPECT_FALSE(names.count("next")) << "the next button stands at scale 0";
         }
         for (const auto& prop : line["props"]) {
-          if (prop["name"] == "knife") EXPECT_TRUE(prop["touchable"].get<bool>());
-          if (prop["name"] == "board") EXPECT_FALSE(prop["touchable"].get<bool>());
+          if (prop["name"] == "knife") {
+            EXPECT_TRUE(prop["touchable"].get<bool>());
+          }
+          if (prop["name"] == "board") {
+            EXPECT_FALSE(prop["touchable"].get<bool>());
+          }
         }
       }
       // Every touch of the bot in a step scene lands on a prop the report calls touchable.

@@ -5,7 +5,8 @@
 //   assetgen --icons DIR --icon-name NAME [--manifest FILE]
 //
 // The second form draws the game's icon (the app_icon row) at every launcher size, into an icon
-// theme's folders: DIR/16x16/apps/NAME.png ... DIR/512x512/apps/NAME.png.
+// theme's folders: DIR/16x16/apps/NAME.png ... DIR/512x512/apps/NAME.png
+// (and DIR/scalable/apps/NAME.svg, the same drawing as paths).
 // Pictures are drawn with cairo, particle files written directly, sounds made by Festival,
 // espeak-ng, sox and lame, all jobs spread over N threads. Spoken clips are made in every
 // language of the voice table (voices.h) into DIR/voices/<code>/; with --cache, a clip whose
@@ -315,7 +316,8 @@ bool writeVoiceIndexes(const std::vector<Entry>& entries, const std::string& out
 // The sizes a desktop's menus, docks and window lists look for in the hicolor theme.
 constexpr int kIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256, 512};
 
-// Draws the app_icon row at every size into DIR/NxN/apps/NAME.png.
+// Draws the app_icon row at every size into DIR/NxN/apps/NAME.png, and into
+// DIR/scalable/apps/NAME.svg.
 int writeIcons(const std::vector<Entry>& entries, const Options& opt) {
   const auto row = std::find_if(entries.begin(), entries.end(), [](const Entry& e) {
     return e.kind == Kind::Picture && e.shape == "app_icon";
@@ -337,6 +339,16 @@ int writeIcons(const std::vector<Entry>& entries, const Options& opt) {
                    ec ? ec.message().c_str() : error.c_str());
       return 1;
     }
+  }
+  // And once as a scalable picture, drawn at the window icon's size.
+  const fs::path dir = fs::path(opt.icons) / "scalable" / "apps";
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  std::string error;
+  if (ec || !drawPictureSvg(*row, (dir / (opt.iconName + ".svg")).string(), &error)) {
+    std::fprintf(stderr, "assetgen: scalable icon: %s\n",
+                 ec ? ec.message().c_str() : error.c_str());
+    return 1;
   }
   return 0;
 }

@@ -1,5 +1,7 @@
 #include "pictures.h"
 
+#include <cairo-svg.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -28,7 +30,10 @@ const ShapeTable& shapes() {
   return table;
 }
 
-bool drawPicture(const Entry& entry, const std::string& outPath, std::string* error) {
+namespace {
+
+// Draws one manifest row onto a surface of its size; false, with *error, if it cannot.
+bool paint(const Entry& entry, cairo_surface_t* surface, std::string* error) {
   const ShapeTable& table = shapes();
   auto it = table.find(entry.shape);
   if (it == table.end()) {
@@ -50,8 +55,6 @@ bool drawPicture(const Entry& entry, const std::string& outPath, std::string* er
     }
     p.cols.push_back(c);
   }
-  cairo_surface_t* surface =
-      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, entry.width, entry.height);
   cairo_t* cr = cairo_create(surface);
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_BEST);
   cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
@@ -61,23 +64,62 @@ bool drawPicture(const Entry& entry, const std::string& outPath, std::string* er
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
   p.cr = cr;
   it->second(p);
-  cairo_status_t st = cairo_status(cr);
+  const cairo_status_t st = cairo_status(cr);
   cairo_destroy(cr);
-  cairo_surface_flush(surface);
-  const std::string part = outPath + ".part";
-  if (st == CAIRO_STATUS_SUCCESS) st = cairo_surface_write_to_png(surface, part.c_str());
-  cairo_surface_destroy(surface);
   if (st != CAIRO_STATUS_SUCCESS) {
-    *error = std::string("cannot draw or write the PNG: ") + cairo_status_to_string(st);
-    return false;
-  }
-  std::error_code ec;
-  std::filesystem::rename(part, outPath, ec);
-  if (ec) {
-    *error = "cannot move the PNG into place: " + ec.message();
+    *error = std::string("cannot draw: ") + cairo_status_to_string(st);
     return false;
   }
   return true;
+}
+
+bool moveIntoPlace(const std::string& part, const std::string& outPath, std::string* error) {
+  std::error_code ec;
+  std::filesystem::rename(part, outPath, ec);
+  if (ec) {
+    *error = "cannot move the picture into place: " + ec.message();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool drawPicture(const Entry& entry, const std::string& outPath, std::string* error) {
+  cairo_surface_t* surface =
+      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, entry.width, entry.height);
+  bool ok = paint(entry, surface, error);
+  cairo_surface_flush(surface);
+  const std::string part = outPath + ".part";
+  if (ok) {
+    const cairo_status_t st = cairo_surface_write_to_png(surface, part.c_str());
+    if (st != CAIRO_STATUS_SUCCESS) {
+      *error = std::string("cannot write the PNG: ") + cairo_status_to_string(st);
+      ok = false;
+    }
+  }
+  cairo_surface_destroy(surface);
+  return ok && moveIntoPlace(part, outPath, error);
+}
+
+bool drawPictureSvg(const Entry& entry, const std::string& outPath, std::string* error) {
+  const std::string part = outPath + ".part";
+  cairo_surface_t* surface = cairo_svg_surface_create(part.c_str(), entry.width, entry.height);
+  cairo_svg_surface_set_document_unit(surface, CAIRO_SVG_UNIT_PX);
+  bool ok = paint(entry, surface, error);
+  cairo_surface_finish(surface);  // writes the file
+  const cairo_status_t st = cairo_surface_status(surface);
+  cairo_surface_destroy(surface);
+  if (ok && st != CAIRO_STATUS_SUCCESS) {
+    *error = std::string("cannot write the SVG: ") + cairo_status_to_string(st);
+    ok = false;
+  }
+  if (!ok) {
+    std::error_code ec;
+    std::filesystem::remove(part, ec);
+    return false;
+  }
+  return moveIntoPlace(part, outPath, error);
 }
 
 }  // namespace assetgen

@@ -43,6 +43,8 @@ const ShapeTable& shapes();
 
 // Draws one manifest row into a PNG at outPath (written through a temporary name).
 bool drawPicture(const Entry& entry, const std::string& outPath, std::string* error);
+// The same drawing as a scalable SVG (the shapes are paths, so it scales to any size).
+bool drawPictureSvg(const Entry& entry, const std::string& outPath, std::string* error);
 
 // Pieces shared between the files (positions in cairo units of the current picture).
 void drawSteelPlate(Pic& p, double cx, double cy, double rx, double ry, Col base);
