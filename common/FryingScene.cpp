@@ -27,11 +27,6 @@ const Vec2 kInPan[FryingScene::kPuris] = {
 // as its box touches this one.
 const Rect kOilTarget{247, 407, 50, 50};
 const Rect kPuriTarget{266, 306, 50, 50};
-// The bottle and the puris ride this far above the finger (the spoon sits on it), over
-// everything else on the counter.
-constexpr float kLift = 100;
-constexpr int kDragDepth = 10;
-constexpr int kUsed = 1;
 
 }  // namespace
 
@@ -48,21 +43,9 @@ Vec2 FryingScene::puriHome(int i) const {
 
 Vec2 FryingScene::spoonRest() { return lp(Vec2{850, 400}, Vec2{600, 420}); }
 
-bool FryingScene::init() {
-  initFrame();
+void FryingScene::createAll() {
   dropTarget("oil", kOilTarget);
   dropTarget("puri", kPuriTarget);
-  selectedItem = -1;
-  selectedPuri = -1;
-  panelStage = 0;
-  createAll();
-  createPanel();
-  scheduleTouchRegister();
-  addSettingsRow();
-  return true;
-}
-
-void FryingScene::createAll() {
   // The stove and its knob, which pulses until it is turned.
   gas.create(this);
 
@@ -97,8 +80,7 @@ void FryingScene::createPanel() {
   Sprite* bottle =
       createSprite(this, "DabeliV4_PanelItem1.png", kBottleHome + panelShift(), 3, 0, 0);
   bottle->setName("bottle");
-  panelItems.pushBack(bottle);
-  itemHome.push_back(kBottleHome + panelShift());
+  panelItems.hold(bottle, kBottleHome + panelShift());
 
   for (int i = 0; i < kPuris; ++i) {
     Sprite* onPlate = createSprite(this, recipe.rawPuri, puriHome(i), 4, 0, 0);
@@ -136,20 +118,17 @@ void FryingScene::touchBegan(Vec2 p) {
 
   // The plate counts as the item on offer; in play that is only ever the bottle, while the
   // plate is still hidden.
-  for (size_t i = 0; i < panelItems.size(); ++i) {
-    Sprite* item = panelItems.at(i);
-    const bool touched =
-        item->boundingBox().containsPoint(p) || plate->boundingBox().containsPoint(p);
-    if (touched && item->scaleX() > 0 && item->tag() != kUsed) {
-      TapItem();
-      selectedItem = static_cast<int>(i);
-    }
+  const int i =
+      panelItems.itemAt(p, {.unusedOnly = true, .lastWins = true, .hiddenHolder = true}, {plate});
+  if (i != -1) {
+    TapItem();
+    selectedItem = i;
   }
 
   // Where puris overlap, the later one is taken.
   for (size_t i = 0; i < platePuris.size(); ++i) {
     Sprite* puri = platePuris.at(i);
-    if (puri->boundingBox().containsPoint(p) && puri->tag() != kUsed && puri->scaleX() > 0) {
+    if (puri->boundingBox().containsPoint(p) && puri->tag() != Panel::kUsed && puri->scaleX() > 0) {
       TapItem();
       selectedPuri = static_cast<int>(i);
     }
@@ -167,17 +146,15 @@ void FryingScene::touchBegan(Vec2 p) {
 }
 
 void FryingScene::touchMoved(Vec2 p) {
+  // The bottle and the puris ride above the finger; the spoon sits on it.
   if (selectedItem != -1) {
-    Sprite* bottle = panelItems.at(static_cast<size_t>(selectedItem));
-    bottle->setPosition(p.x, p.y + kLift);
-    bottle->setLocalZOrder(kDragDepth);
-    if (bottle->boundingBox().intersectsRect(kOilTarget) && bottle->tag() != kUsed) {
-      pourOil(bottle);
-    }
+    Sprite* bottle = panelItems.item(selectedItem);
+    Panel::carry(bottle, p, kLift, kDragDepth);
+    if (panelItems.reaches(selectedItem, kOilTarget)) pourOil(bottle);
   } else if (selectedPuri != -1) {
     Sprite* puri = platePuris.at(static_cast<size_t>(selectedPuri));
     puri->setPosition(p.x, p.y + kLift);
-    if (puri->boundingBox().intersectsRect(kPuriTarget) && puri->tag() != kUsed) {
+    if (puri->boundingBox().intersectsRect(kPuriTarget) && puri->tag() != Panel::kUsed) {
       dropPuri(selectedPuri);
     }
   } else if (spoonHeld) {
@@ -193,18 +170,12 @@ void FryingScene::touchMoved(Vec2 p) {
   }
 }
 
-void FryingScene::touchEnded(Vec2 /*p*/) { toolTouchEnd(); }
-
 void FryingScene::toolTouchEnd() {
-  // Any touch that ends silences the prompt (and ends the back key's guard).
-  background->stopAllActions();
-  StopSFX();
+  // Any touch that ends silences the prompt.
+  quietTouchEnd();
   if (selectedItem != -1) {
     // The bottle was let go away from the pan.
-    HoldTouchOFF(0.5);
-    Sprite* bottle = panelItems.at(static_cast<size_t>(selectedItem));
-    bottle->stopAllActions();
-    bottle->runAction(MoveTo::create(0.2, itemHome[static_cast<size_t>(selectedItem)]));
+    letGo(panelItems, selectedItem);
     selectedItem = -1;
   } else if (selectedPuri != -1) {
     platePuris.at(static_cast<size_t>(selectedPuri))
@@ -221,10 +192,7 @@ void FryingScene::toolTouchEnd() {
 // [SECTION] What is on offer --------------------------------------------------------------------
 
 void FryingScene::setPanel() {
-  for (const auto& item : panelItems) {
-    item->stopAllActions();
-    item->setScale(0);
-  }
+  panelItems.hideAll();
   logDebug("tool done %d", panelStage);
 
   if (panelStage == 1) {
@@ -261,7 +229,7 @@ void FryingScene::gasOn() {
 
 void FryingScene::pourOil(Sprite* bottle) {
   HoldTouchOFF(3);
-  bottle->setTag(kUsed);
+  bottle->setTag(Panel::kUsed);
   // Tipped to the left over the pan, held while the oil runs, set upright and taken away.
   bottle->setPosition(kPouring);
   bottle->runAction(
@@ -295,7 +263,7 @@ void FryingScene::dropPuri(int index) {
   HoldTouchOFF(0.5);
   playSFX("flour pour.mp3");
   Sprite* puri = platePuris.at(static_cast<size_t>(index));
-  puri->setTag(kUsed);
+  puri->setTag(Panel::kUsed);
   // The finger is done with this puri. (The touch's end does not reach the scene while touch
   // is off, so without this the next drag, of the spoon, would move this puri instead.)
   selectedPuri = -1;
@@ -355,5 +323,5 @@ void FryingScene::puriOnPlate() {
 void FryingScene::stepComplete() {
   setParticle(this, designCentre(), true);
   spoon->runAction(MoveBy::create(1, {kSlide, 0}));
-  if (RefPtr<Scene> next = nextScene()) Director::instance()->replaceScene(next.get(), 1.0);
+  moveOn();
 }

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "common/GasStove.h"
+#include "common/Panel.h"
 #include "common/StepScene.h"
 #include "engine/particle_system.h"
 #include "engine/ref.h"
@@ -66,20 +67,15 @@ class FryingScene : public StepScene {
   };
 
   explicit FryingScene(const Recipe& recipe);
-  bool init() override;
 
   // "Switch On The Gas.mp3", then touch is heard.
   void setTouchRegister() override;
   // The scene's prompt with that index; other indices play nothing.
   void SoundPlay(int index);
 
- protected:
-  // The scene after the frying for the dish being made; null for a dish that does not come here.
-  virtual eng::RefPtr<eng::Scene> nextScene() const = 0;
-
  private:
-  void createAll();
-  void createPanel();
+  void createAll() override;
+  void createPanel() override;
   // Where plate puri i rests (its place on the plate in this orientation).
   // How far the plate, its puris and the bottle move in portrait.
   eng::Vec2 panelShift() const;
@@ -89,12 +85,11 @@ class FryingScene : public StepScene {
 
   void touchBegan(eng::Vec2 p) override;
   void touchMoved(eng::Vec2 p) override;
-  void touchEnded(eng::Vec2 p) override;
 
   // Shows what belongs to panelStage (0 oil, 1 puris into the pan, 2 puris out) and says it.
   void setPanel();
   // Ends whatever drag is under way.
-  void toolTouchEnd();
+  void toolTouchEnd() override;
 
   void gasOn();
   void pourOil(eng::Sprite* bottle);
@@ -117,8 +112,7 @@ class FryingScene : public StepScene {
   eng::Sprite* spoon = nullptr;
   eng::Sprite* scoop = nullptr;
   eng::Sprite* plate = nullptr;
-  eng::RefVector<eng::Sprite> panelItems;  // only the oil bottle
-  std::vector<eng::Vec2> itemHome;
+  Panel panelItems;  // only the oil bottle
   eng::RefVector<eng::Sprite> platePuris;
   eng::RefVector<eng::Sprite> panPuris;  // pan puri i belongs to plate puri i
 

@@ -1,13 +1,26 @@
 #include "common/StepScene.h"
 
 #include "app/BridgeClass.h"
+#include "app/globals.h"
+#include "common/Panel.h"
+#include "common/dish_routes.h"
 #include "common/helpers.h"
 #include "common/layout.h"
+#include "common/scene_factory.h"
 #include "engine/action.h"
 #include "engine/director.h"
 #include "engine/log.h"
 #include "engine/render_texture.h"
-#include "menus/LevelScreen.h"
+
+bool StepScene::init() {
+  initFrame();
+  createAll();
+  createPanel();
+  intro();
+  scheduleTouchRegister();
+  addSettingsRow();
+  return true;
+}
 
 void StepScene::initFrame() {
   squeezeForTallScreen(this);
@@ -167,15 +180,40 @@ void StepScene::onExit() {
 
 void StepScene::onKeyReleased(int code) {
   if (code != eng::kKeyBack || leaving_) return;
+  if (backKeyGuarded()) return;
   // The 2 s delay on the background is the guard against a second back press.
-  if (background->numberOfRunningActions() > 0) return;
   background->runAction(eng::DelayTime::create(2.0));
   goToLevelScreen(0.5);
 }
 
+void StepScene::letGo(const Panel& panel, int i) {
+  HoldTouchOFF(0.5);
+  panel.item(i)->stopAllActions();
+  panel.sendHome(i);
+}
+
+bool StepScene::backKeyGuarded() const { return background->numberOfRunningActions() > 0; }
+
+void StepScene::quietTouchEnd() {
+  background->stopAllActions();
+  StopSFX();
+}
+
 void StepScene::goToLevelScreen(double fade) {
   while (!loops_.empty()) stopLoop(loops_.front());
-  eng::Director::instance()->replaceScene(LevelScreen::createScene().get(), fade);
+  eng::Director::instance()->replaceScene(createSceneNamed("LevelScreen").get(), fade);
+}
+
+void StepScene::moveOn() {
+  const char* next = successorOf(frame_.name, whichLevel);
+  if (eng::RefPtr<eng::Scene> scene = next ? createSceneNamed(next) : nullptr) {
+    eng::Director::instance()->replaceScene(scene.get(), 1.0);
+  }
+}
+
+void StepScene::stepDone() {
+  setParticle(this, {}, true);
+  moveOn();
 }
 
 void StepScene::captureScreen() {

@@ -1,14 +1,17 @@
 // The frame every cooking step and the eating view stand on.
 //
-// Set-up, in order: squeeze for tall screens, advert request and the black band, the background;
-// then the scene's own props and intro (the scene calls scheduleTouchRegister() where its intro
-// says); the settings row last (addSettingsRow()).
+// Set-up, in order (init()): squeeze for tall screens, advert request and the black band, the
+// background; then the scene's own props (createAll(), createPanel()) and its intro (intro());
+// touches are registered after the start delay; the settings row last.
 //
 // Touch: once registered, every touch that begins is claimed. The point is taken into the
 // layer's space (which undoes the squeeze) and kept in `touchPoint`. The settings row is tested
 // first (menu, video, replay, then the camera unless the scene tests it later itself); then the
 // scene's own touchBegan() runs, unless the scene asked that a settings hit ends the handling.
 // A cancelled touch ends like a lifted one.
+//
+// Moving on: a finished step hands over to the scene after it in the dish being made (moveOn(),
+// or stepDone() with the step-done burst first); the dish routes say which scene that is.
 #pragma once
 
 #include <string>
@@ -19,11 +22,13 @@
 #include "engine/node.h"
 #include "engine/sprite.h"
 
+class Panel;
+
 class StepScene : public eng::Layer {
  public:
   // The values a scene gives its frame.
   struct Frame {
-    const char* name = "";         // the class name, for the log
+    const char* name = "";         // the class name: in the log and in the dish routes
     float startDelay = 2;          // seconds before touches and keys are heard
     bool replay = false;           // the eating view's replay button in place of next
     bool cameraInRow = true;       // the camera is tested right after the other buttons
@@ -32,9 +37,14 @@ class StepScene : public eng::Layer {
     int firstTouchEnd = 0;         // the number the debug line gives the first touch end
   };
 
+  // Dragged props ride this far above the finger, over everything else on the counter.
+  static constexpr float kLift = 100;
+  static constexpr int kDragDepth = 10;
+
   explicit StepScene(Frame frame) : frame_(frame), touchEnds_(frame.firstTouchEnd) {}
 
-  virtual bool init() = 0;
+  // The set-up, in the frame's order. The engine's layer set-up cannot fail, so it is true.
+  bool init();
 
   // Touch listener (begins, moves, ends, cancels) and back-key listener. Scenes that start a
   // prompt here call this first.
@@ -57,20 +67,40 @@ class StepScene : public eng::Layer {
   const std::vector<std::pair<std::string, eng::Rect>>& dropTargets() const { return targets_; }
   eng::Vec2 lastTouchPoint() const { return touchPoint; }
 
+  // The back key is not taken now: the background runs an action (the 2 s a back press waits
+  // before it leaves, or a timer a scene keeps on it).
+  bool backKeyGuarded() const;
+
  protected:
-  // Frame set-up steps before the scene's props: squeeze, advert, black band, background.
-  void initFrame();
+  // The scene's own props, then its panel of items on offer (none by default).
+  virtual void createAll() = 0;
+  virtual void createPanel() {}
+  // What the scene does as it opens, while touches are still off: its intro actions, the first
+  // item on offer and its prompt. Nothing by default.
+  virtual void intro() {}
+
+  // What most scenes do first when a touch ends: the voice prompt stops, and so does whatever
+  // runs on the background (which also lifts the back key's guard).
+  void quietTouchEnd();
+
+  // The step is done: the scene after this one in the dish being made replaces it through a
+  // 1 s fade. A dish that does not come this way names none, and the scene stays.
+  void moveOn();
+  // The step-done burst rains down over this scene, then moveOn().
+  void stepDone();
   // Names a drop target of the scene (a point is a rectangle of no size); returns it.
   eng::Rect dropTarget(const std::string& name, eng::Rect target);
-  // Schedules setTouchRegister() after the start delay.
-  void scheduleTouchRegister();
-  // The settings row, next (or replay) last at scale 0.
-  void addSettingsRow();
 
   // The scene's own touch handling, with the point in layer space (also in `touchPoint`).
   virtual void touchBegan(eng::Vec2 /*p*/) {}
   virtual void touchMoved(eng::Vec2 /*p*/) {}
-  virtual void touchEnded(eng::Vec2 /*p*/) {}
+  // By default a touch's end is the end of a drag.
+  virtual void touchEnded(eng::Vec2 /*p*/) { toolTouchEnd(); }
+  // Ends a drag: what the finger carried goes back (the scene says how). Nothing by default.
+  virtual void toolTouchEnd() {}
+  // A drag of panel item i ended away from its target: touch is off for 0.5 s, and the item stops
+  // what it is doing and flies home.
+  void letGo(const Panel& panel, int i);
 
   // The camera test, for scenes that run it after some of their own props. True on a hit.
   bool cameraHit(eng::Vec2 p);
@@ -100,6 +130,12 @@ class StepScene : public eng::Layer {
   void onTouchMoved(eng::Touch* touch);
   void onTouchEnded(eng::Touch* touch);
   void onKeyReleased(int code);
+  // Frame set-up steps before the scene's props: squeeze, advert, black band, background.
+  void initFrame();
+  // Schedules setTouchRegister() after the start delay.
+  void scheduleTouchRegister();
+  // The settings row, next (or replay) last at scale 0.
+  void addSettingsRow();
   // The settings row before the scene's props; true if a button was hit.
   bool settingsHit(eng::Vec2 p);
 

@@ -22,8 +22,6 @@ Vec2 spoonAway() { return spoonRest() + Vec2{kSlide, 0}; }
 // An ingredient counts as in the pan as soon as it touches this square; the spoon likewise.
 const Rect kPanTarget{247, 407, 50, 50};
 const Rect kStirTarget{249, 411, 50, 50};
-// Dragged ingredients ride this far above the finger.
-constexpr float kLift = 100;
 // The plate tips the ingredient in from here; the spoon lifts it out to here.
 const Vec2 kTipFrom{300, 507};
 constexpr float kTipAngle = -30;
@@ -36,19 +34,9 @@ const Vec2 kScoopAt{44, 50};
 
 StoveScene::StoveScene(Frame frame, Recipe recipe) : StepScene(frame), recipe_(std::move(recipe)) {}
 
-bool StoveScene::init() {
-  initFrame();
+void StoveScene::createAll() {
   dropTarget("pan", kPanTarget);
   dropTarget("stir", kStirTarget);
-  selectedItem = -1;
-  itemsDone = 0;
-  createAll();
-  scheduleTouchRegister();
-  addSettingsRow();
-  return true;
-}
-
-void StoveScene::createAll() {
   gas.create(this);
 
   auto addLiquid = [this](const Prop& p) {
@@ -82,7 +70,7 @@ void StoveScene::createAll() {
     const float scale = items.empty() ? in.scale : 0;
     Sprite* item = createSprite(this, in.picture, in.rest + Vec2{kSlide, 0}, 2, scale, scale);
     item->setName(in.name);
-    items.pushBack(item);
+    items.hold(item, in.home);
   }
 
   spoon = createSprite(this, "BV2_Spoon.png", spoonAway(), 2);
@@ -112,14 +100,11 @@ void StoveScene::touchBegan(Vec2 p) {
   if (gas.knobTouched(this, p)) gasOn();
 
   // The plate counts as the ingredient on offer.
-  for (size_t i = 0; i < items.size(); ++i) {
-    Sprite* item = items.at(i);
-    const bool touched =
-        item->boundingBox().containsPoint(p) || plate->boundingBox().containsPoint(p);
-    if (touched && item->scaleX() > 0 && item->tag() != 2) {
-      TapItem();
-      selectedItem = static_cast<int>(i);
-    }
+  const int i =
+      items.itemAt(p, {.unusedOnly = true, .lastWins = true, .hiddenHolder = true}, {plate});
+  if (i != -1) {
+    TapItem();
+    selectedItem = i;
   }
   // Caught while still sliding in or flying home, the prop stays under the finger: the slide's
   // remaining distance would otherwise carry it off and leave it short of its rest.
@@ -137,12 +122,9 @@ void StoveScene::touchBegan(Vec2 p) {
 
 void StoveScene::touchMoved(Vec2 p) {
   if (selectedItem != -1) {
-    Sprite* item = items.at(static_cast<size_t>(selectedItem));
-    for (Sprite* s : {plate, item}) {
-      s->setPosition(p.x, p.y + kLift);
-      s->setLocalZOrder(10);
-    }
-    if (item->boundingBox().intersectsRect(kPanTarget) && item->tag() != 2) dropIngredient(item);
+    Sprite* item = items.item(selectedItem);
+    for (Sprite* s : {plate, item}) Panel::carry(s, p, kLift, kDragDepth);
+    if (items.reaches(selectedItem, kPanTarget)) dropIngredient(item);
   } else if (spoonHeld) {
     spoon->setPosition(p);
     spoon->setLocalZOrder(10);
@@ -156,9 +138,9 @@ void StoveScene::touchMoved(Vec2 p) {
 void StoveScene::touchEnded(Vec2 /*p*/) {
   if (selectedItem != -1) {
     // Not dropped in the pan: plate and ingredient go home.
-    Sprite* item = items.at(static_cast<size_t>(selectedItem));
+    Sprite* item = items.item(selectedItem);
     plate->runAction(MoveTo::create(0.2, recipe_.plateRest));
-    item->runAction(MoveTo::create(0.2, ingredient(selectedItem).home));
+    items.sendHome(selectedItem);
     plate->setLocalZOrder(2);
     item->setLocalZOrder(2);
     selectedItem = -1;
@@ -189,7 +171,7 @@ void StoveScene::dropIngredient(Sprite* item) {
   ++itemsDone;
   logDebug("tooldone%d", itemsDone);
   playSFX("Flouer.mp3");
-  item->setTag(2);
+  items.markUsed(selectedItem);
 
   // The plate tips it in from above the pan, then leaves; the spoon comes for the stirring.
   plate->setPosition(kTipFrom);
@@ -269,8 +251,7 @@ void StoveScene::nextIngredient() {
   spoon->setTag(-1);
   if (itemsDone == static_cast<int>(items.size())) {
     logDebug("view done");
-    setParticle(this, {}, true);
-    if (RefPtr<Scene> next = nextScene()) Director::instance()->replaceScene(next.get(), 1.0);
+    stepDone();
     return;
   }
   Sprite* item = items.at(static_cast<size_t>(itemsDone));

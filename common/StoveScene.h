@@ -6,7 +6,7 @@
 // last one the step-done burst plays and the scene's successor fades in.
 //
 // The boiling pot (BhelV2) and the frying pan (SamosaV4) tell this same story; each gives its
-// pans, liquids, ingredients, places, prompts and successor in a Recipe. Timings are the same
+// pans, liquids, ingredients, places and prompts in a Recipe. Timings are the same
 // for both: slides of 1 s, the drop 0.8 s, a stir stroke 0.4 s, touch held off 1 s after the
 // knob, 2 s after a drop and 8 s after the spoon goes in.
 //
@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "common/GasStove.h"
+#include "common/Panel.h"
 #include "common/StepScene.h"
 #include "engine/particle_system.h"
 #include "engine/ref.h"
@@ -62,20 +63,14 @@ class StoveScene : public StepScene {
   };
 
   StoveScene(Frame frame, Recipe recipe);
-  bool init() override;
 
   // The gas prompt, then touch on.
   void setTouchRegister() override;
   // The recipe's voice prompts by index; other indices play nothing.
   void SoundPlay(int index);
 
- protected:
-  // The scene that follows once every ingredient is served; null for a dish that does not come here
-  // (the step-done burst plays and the scene stays).
-  virtual eng::RefPtr<eng::Scene> nextScene() = 0;
-
  private:
-  void createAll();
+  void createAll() override;
 
   void touchBegan(eng::Vec2 p) override;
   void touchMoved(eng::Vec2 p) override;
@@ -102,7 +97,8 @@ class StoveScene : public StepScene {
   eng::Sprite* plate = nullptr;
   eng::Sprite* spoon = nullptr;
   eng::Sprite* scoop = nullptr;
-  eng::RefVector<eng::Sprite> items;  // the recipe's ingredients, in order
+  // The recipe's ingredients, in order; tag 2 once dropped into the pan.
+  Panel items{2};
 
   int selectedItem = -1;
   int itemsDone = 0;

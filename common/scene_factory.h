@@ -2,6 +2,8 @@
 // layer when its set-up succeeded (an empty scene otherwise).
 #pragma once
 
+#include <string>
+
 #include "engine/node.h"
 #include "engine/ref.h"
 
@@ -14,3 +16,8 @@ eng::RefPtr<eng::Scene> makeScene(const char* className) {
   if (layer->init()) scene->addChild(layer.get());
   return scene;
 }
+
+// A fresh scene of the screen with that class name ("LevelScreen", "BhelV2", ...), or null for
+// a name no screen has. The list of screens is kept with the app (app/screens.cpp), so that a
+// screen can open another without knowing its class.
+eng::RefPtr<eng::Scene> createSceneNamed(const std::string& className);

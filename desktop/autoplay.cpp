@@ -3,6 +3,7 @@
 #include <algorithm>  // Required for: std::max
 
 #include "common/StepScene.h"
+#include "common/dish_routes.h"
 #include "desktop/script.h"
 #include "desktop/trace.h"
 
@@ -56,8 +57,11 @@ std::map<std::string, ScenePlayer>& scenePlayers() {
 
 Autoplay::Autoplay(const std::string& dish, int replays) : replays_(std::max(1, replays)) {
   if (scenePlayers().empty()) registerScenePlayers();
-  dishes_ = dish == "all" ? std::vector<std::string>{"bhel", "pani", "samosa", "sev"}
-                          : std::vector<std::string>{dish};
+  if (dish == "all") {
+    for (const DishRoute& route : dishRoutes()) dishes_.push_back(route.name);
+  } else {
+    dishes_ = {dish};
+  }
   dish_ = dishes_.front();
 }
 

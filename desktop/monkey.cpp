@@ -9,6 +9,7 @@
 
 #include "app/AppActivity.h"
 #include "app/AppDelegate.h"
+#include "common/dish_routes.h"
 #include "common/layout_check.h"
 #include "desktop/trace.h"
 #include "engine/event_dispatch.h"
@@ -24,8 +25,6 @@ constexpr int kMostLiveNodes = 5000;
 constexpr int kMostGrowthPerVisit = 400;
 // A bot that stays this long on one screen is handed back to the monkey.
 constexpr uint64_t kBotStall = 240 * kSecond;
-
-const char* const kDishes[] = {"bhel", "pani", "samosa", "sev"};
 
 // Sizes a window may be dragged to, in pixels: square, both orientations, a single pixel, huge.
 const eng::Size kWindowSizes[] = {{800, 800},   {768, 1024},  {1024, 768}, {1, 1},
@@ -70,26 +69,15 @@ void props(eng::Node* layer, eng::Node* n, std::vector<Prop>& out) {
 
 // --- dishes -------------------------------------------------------------------------------------
 
-const std::vector<std::string>& dishChain(const std::string& dish) {
-  static const std::map<std::string, std::vector<std::string>> chains = {
-      {"bhel", {"BhelV1", "BhelV2", "BhelV3", "EatingView"}},
-      {"pani",
-       {"DabeliV1", "BhelV2", "DabeliV3", "PuriMakingPart1", "PuriMakingPart2", "PuriMakingPart3",
-        "PuriMakingPart4", "PuriMakingPart6", "EatingView"}},
-      {"samosa", {"PuriMakingPart1", "SamosaV2", "SamosaV3", "SamosaV4", "EatingView"}},
-      {"sev",
-       {"PuriMakingPart1", "PuriMakingPart2", "SevPuriPart3", "BhelV1", "SevPuriPart5",
-        "EatingView"}},
-  };
-  static const std::vector<std::string> none;
-  auto it = chains.find(dish);
-  return it == chains.end() ? none : it->second;
+std::vector<std::string> dishChain(const std::string& dish) {
+  const DishRoute* route = dishRoute(dish);
+  if (!route) return {};
+  return {route->scenes.begin(), route->scenes.end()};
 }
 
 int dishLevel(const std::string& dish) {
-  for (int i = 0; i < 4; ++i)
-    if (dish == kDishes[i]) return i + 1;
-  return 0;
+  const DishRoute* route = dishRoute(dish);
+  return route ? route->level : 0;
 }
 
 bool dishIsPlayable(const std::string& dish) { return !builtScenesOf(dish).empty(); }
@@ -410,8 +398,8 @@ void Monkey::startBot() {
   if (!settings_.dish.empty()) {
     playable.push_back(settings_.dish);
   } else {
-    for (const char* d : kDishes)
-      if (dishIsPlayable(d)) playable.push_back(d);
+    for (const DishRoute& route : dishRoutes())
+      if (dishIsPlayable(route.name)) playable.push_back(route.name);
   }
   if (playable.empty()) return;
   botDish_ = playable[next(static_cast<uint32_t>(playable.size()))];

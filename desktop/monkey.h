@@ -51,7 +51,7 @@ struct MonkeySettings {
 };
 
 // The scenes of each dish, in order (the chain of the game; the first comes from the carousel).
-const std::vector<std::string>& dishChain(const std::string& dish);
+std::vector<std::string> dishChain(const std::string& dish);
 // The carousel's dish number of a dish name ("bhel" 1 ... "sev" 4), 0 for an unknown one.
 int dishLevel(const std::string& dish);
 // True when the dish's first step is in the game (it has an autoplay player).

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "common/dish_routes.h"
+
 namespace {
 
 // The longest run a flag may ask for: about four months of game time.
@@ -169,8 +171,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
       if (!value(&o.layoutReport)) return std::nullopt;
     } else if (a == "--autoplay") {
       if (!value(&o.autoplay)) return std::nullopt;
-      if (o.autoplay != "bhel" && o.autoplay != "pani" && o.autoplay != "samosa" &&
-          o.autoplay != "sev" && o.autoplay != "all") {
+      if (!dishRoute(o.autoplay) && o.autoplay != "all") {
         *error = "--autoplay plays: bhel, pani, samosa, sev or all";
         return std::nullopt;
       }

@@ -40,21 +40,14 @@ std::string bowlPicture(int i) {
 
 }  // namespace
 
-EatingView::EatingView() : StepScene(Frame{"EatingView", 2, true}) {}
+EatingView::EatingView()
+    : StepScene(Frame{.name = "EatingView", .startDelay = 2, .replay = true}) {}
 
 RefPtr<Scene> EatingView::createScene() { return makeScene<EatingView>("EatingView"); }
 
 const char* EatingView::foodPicture(int level) {
   if (level < 1 || level > static_cast<int>(std::size(kFoods))) return nullptr;
   return kFoods[level - 1];
-}
-
-bool EatingView::init() {
-  initFrame();
-  createAll();
-  scheduleTouchRegister();
-  addSettingsRow();
-  return true;
 }
 
 void EatingView::createAll() {

@@ -11,7 +11,6 @@ class EatingView : public StepScene {
  public:
   EatingView();
   static eng::RefPtr<eng::Scene> createScene();
-  bool init() override;
   // Touch on, then the prompt to eat.
   void setTouchRegister() override;
 
@@ -23,7 +22,7 @@ class EatingView : public StepScene {
   void replayTapped() override;
 
  private:
-  void createAll();
+  void createAll() override;
   // One bite: 10 % less food; the last one ends the meal.
   void eat();
   void mealOver();

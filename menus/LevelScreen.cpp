@@ -6,13 +6,13 @@
 
 #include "app/BridgeClass.h"
 #include "app/globals.h"
+#include "common/dish_routes.h"
 #include "common/helpers.h"
 #include "common/layout.h"
 #include "common/scene_factory.h"
 #include "engine/action.h"
 #include "engine/director.h"
 #include "menus/MainScreen.h"
-#include "menus/dish_routes.h"
 
 using namespace eng;
 
@@ -171,5 +171,8 @@ void LevelScreen::onKeyReleased(int code) {
 void LevelScreen::LevelRedirect() {
   Director& director = *Director::instance();
   director.audio().stopAllEffects();
-  if (RefPtr<Scene> first = firstSceneOfDish(whichLevel)) director.replaceScene(first.get(), 1.0);
+  const DishRoute* dish = dishRoute(whichLevel);
+  if (RefPtr<Scene> first = dish ? createSceneNamed(dish->scenes.front()) : nullptr) {
+    director.replaceScene(first.get(), 1.0);
+  }
 }

@@ -2,14 +2,11 @@
 
 #include <string>
 
-#include "app/globals.h"
 #include "common/helpers.h"
 #include "common/layout.h"
 #include "common/scene_factory.h"
 #include "engine/action.h"
 #include "engine/director.h"
-#include "steps/BhelV2.h"
-#include "steps/SevPuriPart5.h"
 
 using namespace eng;
 
@@ -26,9 +23,6 @@ Rect plateTarget() {
   return {corner.x, corner.y, 50, 50};
 }
 Vec2 onPlate() { return plateIn() + Vec2{-10, 18}; }
-// Dragged props ride this far above the finger, and over everything else on the counter.
-constexpr float kLift = 100;
-constexpr int kDragDepth = 10;
 // The knife's busy flag.
 constexpr uint8_t kReady = 255;
 constexpr uint8_t kBusy = 254;
@@ -48,23 +42,9 @@ BhelV1::BhelV1() : StepScene(Frame{.name = "BhelV1", .startDelay = 2}) {}
 
 RefPtr<Scene> BhelV1::createScene() { return makeScene<BhelV1>("BhelV1"); }
 
-bool BhelV1::init() {
-  initFrame();
+void BhelV1::createAll() {
   dropTarget("plate", plateTarget());
   dropTarget("vegetable", {vegetableSpot().x, vegetableSpot().y, 0, 0});
-  currentIndex = 0;
-  createAll();
-
-  // The board rises into place, the knife comes in from the right, then the onion pops up.
-  board->runAction(MoveBy::create(1, {0, kSlide}));
-  knife->runAction(MoveBy::create(1, {-kSlide, 0}));
-  vegetables.at(0)->runAction(Sequence::create(DelayTime::create(1), ScaleTo::create(0.2, 1.0f)));
-  scheduleTouchRegister();
-  addSettingsRow();
-  return true;
-}
-
-void BhelV1::createAll() {
   board = createSprite(this, "BV1_ChoppingPlate.png", {cx(), -750}, 1);
   board->setName("board");
   knife = createSprite(this, "BV1_knife.png", knifeRest() + Vec2{kSlide, 0}, 3);
@@ -94,6 +74,12 @@ void BhelV1::createAll() {
     heap->setOpacity(0);
     chopped.pushBack(heap);
   }
+}
+
+void BhelV1::intro() {
+  board->runAction(MoveBy::create(1, {0, kSlide}));
+  knife->runAction(MoveBy::create(1, {-kSlide, 0}));
+  vegetables.at(0)->runAction(Sequence::create(DelayTime::create(1), ScaleTo::create(0.2, 1.0f)));
 }
 
 void BhelV1::setTouchRegister() {
@@ -236,18 +222,7 @@ void BhelV1::nextVegetable() {
 }
 
 void BhelV1::stepComplete() {
-  if (RefPtr<Scene> next = nextScene()) Director::instance()->replaceScene(next.get(), 1.0);
+  moveOn();
   // The burst rains down over the fade.
   setParticle(this, {}, true);
-}
-
-RefPtr<Scene> BhelV1::nextScene() {
-  switch (whichLevel) {
-    case 1:
-      return BhelV2::createScene();
-    case 4:
-      return SevPuriPart5::createScene();
-    default:
-      return nullptr;
-  }
 }

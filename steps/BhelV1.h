@@ -21,7 +21,6 @@ class BhelV1 : public StepScene {
 
   BhelV1();
   static eng::RefPtr<eng::Scene> createScene();
-  bool init() override;
 
   // Plays the first prompt ("Cut The Onion.mp3") once touch is heard.
   void setTouchRegister() override;
@@ -29,7 +28,9 @@ class BhelV1 : public StepScene {
   void SoundPlay(int index);
 
  private:
-  void createAll();
+  void createAll() override;
+  void intro() override;
+  // The board rises into place, the knife comes in from the right, then the onion pops up.
 
   void touchBegan(eng::Vec2 p) override;
   void touchMoved(eng::Vec2 p) override;
@@ -42,8 +43,6 @@ class BhelV1 : public StepScene {
   void platePieces(eng::Sprite* pieces);
   void nextVegetable();
   void stepComplete();
-  // The scene after the cutting for the dish being made; null for a dish that does not come here.
-  static eng::RefPtr<eng::Scene> nextScene();
 
   eng::Sprite* board = nullptr;
   eng::Sprite* knife = nullptr;

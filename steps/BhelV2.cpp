@@ -3,10 +3,6 @@
 #include "app/globals.h"
 #include "common/layout.h"
 #include "common/scene_factory.h"
-#include "engine/director.h"
-#include "engine/log.h"
-#include "steps/BhelV3.h"
-#include "steps/DabeliV3.h"
 
 using namespace eng;
 
@@ -60,14 +56,3 @@ BhelV2::BhelV2()
     : StoveScene(Frame{.name = "BhelV2", .startDelay = 2, .cameraCaptures = true}, boiling()) {}
 
 RefPtr<Scene> BhelV2::createScene() { return makeScene<BhelV2>("BhelV2"); }
-
-RefPtr<Scene> BhelV2::nextScene() {
-  switch (whichLevel) {
-    case 1:
-      return BhelV3::createScene();
-    case 2:  // pani puri mashes the boiled potato
-      return DabeliV3::createScene();
-    default:
-      return nullptr;
-  }
-}

@@ -18,8 +18,4 @@ class BhelV2 : public StoveScene {
  public:
   BhelV2();
   static eng::RefPtr<eng::Scene> createScene();
-
- private:
-  // The scene after the stove for the dish being made; null for a dish that does not come here.
-  eng::RefPtr<eng::Scene> nextScene() override;
 };

@@ -5,7 +5,6 @@
 #include "common/helpers.h"
 #include "common/layout.h"
 #include "common/scene_factory.h"
-#include "eating/EatingView.h"
 #include "engine/action.h"
 #include "engine/director.h"
 #include "engine/log.h"
@@ -69,27 +68,31 @@ const char* const kPrompts[BhelV3::kSteps] = {
     "Stir It properly.mp3",
 };
 
+const MixingStep::Mixing kMixing{
+    .target = kPanTarget,
+    .stirPoint = kStirPoint,
+    .spoon = BhelV3::kSpoonStep,
+    .plateHome = plateHome,
+    .bowlHome = bowlHome,
+    .carriedOnPlate = {{MixingStep::kPlate, 10}, {MixingStep::kItem, 10}},
+    .carriedInBowl = {{MixingStep::kBowlBack, 9},
+                      {MixingStep::kBowlFront, 11},
+                      {MixingStep::kItem, 10}},
+    .atRest = {{MixingStep::kPlate, 2},
+               {MixingStep::kBowlBack, 1},
+               {MixingStep::kItem, 3},
+               {MixingStep::kBowlFront, 4}},
+};
+
 }  // namespace
 
-BhelV3::BhelV3() : PourStep(Frame{.name = "BhelV3", .startDelay = 2}) {}
+BhelV3::BhelV3() : MixingStep(Frame{.name = "BhelV3", .startDelay = 2}, kMixing) {}
 
 RefPtr<Scene> BhelV3::createScene() { return makeScene<BhelV3>("BhelV3"); }
 
-bool BhelV3::init() {
-  initFrame();
+void BhelV3::createAll() {
   dropTarget("pan", kPanTarget);
   dropTarget("stir", {kStirPoint.x, kStirPoint.y, 0, 0});
-  createAll();
-  createPanel();
-  selectedItem = -1;
-  // The first prompt plays at once, while touches are still off.
-  setPanel();
-  scheduleTouchRegister();
-  addSettingsRow();
-  return true;
-}
-
-void BhelV3::createAll() {
   pan = createSprite(this, "BV3_RedPan1.png", kPanCentre, 1, 1.2f, 1.2f);
   pan->setName("pan");
   bowlBack = createSprite(this, "BV3_Bowl1_Part1.png", bowlHome(), 1);
@@ -119,19 +122,10 @@ void BhelV3::createPanel() {
                     : step == 11   ? kSpoonIn
                                    : Vec2{0, 0};
     const Vec2 home = kPanel[step].home;
-    addPanelItem(kPanel[step].picture, lp(home, home + in), 3);
+    panelItems.add(this, kPanel[step].picture, lp(home, home + in), 3);
   }
 
   // Every pour has its falling bits, ready and idle over the pan.
-  auto emitter = [this](const char* file, Vec2 at) {
-    auto system = ParticleSystem::create(file);
-    std::string stem = file;
-    system->setName(stem.substr(0, stem.find('.')));
-    system->setPosition(at);
-    addChild(system.get(), 11);
-    system->stopSystem();
-    return system.get();
-  };
   // The powders spread wide and low.
   auto widen = [](ParticleSystem* s) { s->setScale(1.4f, 0.8f); };
   asafetida = emitter("Asafetida.plist", {231, 400});
@@ -150,13 +144,18 @@ void BhelV3::createPanel() {
   sugar = emitter("sugar.plist", {341, 420});
 }
 
+void BhelV3::intro() {
+  // The first prompt plays at once, while touches are still off.
+  setPanel();
+}
+
 void BhelV3::SoundPlay(int step) {
   if (step >= 0 && step < kSteps) playSFX(kPrompts[step]);
 }
 
 void BhelV3::setPanel() {
   const int s = itemsDone;
-  offerOnly(s, s == 0 ? 0.8f : 1.0f);
+  panelItems.offerOnly(s, s == 0 ? 0.8f : 1.0f);
   for (Sprite* c : {bowlBack, bowlFront, plate}) c->setScale(0);
   SoundPlay(s);
 
@@ -175,47 +174,21 @@ void BhelV3::setPanel() {
 
 // [SECTION] Touches -----------------------------------------------------------------------------
 
-void BhelV3::touchBegan(Vec2 p) {
-  if (selectedItem != -1) return;
-  // The ingredient on offer is the only one grown past half size; its bowl or plate counts too.
-  const int i = itemAt(p, {.minScale = 0.5f}, {bowlBack, plate});
-  if (i == -1) return;
-  TapItem();
-  selectedItem = i;
+float BhelV3::lift(int s) const {
+  if (onPlate(s)) return 110;
+  return s == 6 || s == 7 ? 140 : 130;
 }
 
-void BhelV3::touchMoved(Vec2 p) {
-  if (selectedItem == -1) return;
-  const int s = selectedItem;
-  Sprite* item = panelItem(s);
-
-  // The container rides 100 above the finger, the ingredient a little higher, in it.
-  if (onPlate(s)) {
-    carry(plate, p, 100, 10);
-    carry(item, p, 110, 10);
-  } else {
-    carry(bowlBack, p, 100, 9);
-    carry(bowlFront, p, 100, 11);
-    carry(item, p, s == 6 || s == 7 ? 140 : 130, 10);
-  }
-
-  if (s == kSpoonStep) {
-    if (item->boundingBox().containsPoint(kStirPoint) && mixedBhel->opacity() != 255) stir();
-  } else if (reaches(s, kPanTarget)) {
-    pourIntoPan(s);
-  }
-}
-
-void BhelV3::touchEnded(Vec2 /*p*/) { toolTouchEnd(); }
+bool BhelV3::canStir() const { return mixedBhel->opacity() != 255; }
 
 // [SECTION] Pouring -----------------------------------------------------------------------------
 
-void BhelV3::pourIntoPan(int s) {
-  Sprite* item = panelItem(s);
+void BhelV3::pourIn(int s) {
+  Sprite* item = panelItems.item(s);
   ++itemsDone;
   logDebug("Tooldne%d", itemsDone);
   HoldTouchOFF(2);
-  markUsed(s);
+  panelItems.markUsed(s);
 
   // Held up over the pan's rim, ready to tip; the salt is shaken upside down on its own.
   float angle = 45;
@@ -238,10 +211,7 @@ void BhelV3::pourIntoPan(int s) {
     bowlBack->runAction(RotateTo::create(0.5, -45));
     bowlFront->runAction(RotateTo::create(0.5, -45));
   }
-  item->runAction(Sequence::create(RotateTo::create(0.5, -angle),
-                                   CallFunc::create([this, s] { pour(s); }), DelayTime::create(0.8),
-                                   RotateTo::create(0.2, 0),
-                                   CallFunc::create([this, s] { settle(s); })));
+  tipOver(s, angle);
 }
 
 void BhelV3::pour(int s) {
@@ -254,7 +224,7 @@ void BhelV3::pour(int s) {
   if (s == 6) asafetida->setPosition({211, 440});
   falling[s]->resetSystem();
 
-  Sprite* item = panelItem(s);
+  Sprite* item = panelItems.item(s);
   // The salt shaker stays in the hand while it shakes; everything else empties out.
   item->runAction(ScaleTo::create(0.5, s == 10 ? 1.0f : 0.0f));
   if (s == 0) inPan[0]->runAction(ScaleTo::create(0.5, 1));
@@ -286,7 +256,7 @@ void BhelV3::settle(int s) {
 
   if (s >= 1 && s <= 9) inPan[s]->runAction(ScaleTo::create(0.2, 1));
   if (s == 10) {
-    panelItem(10)->runAction(MoveBy::create(0.2, {1000, 0}));
+    panelItems.item(10)->runAction(MoveBy::create(0.2, {1000, 0}));
     inPan[10]->runAction(ScaleTo::create(0.2, 1));
   }
 
@@ -299,7 +269,7 @@ void BhelV3::settle(int s) {
 // [SECTION] Stirring and the end ----------------------------------------------------------------
 
 void BhelV3::stir() {
-  Sprite* spoon = panelItem(kSpoonStep);
+  Sprite* spoon = panelItems.item(kSpoonStep);
   HoldTouchOFF(4);
   spoon->stopAllActions();
   spoon->setLocalZOrder(2);
@@ -312,7 +282,7 @@ void BhelV3::stir() {
   playSFX("Stir.mp3");
   for (Sprite* heap : inPan) heap->runAction(FadeOut::create(3));
   mixedBhel->runAction(FadeIn::create(3));
-  markUsed(kSpoonStep);
+  panelItems.markUsed(kSpoonStep);
 
   background->runAction(
       Sequence::create(DelayTime::create(3), CallFunc::create([this] { mixingDone(); })));
@@ -321,25 +291,5 @@ void BhelV3::stir() {
 void BhelV3::mixingDone() {
   setParticle(this, {}, true);
   toolTouchEnd();
-  Director::instance()->replaceScene(EatingView::createScene().get(), 1.0);
-}
-
-void BhelV3::toolTouchEnd() {
-  // NOTE: this also clears the back key's guard on the background.
-  background->stopAllActions();
-  StopSFX();
-  if (selectedItem == -1) return;
-
-  HoldTouchOFF(0.5);
-  Sprite* item = panelItem(selectedItem);
-  item->stopAllActions();
-  sendHome(selectedItem);
-  plate->runAction(MoveTo::create(0.2, plateHome()));
-  bowlBack->runAction(MoveTo::create(0.2, bowlHome()));
-  bowlFront->runAction(MoveTo::create(0.2, bowlHome()));
-  plate->setLocalZOrder(2);
-  bowlBack->setLocalZOrder(1);
-  item->setLocalZOrder(3);
-  bowlFront->setLocalZOrder(4);
-  selectedItem = -1;
+  moveOn();
 }

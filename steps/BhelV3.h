@@ -14,12 +14,12 @@
 // the particle systems by file stem ("Asafetida", "onion", ...).
 #pragma once
 
-#include "common/PourStep.h"
+#include "common/MixingStep.h"
 #include "engine/particle_system.h"
 #include "engine/ref.h"
 #include "engine/sprite.h"
 
-class BhelV3 : public PourStep {
+class BhelV3 : public MixingStep {
  public:
   // The steps: eleven ingredients, then the spoon.
   static constexpr int kSteps = 12;
@@ -27,40 +27,35 @@ class BhelV3 : public PourStep {
 
   BhelV3();
   static eng::RefPtr<eng::Scene> createScene();
-  bool init() override;
 
   // The voice prompt of a step (0..11); other steps play nothing.
   void SoundPlay(int step);
 
  private:
-  void createAll();
-  void createPanel();
+  void createAll() override;
+  void createPanel() override;
+  void intro() override;
   // Shows the ingredient on offer (`itemsDone`) in its bowl or on its plate and asks for it.
   void setPanel();
 
-  void touchBegan(eng::Vec2 p) override;
-  void touchMoved(eng::Vec2 p) override;
-  void touchEnded(eng::Vec2 p) override;
-
   // The held ingredient touched the pan: it tips over, pours and comes back empty.
-  void pourIntoPan(int step);
-  void pour(int step);
-  void settle(int step);
+  void pourIn(int step) override;
+  void pour(int step) override;
+  void settle(int step) override;
   // The spoon reached the middle of the pan: it stirs and the bhel is done.
-  void stir();
+  void stir() override;
   void mixingDone();
-  // Ends a drag: the prompt stops, and a held ingredient that did not pour goes home.
-  void toolTouchEnd();
 
   // Which container carries an ingredient: steps 1-5 the plate, 10 and 11 none, the rest the
   // small bowl.
-  static bool onPlate(int step) { return step >= 1 && step <= 5; }
-  static bool inBowl(int step) { return !onPlate(step) && step < 10; }
+  bool onPlate(int step) const override { return step >= 1 && step <= 5; }
+  bool inBowl(int step) const { return !onPlate(step) && step < 10; }
+  // The container rides 100 above the finger, the ingredient a little higher, in it.
+  float lift(int step) const override;
+  // The spoon stirs only while the bhel is not yet mixed.
+  bool canStir() const override;
 
   eng::Sprite* pan = nullptr;
-  eng::Sprite* bowlBack = nullptr;
-  eng::Sprite* bowlFront = nullptr;
-  eng::Sprite* plate = nullptr;
   eng::Sprite* mixedBhel = nullptr;
   // What each step leaves in the pan, by step: rice, onion, chilli, potato, coriander, tomato,
   // sev, chickpeas, green chutney, red chutney, salt.

@@ -8,7 +8,6 @@
 #include "common/scene_factory.h"
 #include "engine/action.h"
 #include "engine/director.h"
-#include "steps/BhelV2.h"
 
 using namespace eng;
 
@@ -26,9 +25,6 @@ constexpr int kStrokes = 5;
 constexpr int kWaiting = 1;
 constexpr int kPeeling = 6;
 constexpr int kOnPlate = 1;
-// The carried potato rides this far above the finger, over everything on the board.
-constexpr float kLift = 100;
-constexpr int kDragDepth = 10;
 
 // The peeler leaves upwards; a portrait window shows 384 more above the board, so there it
 // leaves by more, well out of sight even with a banner squeezing the scene.
@@ -50,17 +46,8 @@ DabeliV1::DabeliV1() : StepScene(Frame{.name = "DabeliV1", .startDelay = 2}) {}
 
 RefPtr<Scene> DabeliV1::createScene() { return makeScene<DabeliV1>("DabeliV1"); }
 
-bool DabeliV1::init() {
-  initFrame();
-  dropTarget("plate", plateTarget());
-  potatoHeld = false;
-  createAll();
-  scheduleTouchRegister();
-  addSettingsRow();
-  return true;
-}
-
 void DabeliV1::createAll() {
+  dropTarget("plate", plateTarget());
   board = createSprite(this, "BV1_ChoppingPlate.png", {designCentre().x, 250}, 1);
   board->setName("board");
   // The peeled potato waits under the unpeeled one, which hides it until the skin is off.
@@ -151,8 +138,7 @@ void DabeliV1::plated() {
   potato->setPosition(plateTarget().origin);
   potato->setTag(kOnPlate);
   Appreciation();
-  setParticle(this, {}, true);
   // Every dish that peels a potato boils it next.
-  Director::instance()->replaceScene(BhelV2::createScene().get(), 1.0);
+  stepDone();
   potatoHeld = false;
 }

@@ -20,13 +20,12 @@ class DabeliV1 : public StepScene {
  public:
   DabeliV1();
   static eng::RefPtr<eng::Scene> createScene();
-  bool init() override;
 
   // Asks for the skin to come off once touch is heard.
   void setTouchRegister() override;
 
  private:
-  void createAll();
+  void createAll() override;
 
   void touchBegan(eng::Vec2 p) override;
   void touchMoved(eng::Vec2 p) override;

@@ -2,13 +2,11 @@
 
 #include <string>
 
-#include "app/globals.h"
 #include "common/helpers.h"
 #include "common/layout.h"
 #include "common/scene_factory.h"
 #include "engine/action.h"
 #include "engine/director.h"
-#include "steps/PuriMakingPart1.h"
 
 using namespace eng;
 
@@ -37,17 +35,8 @@ DabeliV3::DabeliV3() : StepScene(Frame{.name = "DabeliV3", .startDelay = 1}) {}
 
 RefPtr<Scene> DabeliV3::createScene() { return makeScene<DabeliV3>("DabeliV3"); }
 
-bool DabeliV3::init() {
-  initFrame();
-  dropTarget("potato", {onPotato().x, onPotato().y, 0, 0});
-  masherHeld = false;
-  createAll();
-  scheduleTouchRegister();
-  addSettingsRow();
-  return true;
-}
-
 void DabeliV3::createAll() {
+  dropTarget("potato", {onPotato().x, onPotato().y, 0, 0});
   plate = createSprite(this, "BV1_plate.png", plateSpot(), 1, 1.2f, 1.2f);
   plate->setName("plate");
   potato = createSprite(this, "DabeliV1_Potato.png", potatoSpot(), 1);
@@ -111,15 +100,6 @@ void DabeliV3::hopEnded() {
 // [SECTION] Moving on ---------------------------------------------------------------------------
 
 void DabeliV3::stepComplete() {
-  setParticle(this, {}, true);
-  if (RefPtr<Scene> next = nextScene()) Director::instance()->replaceScene(next.get(), 1.0);
-}
-
-RefPtr<Scene> DabeliV3::nextScene() {
-  switch (whichLevel) {
-    case 2:  // pani puri makes the dough for its puris
-      return PuriMakingPart1::createScene();
-    default:
-      return nullptr;
-  }
+  // Pani puri makes the dough for its puris.
+  stepDone();
 }

@@ -19,13 +19,12 @@ class DabeliV3 : public StepScene {
  public:
   DabeliV3();
   static eng::RefPtr<eng::Scene> createScene();
-  bool init() override;
 
   // Asks for the potato to be mashed once touch is heard.
   void setTouchRegister() override;
 
  private:
-  void createAll();
+  void createAll() override;
 
   void touchBegan(eng::Vec2 p) override;
   void touchMoved(eng::Vec2 p) override;
@@ -36,9 +35,6 @@ class DabeliV3 : public StepScene {
   // One hop has pressed the potato down: it shows the next, flatter picture.
   void hopEnded();
   void stepComplete();
-  // The scene after the mashing for the dish being made; null where that scene is not in the
-  // game.
-  static eng::RefPtr<eng::Scene> nextScene();
 
   eng::Sprite* plate = nullptr;
   eng::Sprite* potato = nullptr;

@@ -9,8 +9,6 @@
 #include "engine/action.h"
 #include "engine/director.h"
 #include "engine/log.h"
-#include "steps/PuriMakingPart2.h"
-#include "steps/SamosaV2.h"
 
 using namespace eng;
 
@@ -19,8 +17,6 @@ namespace {
 const Vec2 kBowl{373, 233};
 // An item is dropped as soon as its box touches this square, the mouth of the bowl.
 const Rect kBowlMouth{372, 300, 50, 50};
-// Ingredients ride 100 above the finger; the mixer 100 below it, so the whisk leads.
-constexpr float kLift = 100;
 
 struct PanelItem {
   const char* picture;
@@ -46,17 +42,8 @@ RefPtr<Scene> PuriMakingPart1::createScene() {
   return makeScene<PuriMakingPart1>("PuriMakingPart1");
 }
 
-bool PuriMakingPart1::init() {
-  initFrame();
-  dropTarget("bowl", kBowlMouth);
-  selectedItem = -1;
-  createAll();
-  scheduleTouchRegister();
-  addSettingsRow();
-  return true;
-}
-
 void PuriMakingPart1::createAll() {
+  dropTarget("bowl", kBowlMouth);
   // The steel bowl, its front wall drawn over whatever goes in.
   bowlBack = createSprite(this, "BV3_Bowl2_Part1.png", {100000, 100000}, 1);
   bowlFront = createSprite(this, "BV3_Bowl2_Part2.png", {100000, 100000}, 1);
@@ -80,20 +67,11 @@ void PuriMakingPart1::createAll() {
   waterInBowl = layer("PP1_BowlWater.png", {378, 264}, "waterInBowl");
   dough = layer("PP1_LotMix3.png", {378, 264}, "dough");
 
-  for (const PanelItem& p : kPanel) addPanelItem(p.picture, panelHome(), 3);
-  panelItem(0)->setScale(1);
+  for (const PanelItem& p : kPanel) panelItems.add(this, p.picture, panelHome(), 3);
+  panelItems.item(0)->setScale(1);
 
-  auto stream = [this](const char* file, Vec2 at) {
-    auto system = ParticleSystem::create(file);
-    const std::string stem = file;
-    system->setName(stem.substr(0, stem.find('.')));
-    system->setPosition(at);
-    addChild(system.get(), 11);
-    system->stopSystem();
-    return system.get();
-  };
-  flourStream = stream("sugar.plist", {390, 470});
-  waterStream = stream("BowlWaterParticle.plist", {380, 470});
+  flourStream = emitter("sugar.plist", {390, 470});
+  waterStream = emitter("BowlWaterParticle.plist", {380, 470});
   waterStream->setTotalParticles(500);
 }
 
@@ -111,17 +89,19 @@ void PuriMakingPart1::SoundPlay(int index) {
 
 void PuriMakingPart1::touchBegan(Vec2 p) {
   // Only the item on offer shows, and it cannot be taken while it pulses or grows in.
-  const int i = itemAt(p, {.minScale = 0, .idleOnly = true, .lastWins = true});
+  const int i = panelItems.itemAt(p, {.minScale = 0, .idleOnly = true, .lastWins = true});
   if (i == -1) return;
   TapItem();
   selectedItem = i;
-  TapEffect(panelItem(i));
+  TapEffect(panelItems.item(i));
 }
 
 void PuriMakingPart1::touchMoved(Vec2 p) {
   if (selectedItem == -1) return;
-  carry(panelItem(selectedItem), p, selectedItem == kMixer ? -kLift : kLift, 10);
-  if (!reaches(selectedItem, kBowlMouth)) return;
+  // Ingredients ride above the finger; the mixer as far below it, so the whisk leads.
+  Panel::carry(panelItems.item(selectedItem), p, selectedItem == kMixer ? -kLift : kLift,
+               kDragDepth);
+  if (!panelItems.reaches(selectedItem, kBowlMouth)) return;
   if (selectedItem == kMixer) {
     stir();
   } else {
@@ -129,21 +109,19 @@ void PuriMakingPart1::touchMoved(Vec2 p) {
   }
 }
 
-void PuriMakingPart1::touchEnded(Vec2 /*p*/) { toolTouchEnd(); }
-
 void PuriMakingPart1::toolTouchEnd() {
   if (selectedItem == -1) return;
-  panelItem(selectedItem)->setLocalZOrder(3);
-  sendHome(selectedItem);
+  panelItems.item(selectedItem)->setLocalZOrder(3);
+  panelItems.sendHome(selectedItem);
   selectedItem = -1;
 }
 
 // [SECTION] Pouring -----------------------------------------------------------------------------
 
 void PuriMakingPart1::pourIntoBowl(int i) {
-  Sprite* item = panelItem(i);
+  Sprite* item = panelItems.item(i);
   HoldTouchOFF(2);
-  markUsed(i);
+  panelItems.markUsed(i);
   item->setPosition(kPanel[i].pourAt);
   // Tipped to the left over the bowl (angles turn clockwise), poured for a second, set upright
   // and taken away to the right, where it stays.
@@ -182,23 +160,23 @@ void PuriMakingPart1::pour(int i) {
 void PuriMakingPart1::afterPour(int i) {
   flourStream->stopSystem();
   waterStream->stopSystem();
-  panelItem(i)->setLocalZOrder(3);
+  panelItems.item(i)->setLocalZOrder(3);
   Sprite* const inBowl[] = {flourInBowl, saltInBowl, waterInBowl};
   inBowl[i]->runAction(FadeIn::create(0.2));
   selectedItem = -1;
   ++itemsDone;
   // The next item comes on half a second later and says what it is once it has grown in.
   const int next = itemsDone;
-  offerAfter(next, 0.5, 0.2, [this, next] { SoundPlay(next); });
+  panelItems.offerAfter(next, 0.5, 0.2, [this, next] { SoundPlay(next); });
 }
 
 // [SECTION] Stirring and the end ----------------------------------------------------------------
 
 void PuriMakingPart1::stir() {
-  Sprite* mixer = panelItem(kMixer);
+  Sprite* mixer = panelItems.item(kMixer);
   mixer->setLocalZOrder(2);
   playSFX("Stir.mp3");
-  markUsed(kMixer);
+  panelItems.markUsed(kMixer);
   HoldTouchOFF(7);
   mixer->setPosition({450, 357});
 
@@ -218,19 +196,7 @@ void PuriMakingPart1::mixingDone() {
   selectedItem = -1;
   logDebug("view done");
   logDebug("whichlevel %d", whichLevel);
-  if (RefPtr<Scene> next = nextScene()) Director::instance()->replaceScene(next.get(), 1.0);
+  moveOn();
   // The burst rains down over the fade (or over the scene, where it stays).
   setParticle(this, {}, true);
-}
-
-RefPtr<Scene> PuriMakingPart1::nextScene() {
-  switch (whichLevel) {
-    case 2:  // pani puri and sev puri roll their puris
-    case 4:
-      return PuriMakingPart2::createScene();
-    case 3:  // samosa fills its dough
-      return SamosaV2::createScene();
-    default:
-      return nullptr;
-  }
 }

@@ -28,7 +28,6 @@ class PuriMakingPart1 : public PourStep {
 
   PuriMakingPart1();
   static eng::RefPtr<eng::Scene> createScene();
-  bool init() override;
 
   // Asks for the flour, then starts listening.
   void setTouchRegister() override;
@@ -36,11 +35,10 @@ class PuriMakingPart1 : public PourStep {
   void SoundPlay(int index);
 
  private:
-  void createAll();
+  void createAll() override;
 
   void touchBegan(eng::Vec2 p) override;
   void touchMoved(eng::Vec2 p) override;
-  void touchEnded(eng::Vec2 p) override;
 
   // An ingredient touched the bowl's mouth: it tips, pours for a second, and leaves.
   void pourIntoBowl(int index);
@@ -50,9 +48,7 @@ class PuriMakingPart1 : public PourStep {
   void stir();
   void mixingDone();
   // Ends a drag that did not reach the bowl: the item goes home.
-  void toolTouchEnd();
-  // The dish's next step, or null for a dish that does not come here.
-  static eng::RefPtr<eng::Scene> nextScene();
+  void toolTouchEnd() override;
 
   eng::Sprite* bowlBack = nullptr;
   eng::Sprite* bowlFront = nullptr;

@@ -2,14 +2,11 @@
 
 #include <string>
 
-#include "app/globals.h"
 #include "common/helpers.h"
 #include "common/layout.h"
 #include "common/scene_factory.h"
 #include "engine/action.h"
 #include "engine/director.h"
-#include "steps/PuriMakingPart3.h"
-#include "steps/SevPuriPart3.h"
 
 using namespace eng;
 
@@ -37,8 +34,6 @@ Vec2 dough() { return Vec2{490, 264} + onBoard(); }
 // Both tools rest right of the board; in portrait below it.
 Vec2 pinRest() { return lp(Vec2{934, 260}, Vec2{384, 40}); }
 Vec2 shaperRest() { return lp(Vec2{934, 260}, Vec2{384, 40}); }
-// The shaper is drawn this far above the finger.
-constexpr float kShaperLift = 100;
 
 // The cut marks in cutting order, 1 to 7, all on the rolled sheet.
 const Vec2 kCutMarkAt[PuriMakingPart2::kCutMarks + 1] = {
@@ -61,16 +56,6 @@ RefPtr<Scene> PuriMakingPart2::createScene() {
   return makeScene<PuriMakingPart2>("PuriMakingPart2");
 }
 
-bool PuriMakingPart2::init() {
-  initFrame();
-  createAll();
-  scheduleTouchRegister();
-  // The pin rolls in from the right; the shaper waits out there until the sheet is rolled.
-  pin->runAction(MoveBy::create(1, {-kSlide, 0}));
-  addSettingsRow();
-  return true;
-}
-
 void PuriMakingPart2::createAll() {
   board = createSprite(this, "PP2_board.png", Vec2{486, 234} + onBoard(), 1, 1.5f, 1.5f);
   board->setName("board");
@@ -90,6 +75,11 @@ void PuriMakingPart2::createAll() {
     cutMarks[i] = mark;
   }
   rolling.attach(pin, ball, sheet);
+}
+
+void PuriMakingPart2::intro() {
+  // The pin rolls in from the right; the shaper waits out there until the sheet is rolled.
+  pin->runAction(MoveBy::create(1, {-kSlide, 0}));
 }
 
 void PuriMakingPart2::setTouchRegister() {
@@ -115,7 +105,7 @@ void PuriMakingPart2::touchMoved(Vec2 p) {
     pin->setPosition(p);
     if (rolling.move(p) == RollingPin::Move::kRolledOut) rolledOut();
   } else if (heldTool == 2) {
-    shaper->setPosition(p.x, p.y + kShaperLift);
+    shaper->setPosition(p.x, p.y + kLift);
     for (int i = 1; i <= kCutMarks; ++i) {
       if (shaper->boundingBox().containsPoint(cutMarks[i]->position())) {
         startCutting();
@@ -182,17 +172,6 @@ void PuriMakingPart2::PuriShapeScale() {
   // All seven are cut: the shaper goes, the stars rain down and the puris go to the frying.
   shaper->runAction(MoveBy::create(1, {kSlide, 0}));
   setParticle(this, designCentre(), true);
-  if (RefPtr<Scene> next = nextScene()) Director::instance()->replaceScene(next.get(), 1.0);
+  moveOn();
   unschedule("PuriShapeScale");
-}
-
-RefPtr<Scene> PuriMakingPart2::nextScene() {
-  switch (whichLevel) {
-    case 2:  // pani puri fries its puris
-      return PuriMakingPart3::createScene();
-    case 4:  // sev puri fries them its own way
-      return SevPuriPart3::createScene();
-    default:
-      return nullptr;
-  }
 }

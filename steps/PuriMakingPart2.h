@@ -23,13 +23,13 @@ class PuriMakingPart2 : public StepScene {
 
   PuriMakingPart2();
   static eng::RefPtr<eng::Scene> createScene();
-  bool init() override;
 
   // Asks for the rolling ("Make A Chapati.mp3"), then hears touches.
   void setTouchRegister() override;
 
  private:
-  void createAll();
+  void createAll() override;
+  void intro() override;
 
   void touchBegan(eng::Vec2 p) override;
   void touchMoved(eng::Vec2 p) override;
@@ -43,9 +43,6 @@ class PuriMakingPart2 : public StepScene {
   void cutMark();
   // One tick of the cutting, every 1.5 s: on to the next mark, or, all seven cut, the end.
   void PuriShapeScale();
-  // The scene after the cutting for the dish being made; null where that scene is not in the
-  // game.
-  static eng::RefPtr<eng::Scene> nextScene();
 
   eng::Sprite* board = nullptr;
   eng::Sprite* ball = nullptr;

@@ -2,7 +2,6 @@
 
 #include "common/helpers.h"
 #include "common/scene_factory.h"
-#include "steps/PuriMakingPart4.h"
 
 using namespace eng;
 
@@ -40,9 +39,4 @@ PuriMakingPart3::PuriMakingPart3() : FryingScene(kPaniPuri) {}
 
 RefPtr<Scene> PuriMakingPart3::createScene() {
   return makeScene<PuriMakingPart3>("PuriMakingPart3");
-}
-
-RefPtr<Scene> PuriMakingPart3::nextScene() const {
-  // The fried puris go on to the pani-puri filling, whatever the dish.
-  return PuriMakingPart4::createScene();
 }

@@ -12,7 +12,4 @@ class PuriMakingPart3 : public FryingScene {
  public:
   PuriMakingPart3();
   static eng::RefPtr<eng::Scene> createScene();
-
- private:
-  eng::RefPtr<eng::Scene> nextScene() const override;
 };

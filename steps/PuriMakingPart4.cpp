@@ -7,7 +7,6 @@
 #include "common/scene_factory.h"
 #include "engine/action.h"
 #include "engine/director.h"
-#include "steps/PuriMakingPart6.h"
 
 using namespace eng;
 
@@ -44,30 +43,30 @@ const PanelItem kPanel[PuriMakingPart4::kItems] = {
     {"BV2_Spoon.png", {737, 238}, "Stir It properly.mp3", {}, 0},
 };
 
+// The plate rides 100 above the finger (unseen under the spoon), the item on it 110.
+const MixingStep::Mixing kMixing{
+    .target = kBowlTarget,
+    .stirPoint = kStirPoint,
+    .spoon = PuriMakingPart4::kSpoon,
+    .plateHome = plateHome,
+    .bowlHome = nullptr,
+    .carriedOnPlate = {{MixingStep::kPlate, 10}, {MixingStep::kItem, 10}},
+    .carriedInBowl = {{MixingStep::kPlate, 10}, {MixingStep::kItem, 10}},
+    .atRest = {{MixingStep::kPlate, 1}, {MixingStep::kItem, 2}},
+};
+
 }  // namespace
 
-PuriMakingPart4::PuriMakingPart4() : PourStep(Frame{.name = "PuriMakingPart4", .startDelay = 2}) {}
+PuriMakingPart4::PuriMakingPart4()
+    : MixingStep(Frame{.name = "PuriMakingPart4", .startDelay = 2}, kMixing) {}
 
 RefPtr<Scene> PuriMakingPart4::createScene() {
   return makeScene<PuriMakingPart4>("PuriMakingPart4");
 }
 
-bool PuriMakingPart4::init() {
-  initFrame();
+void PuriMakingPart4::createAll() {
   dropTarget("bowl", kBowlTarget);
   dropTarget("stir", {kStirPoint.x, kStirPoint.y, 0, 0});
-  createAll();
-  createPanel();
-  itemsDone = 0;
-  selectedItem = -1;
-  // The potato is shown and asked for at once, while touches are still off.
-  setPanel();
-  scheduleTouchRegister();
-  addSettingsRow();
-  return true;
-}
-
-void PuriMakingPart4::createAll() {
   bowl = createSprite(this, "BV3_RedPan1.png", kBowlCentre, 1);
   bowl->setName("bowl");
   plate = createSprite(this, "BV1_plate.png", plateHome(), 2);
@@ -83,20 +82,16 @@ void PuriMakingPart4::createAll() {
 }
 
 void PuriMakingPart4::createPanel() {
-  auto emitter = [this](const char* file) {
-    auto system = ParticleSystem::create(file);
-    const std::string stem = file;
-    system->setName(stem.substr(0, stem.find('.')));
-    system->setPosition({251, 400});
-    addChild(system.get(), 11);
-    system->stopSystem();
-    return system.get();
-  };
-  onion = emitter("onion.plist");
-  chana = emitter("Chana.plist");
-  coriander = emitter("Coriander.plist");
+  onion = emitter("onion.plist", {251, 400});
+  chana = emitter("Chana.plist", {251, 400});
+  coriander = emitter("Coriander.plist", {251, 400});
 
-  for (const PanelItem& item : kPanel) addPanelItem(item.picture, onPanel(item.home), 3);
+  for (const PanelItem& item : kPanel) panelItems.add(this, item.picture, onPanel(item.home), 3);
+}
+
+void PuriMakingPart4::intro() {
+  // The potato is shown and asked for at once, while touches are still off.
+  setPanel();
 }
 
 void PuriMakingPart4::SoundPlay(int index) {
@@ -104,7 +99,7 @@ void PuriMakingPart4::SoundPlay(int index) {
 }
 
 void PuriMakingPart4::setPanel() {
-  offerOnly(itemsDone);
+  panelItems.offerOnly(itemsDone);
   SoundPlay(itemsDone);
   // The plate carries the ingredients; the spoon comes without it.
   plate->setScale(0);
@@ -113,73 +108,31 @@ void PuriMakingPart4::setPanel() {
 
 // [SECTION] Touches -----------------------------------------------------------------------------
 
-void PuriMakingPart4::touchBegan(Vec2 p) {
-  if (selectedItem != -1) return;
-  // The item on offer is the only one grown past half size; the plate under it counts too.
-  const int i = itemAt(p, {.minScale = 0.5f}, {plate});
-  if (i == -1) return;
-  TapItem();
-  selectedItem = i;
-}
-
-void PuriMakingPart4::touchMoved(Vec2 p) {
-  if (selectedItem == -1) return;
-  const int i = selectedItem;
-  Sprite* item = panelItem(i);
-  // The plate rides 100 above the finger (unseen under the spoon), the item on it 110.
-  carry(plate, p, 100, 10);
-  carry(item, p, 110, 10);
-
-  if (i == kSpoon) {
-    if (item->boundingBox().containsPoint(kStirPoint) && filling->opacity() == 0) stir();
-  } else if (reaches(i, kBowlTarget)) {
-    pourIntoBowl(i);
-  }
-}
-
-void PuriMakingPart4::touchEnded(Vec2 /*p*/) { toolTouchEnd(); }
-
-void PuriMakingPart4::toolTouchEnd() {
-  // NOTE: this also clears the back key's guard on the background.
-  background->stopAllActions();
-  StopSFX();
-  if (selectedItem == -1) return;
-
-  HoldTouchOFF(0.5);
-  plate->setLocalZOrder(1);
-  Sprite* item = panelItem(selectedItem);
-  item->setLocalZOrder(2);
-  item->stopAllActions();
-  sendHome(selectedItem);
-  plate->runAction(MoveTo::create(0.2, plateHome()));
-  selectedItem = -1;
-}
+bool PuriMakingPart4::canStir() const { return filling->opacity() == 0; }
 
 // [SECTION] Pouring -----------------------------------------------------------------------------
 
-void PuriMakingPart4::pourIntoBowl(int i) {
-  Sprite* item = panelItem(i);
+void PuriMakingPart4::pourIn(int i) {
+  Sprite* item = panelItems.item(i);
   plate->setLocalZOrder(1);
   item->setLocalZOrder(2);
   ++itemsDone;
   HoldTouchOFF(2);
-  markUsed(i);
+  panelItems.markUsed(i);
 
   // Held up over the bowl's rim, plate and ingredient tip over together.
   plate->setPosition(kPourAt);
   item->setPosition(kPourAt);
   playSound("Flouer.mp3");
   plate->runAction(RotateTo::create(0.5, -45));
-  item->runAction(Sequence::create(
-      RotateTo::create(0.5, -45), CallFunc::create([this, i] { pour(i); }), DelayTime::create(0.8),
-      RotateTo::create(0.2, 0), CallFunc::create([this, i] { settle(i); })));
+  tipOver(i);
 }
 
 void PuriMakingPart4::pour(int i) {
   // The mashed potato slides off in one piece; the others fall as bits.
   ParticleSystem* const falling[] = {nullptr, onion, chana, coriander};
   if (falling[i]) falling[i]->resetSystem();
-  panelItem(i)->runAction(ScaleTo::create(0.5, 0));
+  panelItems.item(i)->runAction(ScaleTo::create(0.5, 0));
 }
 
 void PuriMakingPart4::settle(int i) {
@@ -198,7 +151,7 @@ void PuriMakingPart4::settle(int i) {
 // [SECTION] Stirring and the end ----------------------------------------------------------------
 
 void PuriMakingPart4::stir() {
-  Sprite* spoon = panelItem(kSpoon);
+  Sprite* spoon = panelItems.item(kSpoon);
   spoon->setLocalZOrder(2);
   HoldTouchOFF(4);
   spoon->stopAllActions();
@@ -212,21 +165,16 @@ void PuriMakingPart4::stir() {
   filling->setOpacity(0);
   filling->runAction(FadeIn::create(3));
   for (Sprite* heap : inBowl) heap->runAction(FadeOut::create(3));
-  markUsed(kSpoon);
+  panelItems.markUsed(kSpoon);
 
   background->runAction(
       Sequence::create(DelayTime::create(3), CallFunc::create([this] { fillingDone(); })));
 }
 
 void PuriMakingPart4::fillingDone() {
-  setParticle(this, {}, true);
-  if (RefPtr<Scene> next = nextScene()) Director::instance()->replaceScene(next.get(), 1.0);
+  // The puris are filled and served next.
+  stepDone();
   toolTouchEnd();
   // The spoon is put away out of sight.
-  panelItem(kSpoon)->setPosition({100000, 100000});
-}
-
-RefPtr<Scene> PuriMakingPart4::nextScene() {
-  // The puris are filled and served next (pani puri is the only dish that comes here).
-  return PuriMakingPart6::createScene();
+  panelItems.item(kSpoon)->setPosition({100000, 100000});
 }

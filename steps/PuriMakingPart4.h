@@ -14,12 +14,12 @@
 // by file stem ("onion", "Chana", "Coriander").
 #pragma once
 
-#include "common/PourStep.h"
+#include "common/MixingStep.h"
 #include "engine/particle_system.h"
 #include "engine/ref.h"
 #include "engine/sprite.h"
 
-class PuriMakingPart4 : public PourStep {
+class PuriMakingPart4 : public MixingStep {
  public:
   // Four ingredients, then the spoon.
   static constexpr int kItems = 5;
@@ -27,35 +27,32 @@ class PuriMakingPart4 : public PourStep {
 
   PuriMakingPart4();
   static eng::RefPtr<eng::Scene> createScene();
-  bool init() override;
 
   // The prompt of panel item `index` (0 potato .. 4 spoon); other indices play nothing.
   void SoundPlay(int index);
 
  private:
-  void createAll();
-  void createPanel();
+  void createAll() override;
+  void createPanel() override;
+  void intro() override;
   // Shows the item on offer (`itemsDone`), on the plate for the ingredients, and asks for it.
   void setPanel();
 
-  void touchBegan(eng::Vec2 p) override;
-  void touchMoved(eng::Vec2 p) override;
-  void touchEnded(eng::Vec2 p) override;
-
   // The held ingredient touched the bowl: plate and ingredient tip over, pour and come back.
-  void pourIntoBowl(int index);
-  void pour(int index);
-  void settle(int index);
+  void pourIn(int index) override;
+  void pour(int index) override;
+  void settle(int index) override;
   // The spoon reached the middle of the bowl: it stirs and the filling is done.
-  void stir();
+  void stir() override;
   void fillingDone();
-  // Ends a drag: the prompt stops, and a held item that did not pour goes home with the plate.
-  void toolTouchEnd();
-  // The step after this one: the serving.
-  static eng::RefPtr<eng::Scene> nextScene();
+
+  // Everything comes on the plate (unseen under the spoon) and rides 110 above the finger.
+  bool onPlate(int /*index*/) const override { return true; }
+  float lift(int /*index*/) const override { return 110; }
+  // The spoon stirs only while the filling has not started to show.
+  bool canStir() const override;
 
   eng::Sprite* bowl = nullptr;
-  eng::Sprite* plate = nullptr;
   eng::Sprite* filling = nullptr;
   // What each ingredient leaves in the bowl: potato, onion, chickpeas, coriander.
   eng::Sprite* inBowl[4] = {};

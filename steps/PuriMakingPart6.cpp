@@ -5,7 +5,6 @@
 #include "common/helpers.h"
 #include "common/layout.h"
 #include "common/scene_factory.h"
-#include "eating/EatingView.h"
 #include "engine/action.h"
 #include "engine/director.h"
 
@@ -23,9 +22,6 @@ const Vec2 kSevOffset{50, 50};
 const Rect kSevTarget{255, 269, 50, 50};
 const Vec2 kArrowStart{263, 153};
 const Vec2 kOffScreen{100000, 100000};
-// Dragged props ride this far above the finger, and over everything else on the counter.
-constexpr float kLift = 100;
-constexpr int kDragDepth = 10;
 constexpr int kDippedGreen = 2;
 // The dip counter once the last green dip is done: no puri is picked any more.
 constexpr int kServed = 10;
@@ -65,22 +61,9 @@ RefPtr<Scene> PuriMakingPart6::createScene() {
   return makeScene<PuriMakingPart6>("PuriMakingPart6");
 }
 
-bool PuriMakingPart6::init() {
-  initFrame();
+void PuriMakingPart6::createAll() {
   dropTarget("sev", kSevTarget);
   dropTarget("dip", dipTarget());
-  createAll();
-  sevCount = 0;
-  selectedItem = selectedPuri = -1;
-  spoonHeld = false;
-  // The masala and the spoon come out and the first prompt plays at once, while touches are off.
-  setPanel();
-  scheduleTouchRegister();
-  addSettingsRow();
-  return true;
-}
-
-void PuriMakingPart6::createAll() {
   plate = createSprite(this, "BV1_plate.png", kPlateAt, 1);
   plate->setName("plate");
 
@@ -116,7 +99,7 @@ void PuriMakingPart6::createAll() {
   for (int i = 0; i < 4; ++i) {
     Sprite* content = createSprite(this, kContents[i], contentAt(), 2);
     content->setName("content" + std::to_string(i));
-    panelItems.pushBack(content);
+    panelItems.hold(content, contentAt());
   }
 
   spoon = createSprite(this, "BV2_Spoon.png", spoonHome(), 2, 0, 0);
@@ -126,15 +109,17 @@ void PuriMakingPart6::createAll() {
   spoonLoad->setOpacity(0);
 }
 
+void PuriMakingPart6::intro() {
+  // The masala and the spoon come out and the first prompt plays at once, while touches are off.
+  setPanel();
+}
+
 void PuriMakingPart6::SoundPlay(int step) {
   if (step >= kMasala && step <= kGreenPani) playSFX(kPrompts[step]);
 }
 
 void PuriMakingPart6::setPanel() {
-  for (const RefPtr<Sprite>& content : panelItems) {
-    content->stopAllActions();
-    content->setScale(0);
-  }
+  panelItems.hideAll();
   spoon->setScale(0);
   SoundPlay(itemsDone);
 
@@ -164,13 +149,10 @@ void PuriMakingPart6::touchBegan(Vec2 p) {
   }
   // The content in the bowl counts as touched on the plate too; it never moves, but the touch's
   // end then holds touch off a moment.
-  for (size_t i = 0; i < panelItems.size(); ++i) {
-    Sprite* content = panelItems.at(i);
-    if (content->scaleX() > 0 &&
-        (content->boundingBox().containsPoint(p) || plate->boundingBox().containsPoint(p))) {
-      TapItem();
-      selectedItem = static_cast<int>(i);
-    }
+  const int i = panelItems.itemAt(p, {.lastWins = true, .hiddenHolder = true}, {plate});
+  if (i != -1) {
+    TapItem();
+    selectedItem = i;
   }
   // Puris are picked only for dipping; where two overlap, the one drawn on top wins.
   for (size_t i = 0; i < puris.size(); ++i) {
@@ -188,8 +170,6 @@ void PuriMakingPart6::touchMoved(Vec2 /*p*/) {
   if (spoonHeld) moveSpoon();
   if (selectedPuri != -1) movePuri();
 }
-
-void PuriMakingPart6::touchEnded(Vec2 /*p*/) { toolTouchEnd(); }
 
 bool PuriMakingPart6::onSettingsRow(Vec2 p) const {
   for (const Sprite* button : {menuButton, videoButton, cameraButton}) {
@@ -331,9 +311,8 @@ void PuriMakingPart6::servingDone() {
   dipCount = kServed;
   arrow->stopAllActions();
   arrow->setPosition(kOffScreen);
-  setParticle(this, {}, true);
   // Only the pani puri comes here, and it always goes on to the meal.
-  Director::instance()->replaceScene(EatingView::createScene().get(), 1.0);
+  stepDone();
 }
 
 void PuriMakingPart6::resetPuriDepths() {
@@ -343,17 +322,12 @@ void PuriMakingPart6::resetPuriDepths() {
 // [SECTION] Ending a drag -----------------------------------------------------------------------
 
 void PuriMakingPart6::toolTouchEnd() {
-  // NOTE: this also clears the back key's guard on the background.
-  background->stopAllActions();
-  StopSFX();
+  quietTouchEnd();
   if (selectedItem != -1) {
-    HoldTouchOFF(0.5);
-    Sprite* content = panelItems.at(static_cast<size_t>(selectedItem));
-    content->stopAllActions();
+    letGo(panelItems, selectedItem);
     // A content caught while still growing into the bowl takes its full size at once rather
     // than staying part-grown.
-    if (selectedItem == itemsDone) content->setScale(shownScale(itemsDone));
-    content->runAction(MoveTo::create(0.2, contentAt()));
+    if (selectedItem == itemsDone) panelItems.item(selectedItem)->setScale(shownScale(itemsDone));
     plate->runAction(MoveTo::create(0.2, kPlateAt));
     selectedItem = -1;
   }

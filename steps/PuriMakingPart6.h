@@ -17,6 +17,7 @@
 // pani), "spoon" and its load "spoonLoad".
 #pragma once
 
+#include "common/Panel.h"
 #include "common/StepScene.h"
 #include "engine/ref.h"
 #include "engine/sprite.h"
@@ -29,20 +30,19 @@ class PuriMakingPart6 : public StepScene {
 
   PuriMakingPart6();
   static eng::RefPtr<eng::Scene> createScene();
-  bool init() override;
 
   // The voice prompt of a sub-step (0..3); other values play nothing.
   void SoundPlay(int step);
 
  private:
-  void createAll();
+  void createAll() override;
+  void intro() override;
   // Shows the bowl content of the sub-step, asks for it, and brings out the spoon or the hint
   // arrow it needs.
   void setPanel();
 
   void touchBegan(eng::Vec2 p) override;
   void touchMoved(eng::Vec2 p) override;
-  void touchEnded(eng::Vec2 p) override;
 
   // The held spoon over the plate: masala into a puri, or the start of the sev run.
   void moveSpoon();
@@ -59,7 +59,7 @@ class PuriMakingPart6 : public StepScene {
   void dipDone(int puri, bool green);
   void servingDone();
   // Ends a drag: the prompt stops, and whatever was held goes back.
-  void toolTouchEnd();
+  void toolTouchEnd() override;
 
   // The settings row would take this point (the spoon is not picked there).
   bool onSettingsRow(eng::Vec2 p) const;
@@ -75,7 +75,7 @@ class PuriMakingPart6 : public StepScene {
   eng::RefVector<eng::Sprite> masala;   // one per puri, children of the puris
   eng::RefVector<eng::Sprite> sev;      // "
   eng::RefVector<eng::Sprite> chutney;  // "
-  eng::RefVector<eng::Sprite> panelItems;
+  Panel panelItems;                     // the bowl contents, by Step
   eng::Vec2 puriPlace[kPuris];
 
   int itemsDone = 0;

@@ -8,7 +8,6 @@
 #include "engine/action.h"
 #include "engine/director.h"
 #include "engine/log.h"
-#include "steps/SamosaV3.h"
 
 using namespace eng;
 
@@ -66,28 +65,31 @@ const InPan kInPan[9] = {
 // The onion and the coriander stay in sight through the stirring, under the filling.
 constexpr int kOnion = 3, kCoriander = 4;
 
+const MixingStep::Mixing kMixing{
+    .target = kPanTarget,
+    .stirPoint = kStirPoint,
+    .spoon = SamosaV2::kSpoonStep,
+    .plateHome = plateHome,
+    .bowlHome = bowlHome,
+    .carriedOnPlate = {{MixingStep::kPlate, 10}, {MixingStep::kItem, 10}},
+    .carriedInBowl = {{MixingStep::kBowlBack, 10},
+                      {MixingStep::kBowlFront, 12},
+                      {MixingStep::kItem, 11}},
+    .atRest = {{MixingStep::kBowlBack, 1},
+               {MixingStep::kBowlFront, 3},
+               {MixingStep::kPlate, 1},
+               {MixingStep::kItem, 2}},
+};
+
 }  // namespace
 
-SamosaV2::SamosaV2() : PourStep(Frame{.name = "SamosaV2", .startDelay = 2}) {}
+SamosaV2::SamosaV2() : MixingStep(Frame{.name = "SamosaV2", .startDelay = 2}, kMixing) {}
 
 RefPtr<Scene> SamosaV2::createScene() { return makeScene<SamosaV2>("SamosaV2"); }
 
-bool SamosaV2::init() {
-  initFrame();
+void SamosaV2::createAll() {
   dropTarget("pan", kPanTarget);
   dropTarget("stir", {kStirPoint.x, kStirPoint.y, 0, 0});
-  createAll();
-  createPanel();
-  itemsDone = 0;
-  selectedItem = -1;
-  // The first prompt plays at once, while touches are still off.
-  setPanel();
-  scheduleTouchRegister();
-  addSettingsRow();
-  return true;
-}
-
-void SamosaV2::createAll() {
   pan = createSprite(this, "BV3_RedPan1.png", kPanCentre, 1, 1.2f, 1.2f);
   pan->setName("pan");
   bowlBack = createSprite(this, "BV3_Bowl2_Part1.png", bowlHome(), 1);
@@ -110,19 +112,10 @@ void SamosaV2::createAll() {
 
 void SamosaV2::createPanel() {
   for (const PanelItem& item : kPanel) {
-    addPanelItem(item.picture, lp(item.home, item.home + item.portraitShift), 3);
+    panelItems.add(this, item.picture, lp(item.home, item.home + item.portraitShift), 3);
   }
 
   // Every pour has its falling bits, ready and idle over the pan.
-  auto emitter = [this](const char* file, Vec2 at) {
-    auto system = ParticleSystem::create(file);
-    const std::string stem = file;
-    system->setName(stem.substr(0, stem.find('.')));
-    system->setPosition(at);
-    addChild(system.get(), 11);
-    system->stopSystem();
-    return system.get();
-  };
   // The powders spread wide and low.
   auto widen = [](ParticleSystem* s) { s->setScale(1.4f, 0.8f); };
   onion = emitter("onion.plist", {251, 400});
@@ -137,13 +130,18 @@ void SamosaV2::createPanel() {
   widen(redChilli);
 }
 
+void SamosaV2::intro() {
+  // The first prompt plays at once, while touches are still off.
+  setPanel();
+}
+
 void SamosaV2::SoundPlay(int step) {
   if (step >= 0 && step < kSteps) playSFX(kPanel[step].prompt);
 }
 
 void SamosaV2::setPanel() {
   const int s = itemsDone;
-  offerOnly(s);
+  panelItems.offerOnly(s);
   // Every item sits between the bowl's walls.
   for (const RefPtr<Sprite>& item : panelItems) item->setLocalZOrder(2);
   bowlBack->setLocalZOrder(1);
@@ -162,67 +160,18 @@ void SamosaV2::setPanel() {
 
 // [SECTION] Touches -----------------------------------------------------------------------------
 
-void SamosaV2::touchBegan(Vec2 p) {
-  if (selectedItem != -1) return;
-  // The ingredient on offer is the only one grown past half size; its bowl or plate counts too.
-  const int i = itemAt(p, {.minScale = 0.5f}, {bowlBack, plate});
-  if (i == -1) return;
-  TapItem();
-  selectedItem = i;
-}
+float SamosaV2::lift(int s) const { return kPanel[s].lift; }
 
-void SamosaV2::touchMoved(Vec2 p) {
-  if (selectedItem == -1) return;
-  const int s = selectedItem;
-  Sprite* item = panelItem(s);
-
-  // The container rides 100 above the finger, the ingredient in it a little higher.
-  if (onPlate(s)) {
-    carry(plate, p, 100, 10);
-    carry(item, p, kPanel[s].lift, 10);
-  } else {
-    carry(bowlBack, p, 100, 10);
-    carry(bowlFront, p, 100, 12);
-    carry(item, p, kPanel[s].lift, 11);
-  }
-
-  if (s == kSpoonStep) {
-    if (item->boundingBox().containsPoint(kStirPoint) && filling->opacity() != 255) stir();
-  } else if (reaches(s, kPanTarget)) {
-    pourIntoPan(s);
-  }
-}
-
-void SamosaV2::touchEnded(Vec2 /*p*/) { toolTouchEnd(); }
-
-void SamosaV2::toolTouchEnd() {
-  // NOTE: this also clears the back key's guard on the background.
-  background->stopAllActions();
-  StopSFX();
-  if (selectedItem == -1) return;
-
-  HoldTouchOFF(0.5);
-  Sprite* item = panelItem(selectedItem);
-  item->stopAllActions();
-  sendHome(selectedItem);
-  plate->runAction(MoveTo::create(0.2, plateHome()));
-  bowlBack->runAction(MoveTo::create(0.2, bowlHome()));
-  bowlFront->runAction(MoveTo::create(0.2, bowlHome()));
-  bowlBack->setLocalZOrder(1);
-  bowlFront->setLocalZOrder(3);
-  plate->setLocalZOrder(1);
-  item->setLocalZOrder(2);
-  selectedItem = -1;
-}
+bool SamosaV2::canStir() const { return filling->opacity() != 255; }
 
 // [SECTION] Pouring -----------------------------------------------------------------------------
 
-void SamosaV2::pourIntoPan(int s) {
-  Sprite* item = panelItem(s);
+void SamosaV2::pourIn(int s) {
+  Sprite* item = panelItems.item(s);
   ++itemsDone;
   logDebug("Tooldne%d", itemsDone);
   HoldTouchOFF(2);
-  markUsed(s);
+  panelItems.markUsed(s);
 
   // Held up over the pan's rim with its container, ready to tip.
   if (onPlate(s)) {
@@ -241,9 +190,7 @@ void SamosaV2::pourIntoPan(int s) {
     bowlBack->runAction(RotateTo::create(0.5, -45));
     bowlFront->runAction(RotateTo::create(0.5, -45));
   }
-  item->runAction(Sequence::create(
-      RotateTo::create(0.5, -45), CallFunc::create([this, s] { pour(s); }), DelayTime::create(0.8),
-      RotateTo::create(0.2, 0), CallFunc::create([this, s] { settle(s); })));
+  tipOver(s);
 }
 
 void SamosaV2::pour(int s) {
@@ -252,7 +199,7 @@ void SamosaV2::pour(int s) {
   ParticleSystem* const falling[] = {potato, chilli,    greenChilli,     onion,    coriander,
                                      ginger, redChilli, corianderPowder, redChilli};
   falling[s]->resetSystem();
-  panelItem(s)->runAction(ScaleTo::create(0.5, 0));
+  panelItems.item(s)->runAction(ScaleTo::create(0.5, 0));
   // The onion and the ginger paste show in the pan as they fall.
   if (s == 3 || s == 5) inPan[s]->runAction(ScaleTo::create(0.5, 1));
 }
@@ -285,7 +232,7 @@ void SamosaV2::settle(int s) {
 // [SECTION] Stirring and the end ----------------------------------------------------------------
 
 void SamosaV2::stir() {
-  Sprite* spoon = panelItem(kSpoonStep);
+  Sprite* spoon = panelItems.item(kSpoonStep);
   spoon->setLocalZOrder(2);
   HoldTouchOFF(4);
   // The spoon stirs from wherever the finger brought it.
@@ -298,7 +245,7 @@ void SamosaV2::stir() {
     if (s != kOnion && s != kCoriander) inPan[s]->runAction(FadeOut::create(3));
   }
   filling->runAction(FadeIn::create(3));
-  markUsed(kSpoonStep);
+  panelItems.markUsed(kSpoonStep);
 
   background->runAction(
       Sequence::create(DelayTime::create(3), CallFunc::create([this] { fillingDone(); })));
@@ -308,13 +255,9 @@ void SamosaV2::fillingDone() {
   setParticle(this, {}, true);
   toolTouchEnd();
   // The spoon is put away out of sight.
-  Sprite* spoon = panelItem(kSpoonStep);
+  Sprite* spoon = panelItems.item(kSpoonStep);
   spoon->stopAllActions();
   spoon->setPosition({100000, 100000});
-  if (RefPtr<Scene> next = nextScene()) Director::instance()->replaceScene(next.get(), 1.0);
-}
-
-RefPtr<Scene> SamosaV2::nextScene() {
   // The samosa is shaped next.
-  return SamosaV3::createScene();
+  moveOn();
 }

@@ -15,12 +15,12 @@
 // particle systems by file stem ("onion", "potato", ...).
 #pragma once
 
-#include "common/PourStep.h"
+#include "common/MixingStep.h"
 #include "engine/particle_system.h"
 #include "engine/ref.h"
 #include "engine/sprite.h"
 
-class SamosaV2 : public PourStep {
+class SamosaV2 : public MixingStep {
  public:
   // Nine ingredients, then the spoon.
   static constexpr int kSteps = 10;
@@ -28,41 +28,34 @@ class SamosaV2 : public PourStep {
 
   SamosaV2();
   static eng::RefPtr<eng::Scene> createScene();
-  bool init() override;
 
   // The voice prompt of a step (0..9); other steps play nothing.
   void SoundPlay(int step);
 
  private:
-  void createAll();
-  void createPanel();
+  void createAll() override;
+  void createPanel() override;
+  void intro() override;
   // Shows the ingredient on offer (`itemsDone`) on the plate or in the bowl and asks for it.
   void setPanel();
 
-  void touchBegan(eng::Vec2 p) override;
-  void touchMoved(eng::Vec2 p) override;
-  void touchEnded(eng::Vec2 p) override;
-
   // The held ingredient touched the pan: it tips over with its container, pours, comes back.
-  void pourIntoPan(int step);
-  void pour(int step);
-  void settle(int step);
+  void pourIn(int step) override;
+  void pour(int step) override;
+  void settle(int step) override;
   // The spoon reached the middle of the pan: it stirs and the filling is done.
-  void stir();
+  void stir() override;
   void fillingDone();
-  // Ends a drag: the prompt stops, and a held ingredient that did not pour goes home.
-  void toolTouchEnd();
-  // The step after this one: the shaping.
-  static eng::RefPtr<eng::Scene> nextScene();
 
   // Steps 0-4 come on the plate, 5-8 in the small bowl, the spoon on its own.
-  static bool onPlate(int step) { return step <= 4; }
+  bool onPlate(int step) const override { return step <= 4; }
   static bool inBowl(int step) { return step >= 5 && step <= 8; }
+  // How far above the finger the ingredient rides (its container 100).
+  float lift(int step) const override;
+  // The spoon stirs only while the filling is not yet mixed.
+  bool canStir() const override;
 
   eng::Sprite* pan = nullptr;
-  eng::Sprite* bowlBack = nullptr;
-  eng::Sprite* bowlFront = nullptr;
-  eng::Sprite* plate = nullptr;
   eng::Sprite* filling = nullptr;
   // What each step leaves in the pan, by step: potato, peas, chilli, onion, coriander, ginger
   // paste, spices masala, red chilli powder, flavoured masala.

@@ -7,7 +7,6 @@
 #include "common/scene_factory.h"
 #include "engine/action.h"
 #include "engine/director.h"
-#include "steps/SamosaV4.h"
 
 using namespace eng;
 
@@ -44,8 +43,6 @@ const ToolPicture kToolPictures[SamosaV3::kTools] = {
 Vec2 plateHome() { return lp(Vec2{849, 230}, Vec2{384, 100}); }
 // The bowl sits small on its plate while it is offered.
 constexpr float kShakerOnPlate = 0.6f;
-// The bowl and its plate ride this far above the finger.
-constexpr float kLift = 100;
 
 // The knife cuts once its box covers this point, then strokes straight down through the sheet.
 Vec2 cutPoint() { return Vec2{492, 314} + onBoard(); }
@@ -77,21 +74,9 @@ SamosaV3::SamosaV3()
 
 RefPtr<Scene> SamosaV3::createScene() { return makeScene<SamosaV3>("SamosaV3"); }
 
-bool SamosaV3::init() {
-  initFrame();
+void SamosaV3::createAll() {
   dropTarget("masala", masalaTarget());
   dropTarget("cut", {cutPoint().x, cutPoint().y, 0, 0});
-  createAll();
-  selectedItem = -1;
-  itemsDone = 0;
-  // The pin pops up and asks for the rolling at once, while touches are still off.
-  setPanel();
-  scheduleTouchRegister();
-  addSettingsRow();
-  return true;
-}
-
-void SamosaV3::createAll() {
   board = createSprite(this, "PP2_board.png", Vec2{486, 244} + onBoard(), 1);
   board->setName("board");
   ball = createSprite(this, "SV3_Lot1.png", dough(), 1);
@@ -129,12 +114,17 @@ void SamosaV3::createAll() {
 
   for (int i = 0; i < kTools; ++i) {
     const ToolPicture& t = kToolPictures[i];
-    itemHome[i] = lp(t.home, t.portraitHome);
-    Sprite* tool = createSprite(this, t.picture, itemHome[i], 2);
+    const Vec2 home = lp(t.home, t.portraitHome);
+    Sprite* tool = createSprite(this, t.picture, home, 2);
     tool->setName(t.name);
-    panelItems.pushBack(tool);
+    panelItems.hold(tool, home);
   }
   rolling.attach(panelItems.at(kPin), ball, sheet);
+}
+
+void SamosaV3::intro() {
+  // The pin pops up and asks for the rolling at once, while touches are still off.
+  setPanel();
 }
 
 void SamosaV3::SoundPlay(int index) {
@@ -142,11 +132,7 @@ void SamosaV3::SoundPlay(int index) {
 }
 
 void SamosaV3::setPanel() {
-  for (size_t i = 0; i < panelItems.size(); ++i) {
-    panelItems.at(i)->stopAllActions();
-    panelItems.at(i)->setScale(0);
-  }
-  panelItems.at(static_cast<size_t>(itemsDone))->runAction(ScaleTo::create(0.2, 1.0f));
+  panelItems.offerGrowing(itemsDone);
   if (itemsDone == kShaker) {
     Sprite* shaker = panelItems.at(kShaker);
     shaker->stopAllActions();
@@ -160,12 +146,10 @@ void SamosaV3::setPanel() {
 
 void SamosaV3::touchBegan(Vec2 p) {
   // Only the tool on offer is shown; a used knife or bowl cannot be taken again.
-  for (size_t i = 0; i < panelItems.size(); ++i) {
-    Sprite* tool = panelItems.at(i);
-    if (tool->scaleX() > 0 && tool->boundingBox().containsPoint(p) && tool->tag() != 1) {
-      TapItem();
-      selectedItem = static_cast<int>(i);
-    }
+  const int i = panelItems.itemAt(p, {.unusedOnly = true, .lastWins = true});
+  if (i != -1) {
+    TapItem();
+    selectedItem = i;
   }
   const int folds = workingHalf->tag();
   if (workingHalf->boundingBox().containsPoint(p) && folds >= 0 && folds <= 3) fold();
@@ -203,16 +187,11 @@ void SamosaV3::touchMoved(Vec2 p) {
   }
 }
 
-void SamosaV3::touchEnded(Vec2 /*p*/) { toolTouchEnd(); }
-
 void SamosaV3::toolTouchEnd() {
   StopSFX();
   if (selectedItem == -1) return;
-  HoldTouchOFF(0.5);
-  Sprite* tool = panelItems.at(static_cast<size_t>(selectedItem));
-  tool->stopAllActions();
-  tool->setRotation(0);
-  tool->runAction(MoveTo::create(0.2, itemHome[selectedItem]));
+  letGo(panelItems, selectedItem);
+  panelItems.item(selectedItem)->setRotation(0);
   plate->runAction(MoveTo::create(0.2, plateHome()));
   selectedItem = -1;
 }
@@ -316,12 +295,9 @@ void SamosaV3::fold() {
       break;
     case 4:
       arrow->setPosition(100000, 100000);
-      setParticle(this, {}, true);
-      if (RefPtr<Scene> next = nextScene()) Director::instance()->replaceScene(next.get(), 1.0);
+      stepDone();
       break;
     default:
       break;
   }
 }
-
-RefPtr<Scene> SamosaV3::nextScene() { return SamosaV4::createScene(); }

@@ -15,6 +15,7 @@
 // "masala" (the masala overlay), "plate", and the tools "pin", "knife", "oil", "shaker".
 #pragma once
 
+#include "common/Panel.h"
 #include "common/RollingPin.h"
 #include "common/StepScene.h"
 #include "engine/ref.h"
@@ -28,19 +29,18 @@ class SamosaV3 : public StepScene {
 
   SamosaV3();
   static eng::RefPtr<eng::Scene> createScene();
-  bool init() override;
 
   // The prompt that asks for tool `index` (0 pin .. 3 shaker); other indices play nothing.
   void SoundPlay(int index);
 
  private:
-  void createAll();
+  void createAll() override;
+  void intro() override;
   // Offers tool `itemsDone`: only it pops up (the shaker comes on its plate) and asks for itself.
   void setPanel();
 
   void touchBegan(eng::Vec2 p) override;
   void touchMoved(eng::Vec2 p) override;
-  void touchEnded(eng::Vec2 p) override;
 
   // The sheet is rolled out: praise, and the knife is offered.
   void rolledOut();
@@ -55,9 +55,7 @@ class SamosaV3 : public StepScene {
   // A tap on the working half once the masala is on: one fold more.
   void fold();
   // Ends a drag: the prompt stops, and a tool still in the hand goes home.
-  void toolTouchEnd();
-  // The scene after the shaping: the frying.
-  static eng::RefPtr<eng::Scene> nextScene();
+  void toolTouchEnd() override;
 
   eng::Sprite* board = nullptr;
   eng::Sprite* ball = nullptr;
@@ -69,8 +67,7 @@ class SamosaV3 : public StepScene {
   eng::Sprite* masala = nullptr;
   eng::Sprite* plate = nullptr;
 
-  eng::RefVector<eng::Sprite> panelItems;  // the tools, by Tool
-  eng::Vec2 itemHome[kTools];
+  Panel panelItems;  // the tools, by Tool
   RollingPin rolling;
   int itemsDone = 0;  // tools finished: the one on offer (stays 3 after the masala)
   int selectedItem = -1;

@@ -2,7 +2,6 @@
 
 #include "common/layout.h"
 #include "common/scene_factory.h"
-#include "eating/EatingView.h"
 
 using namespace eng;
 
@@ -40,5 +39,3 @@ StoveScene::Recipe frying() {
 SamosaV4::SamosaV4() : StoveScene(Frame{.name = "SamosaV4", .startDelay = 1}, frying()) {}
 
 RefPtr<Scene> SamosaV4::createScene() { return makeScene<SamosaV4>("SamosaV4"); }
-
-RefPtr<Scene> SamosaV4::nextScene() { return EatingView::createScene(); }

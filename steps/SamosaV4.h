@@ -18,8 +18,4 @@ class SamosaV4 : public StoveScene {
  public:
   SamosaV4();
   static eng::RefPtr<eng::Scene> createScene();
-
- private:
-  // The meal, whatever the dish.
-  eng::RefPtr<eng::Scene> nextScene() override;
 };

@@ -1,9 +1,7 @@
 #include "steps/SevPuriPart3.h"
 
-#include "app/globals.h"
 #include "common/helpers.h"
 #include "common/scene_factory.h"
-#include "steps/BhelV1.h"
 
 using namespace eng;
 
@@ -39,12 +37,3 @@ const FryingScene::Recipe kSevPuri{
 SevPuriPart3::SevPuriPart3() : FryingScene(kSevPuri) {}
 
 RefPtr<Scene> SevPuriPart3::createScene() { return makeScene<SevPuriPart3>("SevPuriPart3"); }
-
-RefPtr<Scene> SevPuriPart3::nextScene() const {
-  switch (whichLevel) {
-    case 4:
-      return BhelV1::createScene();
-    default:
-      return nullptr;
-  }
-}

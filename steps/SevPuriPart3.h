@@ -12,7 +12,4 @@ class SevPuriPart3 : public FryingScene {
  public:
   SevPuriPart3();
   static eng::RefPtr<eng::Scene> createScene();
-
- private:
-  eng::RefPtr<eng::Scene> nextScene() const override;
 };

@@ -5,7 +5,6 @@
 #include "common/helpers.h"
 #include "common/layout.h"
 #include "common/scene_factory.h"
-#include "eating/EatingView.h"
 #include "engine/action.h"
 #include "engine/director.h"
 
@@ -57,9 +56,6 @@ const Vec2 kBowlHome{711, 260};
 Vec2 bowlShift() { return lp(Vec2{0, 0}, Vec2{-327, -180}); }
 Vec2 plateShift() { return lp(Vec2{0, 0}, Vec2{142, 60}); }
 
-// Dragged portions ride this far above the finger, over the plate and the puris.
-constexpr float kLift = 100;
-constexpr int kDragDepth = 10;
 constexpr int kRestDepth = 2;
 // Each puri served takes this much off the portion's scale.
 constexpr float kShrink = 0.2f;
@@ -80,21 +76,8 @@ SevPuriPart5::SevPuriPart5() : StepScene(Frame{.name = "SevPuriPart5", .startDel
 
 RefPtr<Scene> SevPuriPart5::createScene() { return makeScene<SevPuriPart5>("SevPuriPart5"); }
 
-bool SevPuriPart5::init() {
-  initFrame();
-  dropTarget("salt", saltTarget());
-  createAll();
-  serveCount = 0;
-  selectedItem = -1;
-  itemsDone = 0;
-  // The mashed potato is offered at once, its prompt playing while touches are still off.
-  setPanel();
-  scheduleTouchRegister();
-  addSettingsRow();
-  return true;
-}
-
 void SevPuriPart5::createAll() {
+  dropTarget("salt", saltTarget());
   plate = createSprite(this, "SPM_plate.png", Vec2{242, 243} + plateShift(), 2, 1.2f, 1.2f);
   plate->setName("plate");
 
@@ -120,13 +103,13 @@ void SevPuriPart5::createAll() {
 
   // The stock stays in the bowl; the portion made just after it lies over it and is carried out.
   for (int t = 0; t < kToppings; ++t) {
-    itemHome[t] = kToppingOf[t].home + bowlShift();
-    Sprite* kept = createSprite(this, kToppingOf[t].item, itemHome[t], 2);
+    const Vec2 home = kToppingOf[t].home + bowlShift();
+    Sprite* kept = createSprite(this, kToppingOf[t].item, home, 2);
     kept->setName("stock" + std::to_string(t));
-    stock.pushBack(kept);
-    Sprite* portion = createSprite(this, kToppingOf[t].item, itemHome[t], 2);
+    stock.hold(kept, home);
+    Sprite* portion = createSprite(this, kToppingOf[t].item, home, 2);
     portion->setName("item" + std::to_string(t));
-    panelItems.pushBack(portion);
+    panelItems.hold(portion, home);
   }
 
   auto grains = ParticleSystem::create("sugar.plist");
@@ -137,18 +120,19 @@ void SevPuriPart5::createAll() {
   saltGrains = grains.get();
 }
 
+void SevPuriPart5::intro() {
+  // The mashed potato is offered at once, its prompt playing while touches are still off.
+  setPanel();
+}
+
 void SevPuriPart5::SoundPlay(int t) {
   if (t >= 0 && t < kToppings) playSFX(kToppingOf[t].prompt);
 }
 
 void SevPuriPart5::setPanel() {
   const int t = itemsDone;
-  for (RefVector<Sprite>* list : {&panelItems, &stock}) {
-    for (const RefPtr<Sprite>& s : *list) {
-      s->stopAllActions();
-      s->setScale(0);
-    }
-  }
+  panelItems.hideAll();
+  stock.hideAll();
   const float scale = kToppingOf[t].scale;
   panelItems.at(static_cast<size_t>(t))->runAction(ScaleTo::create(0.2, scale));
   stock.at(static_cast<size_t>(t))->runAction(ScaleTo::create(0.2, scale));
@@ -169,14 +153,10 @@ void SevPuriPart5::setPanel() {
 // [SECTION] Touches -----------------------------------------------------------------------------
 
 void SevPuriPart5::touchBegan(Vec2 p) {
-  for (size_t i = 0; i < panelItems.size(); ++i) {
-    Sprite* portion = panelItems.at(i);
-    if (portion->scaleX() > 0 && portion->boundingBox().containsPoint(p) &&
-        portion->tag() != kShaken) {
-      TapItem();
-      selectedItem = static_cast<int>(i);
-      return;
-    }
+  const int i = panelItems.itemAt(p, {.unusedOnly = true});
+  if (i != -1) {
+    TapItem();
+    selectedItem = i;
   }
 }
 
@@ -202,8 +182,6 @@ void SevPuriPart5::touchMoved(Vec2 p) {
   }
 }
 
-void SevPuriPart5::touchEnded(Vec2 /*p*/) { toolTouchEnd(); }
-
 // [SECTION] Serving -----------------------------------------------------------------------------
 
 void SevPuriPart5::serve(int q) {
@@ -227,16 +205,14 @@ void SevPuriPart5::serve(int q) {
 }
 
 void SevPuriPart5::toolTouchEnd() {
-  // NOTE: this also clears the back key's guard on the background.
-  background->stopAllActions();
-  StopSFX();
+  quietTouchEnd();
   if (selectedItem == -1) return;
 
   HoldTouchOFF(0.5);
   Sprite* portion = panelItems.at(static_cast<size_t>(selectedItem));
   portion->stopAllActions();
   portion->setLocalZOrder(kRestDepth);
-  portion->runAction(Sequence::create(MoveTo::create(0.2, itemHome[selectedItem]),
+  portion->runAction(Sequence::create(MoveTo::create(0.2, panelItems.home(selectedItem)),
                                       ScaleTo::create(0.2, kToppingOf[selectedItem].scale)));
   selectedItem = -1;
 }
@@ -258,8 +234,7 @@ void SevPuriPart5::shakeSalt() {
 }
 
 void SevPuriPart5::saltDone() {
-  setParticle(this, {}, true);
-  Director::instance()->replaceScene(EatingView::createScene().get(), 1.0);
+  stepDone();
   // The salt shows on every puri while the plate fades out.
   for (int q = 0; q < kPuris; ++q) {
     toppings[q][kSalt]->setScale(kSaltScaleOnPuri);

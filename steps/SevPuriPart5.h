@@ -16,6 +16,7 @@
 // the salt grains "sugar".
 #pragma once
 
+#include "common/Panel.h"
 #include "common/StepScene.h"
 #include "engine/particle_system.h"
 #include "engine/ref.h"
@@ -31,19 +32,18 @@ class SevPuriPart5 : public StepScene {
 
   SevPuriPart5();
   static eng::RefPtr<eng::Scene> createScene();
-  bool init() override;
 
   // The voice prompt of topping t (0..8); other values play nothing.
   void SoundPlay(int t);
 
  private:
-  void createAll();
+  void createAll() override;
+  void intro() override;
   // Offers topping `itemsDone` in the bowl and asks for it.
   void setPanel();
 
   void touchBegan(eng::Vec2 p) override;
   void touchMoved(eng::Vec2 p) override;
-  void touchEnded(eng::Vec2 p) override;
 
   // The held portion passed over puri p, which did not have this topping yet.
   void serve(int p);
@@ -51,17 +51,16 @@ class SevPuriPart5 : public StepScene {
   void shakeSalt();
   void saltDone();
   // Ends a drag: the prompt stops, and a held portion goes back to the bowl, refilled.
-  void toolTouchEnd();
+  void toolTouchEnd() override;
 
   eng::Sprite* plate = nullptr;
   eng::Sprite* bowlBack = nullptr;
   eng::Sprite* bowlFront = nullptr;
   eng::ParticleSystem* saltGrains = nullptr;
-  eng::RefVector<eng::Sprite> puris;       // in `puriPlace` order
-  eng::RefVector<eng::Sprite> stock;       // the fixed copy of each topping in the bowl
-  eng::RefVector<eng::Sprite> panelItems;  // the portion of each topping, in offering order
+  eng::RefVector<eng::Sprite> puris;  // in `puriPlace` order
+  Panel stock;                        // the fixed copy of each topping in the bowl
+  Panel panelItems;                   // the portion of each topping, in offering order
   eng::Sprite* toppings[kPuris][kToppings] = {};
-  eng::Vec2 itemHome[kToppings];
 
   int itemsDone = 0;      // toppings finished: the one on offer (0..8)
   int selectedItem = -1;  // the portion being carried, -1 when none

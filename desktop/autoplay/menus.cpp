@@ -1,14 +1,13 @@
 // The bot on the main screen and the dish carousel.
+#include "common/dish_routes.h"
 #include "desktop/autoplay.h"
 
 namespace {
 
 // The dish's icon on the carousel: 0 bhel puri, 1 pani puri, 2 samosa, 3 sev puri.
 int dishIndex(const std::string& dish) {
-  if (dish == "pani") return 1;
-  if (dish == "samosa") return 2;
-  if (dish == "sev") return 3;
-  return 0;
+  const DishRoute* route = dishRoute(dish);
+  return route ? route->level - 1 : 0;
 }
 
 std::optional<Stroke> playMainScreen(const AutoplayContext& c) {

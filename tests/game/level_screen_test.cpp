@@ -6,7 +6,6 @@
 #include "app/globals.h"
 #include "common/layout_check.h"
 #include "menus/LevelScreen.h"
-#include "menus/dish_routes.h"
 #include "support/game_fixture.h"
 
 namespace game::testing {

@@ -19,13 +19,9 @@ namespace {
 class FrameProbe : public StepScene {
  public:
   static bool capture;
-  FrameProbe() : StepScene(Frame{"FrameProbe", 2.0f, false, true, false, capture}) {}
-  bool init() override {
-    initFrame();
-    scheduleTouchRegister();
-    addSettingsRow();
-    return true;
-  }
+  FrameProbe()
+      : StepScene(Frame{.name = "FrameProbe", .startDelay = 2, .cameraCaptures = capture}) {}
+  void createAll() override {}
   void touchBegan(eng::Vec2 p) override { began.push_back(p); }
   using StepScene::HoldTouchOFF;
   using StepScene::playLoop;
