@@ -5,19 +5,30 @@
 // the game reports through Module.onGameEvent(event, fields):
 //   scene {name, t}           a screen entered, at that game time
 //   first-frame {}            the first frame was drawn
-//   stats {fps, drawn, maxMs, meanMs, maxTriangles, maxCalls, scene, t}   once a second: the
-//                             animation frames, the frames drawn, their cost in C++ and size
+//   stats {fps, drawn, maxMs, meanMs, frames, frameMaxMs, overBudget, budgetMs,
+//          sceneFrameMaxMs, sceneOverBudget, sceneBudgetMs, maxTriangles, maxCalls, scene, t}
+//                             once a second: the animation frames, the frames drawn and their
+//                             cost in C++ (one animation frame's work), the game frames stepped,
+//                             the costliest of them alone and how many went over a game frame's
+//                             budget (the same for frames that built a scene, and the first
+//                             frame), what was drawn
 //   screenshot {file}         a --screenshot-at picture was saved in the page's file system
 //   ended {status, reason, scenes, endedAt}   the run is over: the game quit (the back key on
 //                             the main screen), the bot's run ended, or --until was reached
-//   error {message}           the arguments could not be used
-// One web-only argument: --speed N runs N game frames per animation frame whatever the clock
-// says (tests fast-forward a bot's run with it); without it the game follows the real time.
+//   error {kind, message}     the game cannot start: "arguments" (they could not be used),
+//                             "webgl" (the browser draws no WebGL)
+// Web-only arguments: --speed N runs N game frames per animation frame whatever the clock says
+// (tests fast-forward a bot's run with it; without it the game follows the real time), and
+// --hold N holds the game once it has stepped N frames (at least 1, so that it shows; tests then
+// put fingers down and let it run to the next frame with chaatcart_run_to_frame).
+// The page fetches the rest of the pack after the first frame: until the pictures of a scene
+// have arrived the game waits (behind the fade if there is one: the fade holds at black).
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
 #include <algorithm>  // Required for: std::min
 #include <cmath>      // Required for: std::lround
+#include <cstdio>     // Required for: std::fopen, std::fread
 #include <cstdlib>    // Required for: std::atoi
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -63,6 +74,14 @@ void report(const char* event, const nlohmann::json& fields = nlohmann::json::ob
 }
 
 constexpr int kMostFramesAtOnce = 4;  // after a stall the game catches up this much, no more
+// A game frame's own work (its step, and its drawing when drawn) stays within two frames of a
+// 60 Hz screen: at worst one frame shown late. It is about 1 to 6 ms; a shared, overloaded machine
+// has been seen to stretch it to 17 to 23 ms, which one frame's budget would count against the
+// game. A frame that builds the next scene decodes that scene's pictures as well (40 to 100 ms
+// here, in the browser's one thread): it may take several frames' time, at the start of the fade
+// that hides it, but never the fade's whole first half.
+constexpr double kFrameBudgetMs = 2000.0 / 60;
+constexpr double kSceneFrameBudgetMs = 200.0;
 
 struct Game {
   explicit Game(Options options) : opts(std::move(options)) {}
@@ -77,9 +96,12 @@ struct Game {
   int storeFlushes = 0;
   bool drawnOnce = false;
   bool ended = false;
+  double stopAtFrame = -1;     // the game holds once it has stepped this many frames (tests)
+  bool sceneEntered = false;   // the frame being stepped built a scene
+  eng::RenderQueue heldQueue;  // what a held frame draws
   // This second's frames, for the stats report.
-  double statsFrom = 0, costTotal = 0, costMax = 0;
-  int drawn = 0, animationFrames = 0;
+  double statsFrom = 0, costTotal = 0, costMax = 0, frameCostMax = 0, sceneFrameCostMax = 0;
+  int drawn = 0, animationFrames = 0, gameFrames = 0, overBudget = 0, sceneOverBudget = 0;
   int trianglesMax = 0, callsMax = 0;
 };
 
@@ -110,14 +132,32 @@ void reportStats(Game& g, double now) {
                    {"drawn", g.drawn},
                    {"maxMs", g.costMax},
                    {"meanMs", g.drawn ? g.costTotal / g.drawn : 0},
+                   {"frames", g.gameFrames},
+                   {"frameMaxMs", g.frameCostMax},
+                   {"overBudget", g.overBudget},
+                   {"budgetMs", kFrameBudgetMs},
+                   {"sceneFrameMaxMs", g.sceneFrameCostMax},
+                   {"sceneOverBudget", g.sceneOverBudget},
+                   {"sceneBudgetMs", kSceneFrameBudgetMs},
                    {"maxTriangles", g.trianglesMax},
                    {"maxCalls", g.callsMax},
                    {"scene", g.scenes.empty() ? "" : g.scenes.back()},
                    {"t", g.director.time()}});
   g.statsFrom = now;
-  g.costTotal = g.costMax = 0;
+  g.costTotal = g.costMax = g.frameCostMax = g.sceneFrameCostMax = 0;
   g.trianglesMax = g.callsMax = 0;
-  g.drawn = g.animationFrames = 0;
+  g.drawn = g.animationFrames = g.gameFrames = g.overBudget = g.sceneOverBudget = 0;
+}
+
+// The game waits for pictures still on their way: at the black of a fade (its old scene gone,
+// the new one not yet shown), or at once outside a fade. The first half of a fade goes on.
+bool waitsForPictures(Game& g) {
+  if (!g.platform->waitingForPictures()) return false;
+  return !g.director.inTransition() || g.director.fadeAmount() > 0.95f;
+}
+
+bool holds(Game& g) {
+  return (g.stopAtFrame >= 0 && g.director.frameCount() >= g.stopAtFrame) || waitsForPictures(g);
 }
 
 // One animation frame of the browser: as many game frames as are due, the last one drawn.
@@ -137,7 +177,21 @@ EM_BOOL animationFrame(double now, void*) {
   }
   g.platform->beginFrame(g.director);
   bool drew = false;
+  if (holds(g)) frames = 0;
+  bool stepped = false;  // a frame stepped and not drawn yet
   for (int i = 0; i < frames && !g.ended; ++i) {
+    if (holds(g)) {
+      // The frame the game holds on is shown as it stands.
+      if (stepped) {
+        g.director.buildQueue(g.heldQueue);
+        if (eng::RenderBackend* r = g.director.renderer())
+          r->render(g.heldQueue, g.director.designToWindow());
+        drew = true;
+      }
+      break;
+    }
+    const double frameStarted = nowMs();
+    g.sceneEntered = false;
     if (g.director.hasEnded()) {
       endRun(g, "quit");
       break;
@@ -149,8 +203,20 @@ EM_BOOL animationFrame(double now, void*) {
     if (i == frames - 1 || g.run->shotDue(g.director) || g.run->untilDue(g.director)) {
       g.director.frame(RunLoop::kFrame);
       drew = true;
+      stepped = false;
     } else {
       g.director.step(RunLoop::kFrame);
+      stepped = true;
+    }
+    const double frameCost = nowMs() - frameStarted;
+    ++g.gameFrames;
+    // The first frame drawn puts every picture of the main screen on the GPU: a set-up frame too.
+    if (g.sceneEntered || !g.drawnOnce) {
+      g.sceneFrameCostMax = std::max(g.sceneFrameCostMax, frameCost);
+      if (frameCost > kSceneFrameBudgetMs) ++g.sceneOverBudget;
+    } else {
+      g.frameCostMax = std::max(g.frameCostMax, frameCost);
+      if (frameCost > kFrameBudgetMs) ++g.overBudget;
     }
     g.run->takeScreenshots(g.director, g.trace.get(), [&g](const std::string& path) {
       if (!g.platform->screenshot(path)) return false;
@@ -181,6 +247,27 @@ EM_BOOL animationFrame(double now, void*) {
   return g.ended ? EM_FALSE : EM_TRUE;
 }
 
+// The pictures the page fetches after the first frame, with their sizes (the pack's first part
+// lists them).
+void expectPictures(eng::web::Platform& platform) {
+  const std::string list = eng::assetPath("pictures-later.json");
+  FILE* f = std::fopen(list.c_str(), "rb");
+  if (!f) return;
+  std::string text;
+  char chunk[4096];
+  for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) text.append(chunk, n);
+  std::fclose(f);
+  const nlohmann::json later = nlohmann::json::parse(text, nullptr, false);
+  eng::PictureSizes sizes;
+  if (later.is_object()) {
+    for (const auto& [name, size] : later.items()) {
+      if (size.is_array() && size.size() == 2 && size[0].is_number() && size[1].is_number())
+        sizes[name] = {size[0].get<int>(), size[1].get<int>()};
+    }
+  }
+  platform.picturesComing(std::move(sizes));
+}
+
 // The writable directory is back from the browser's storage: the game starts.
 void launch() {
   Game& g = *gGame;
@@ -190,6 +277,7 @@ void launch() {
   g.director.onSceneEntered = [&g, traced = g.director.onSceneEntered](eng::Scene* scene) {
     if (traced) traced(scene);
     g.scenes.push_back(scene->name());
+    g.sceneEntered = true;
     report("scene", {{"name", scene->name()}, {"t", g.director.time()}});
   };
 
@@ -198,7 +286,12 @@ void launch() {
   eng::web::PlatformOptions popts;
   popts.mute = g.opts.mute;
   g.platform = std::make_unique<eng::web::Platform>(popts);
+  if (!g.platform->hasGraphics()) {
+    report("error", {{"kind", "webgl"}, {"message", "no WebGL"}});
+    return;
+  }
   g.platform->attach(g.director);
+  expectPictures(*g.platform);
   g.director.setAudio(std::make_unique<eng::SpokenAudio>(g.director.takeAudio(), eng::voices()));
   if (g.trace->isOpen())
     g.director.setAudio(std::make_unique<TracingAudio>(g.director.takeAudio(), *g.trace));
@@ -238,6 +331,26 @@ extern "C" EMSCRIPTEN_KEEPALIVE void chaatcart_set_speed(int speed) {
   gGame->backlog = 0;
 }
 
+// The rest of the pack is in the file system: the pictures asked for already are filled in.
+extern "C" EMSCRIPTEN_KEEPALIVE void chaatcart_pictures_arrived() {
+  if (gGame && gGame->platform) gGame->platform->picturesArrived();
+}
+
+// The game holds once it has stepped `frames` frames (it draws on); below 0 it goes on. Tests
+// put a finger down on the frame a trace had it.
+extern "C" EMSCRIPTEN_KEEPALIVE void chaatcart_run_to_frame(double frames) {
+  if (gGame) gGame->stopAtFrame = frames;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE double chaatcart_game_frame() {
+  return gGame ? static_cast<double>(gGame->director.frameCount()) : 0;
+}
+
+// A picture in use is still on its way.
+extern "C" EMSCRIPTEN_KEEPALIVE int chaatcart_waiting_for_pictures() {
+  return gGame && gGame->platform && gGame->platform->waitingForPictures() ? 1 : 0;
+}
+
 extern "C" EMSCRIPTEN_KEEPALIVE double chaatcart_game_time() {
   return gGame ? gGame->director.time() : 0;
 }
@@ -259,31 +372,55 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* chaatcart_where_is(const char* name)
   return answer.c_str();
 }
 
+// Where a point of the running screen's layer is, in canvas pixels: "[x,y]", or "null" with no
+// screen (tests put real fingers where a trace's strokes were, in the layer's units).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* chaatcart_layer_to_window(double x, double y) {
+  static std::string answer;
+  answer = "null";
+  eng::Scene* scene = gGame ? gGame->director.runningScene() : nullptr;
+  if (scene) {
+    eng::Node* layer = scene->children().empty() ? scene : scene->children().front().get();
+    const eng::Vec2 at = gGame->director.convertToWindow(
+        layer->convertToWorldSpace({static_cast<float>(x), static_cast<float>(y)}));
+    answer = nlohmann::json::array({at.x, at.y}).dump();
+  }
+  return answer.c_str();
+}
+
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  // The page's own: --speed N, and --hold N (the game holds after N frames, for tests).
   int speed = 0;
-  for (size_t i = 0; i + 1 < args.size(); ++i) {
-    if (args[i] != "--speed") continue;
-    speed = std::max(0, std::atoi(args[i + 1].c_str()));
+  double hold = -1;
+  for (size_t i = 0; i + 1 < args.size();) {
+    if (args[i] == "--speed") {
+      speed = std::max(0, std::atoi(args[i + 1].c_str()));
+    } else if (args[i] == "--hold") {
+      hold = std::max(1, std::atoi(args[i + 1].c_str()));
+    } else {
+      ++i;
+      continue;
+    }
     args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + 2);
-    break;
   }
   std::string error;
   const auto parsed = parseOptions(args, &error);
   if (!parsed) {
-    report("error", {{"message", error.empty() ? "--help is not for the page" : error}});
+    report("error", {{"kind", "arguments"},
+                     {"message", error.empty() ? "--help is not for the page" : error}});
     eng::logf(eng::LogLevel::kError, "%s", error.c_str());
     return 2;
   }
   gGame = new Game(*parsed);
   Game& g = *gGame;
   g.speed = speed;
+  g.stopAtFrame = hold;
   eng::setAssetDirectory(g.opts.assets.empty() ? "/assets" : g.opts.assets);
   const std::string home = g.opts.home.empty() ? "/chaatcart" : g.opts.home;
   eng::setWritableDirectory(home);
   g.run = std::make_unique<RunLoop>(g.opts);
   if (!g.run->loadScript(&error)) {
-    report("error", {{"message", error}});
+    report("error", {{"kind", "arguments"}, {"message", error}});
     eng::logf(eng::LogLevel::kError, "%s", error.c_str());
     return 2;
   }

@@ -280,7 +280,9 @@ var LibraryChaatCartWeb = {
   $CCStorage: {
     busy: false,
     again: false,
+    refused: false,  // the browser refused its storage: nothing is written back
     persist: function() {
+      if (CCStorage.refused) return;
       if (CCStorage.busy) {
         CCStorage.again = true;
         return;
@@ -301,15 +303,28 @@ var LibraryChaatCartWeb = {
   chaatcart_storage_open: function(dir, ready, arg) {
     var path = UTF8ToString(dir);
     var done = function() { {{{ makeDynCall('vi', 'ready') }}}(arg); };
+    // The page hears whether the browser keeps the folder (Module.onStorage(kept, why)).
+    var told = function(kept, why) {
+      if (Module['onStorage']) Module['onStorage'](kept, why);
+    };
     try {
       FS.mkdirTree(path);
       FS.mount(IDBFS, {}, path);
     } catch (e) {
       console.warn('chaatcart warning: no browser storage (' + e + '); nothing is kept');
+      told(false, String(e));
       return done();
     }
     FS.syncfs(true, function(error) {
-      if (error) console.warn('chaatcart warning: the saved game could not be read: ' + error);
+      if (error) {
+        // Refused (a private window, storage turned off): the game plays in memory only.
+        console.warn('chaatcart warning: the browser\'s storage cannot be used (' + error +
+                     '); nothing is kept');
+        CCStorage.refused = true;
+        told(false, String(error));
+      } else {
+        told(true, '');
+      }
       done();
     });
     // Whatever the game wrote last is kept when the page goes away or out of sight (phones

@@ -269,6 +269,29 @@ bool Platform::screenshot(const std::string& path) {
   return capture(rgba, w, h) && impl_->renderer->savePng(rgba, w, h, path);
 }
 
+// --- pictures on their way -----------------------------------------------------------------------
+
+namespace {
+
+WebGlTextureCache* webTextures(Director* director) {
+  return director ? dynamic_cast<WebGlTextureCache*>(&director->textures()) : nullptr;
+}
+
+}  // namespace
+
+void Platform::picturesComing(PictureSizes sizes) {
+  if (WebGlTextureCache* t = webTextures(impl_->director)) t->expect(std::move(sizes));
+}
+
+void Platform::picturesArrived() {
+  if (WebGlTextureCache* t = webTextures(impl_->director)) t->arrived();
+}
+
+bool Platform::waitingForPictures() const {
+  const WebGlTextureCache* t = webTextures(impl_->director);
+  return t && t->waiting();
+}
+
 int Platform::lastDrawCalls() const { return impl_->renderer->lastDrawCalls(); }
 
 int Platform::lastTriangles() const { return impl_->renderer->lastTriangles(); }

@@ -55,6 +55,12 @@ class Platform {
   bool capture(std::vector<uint8_t>& rgba, int& width, int& height);
   // Saves them as a PNG in the browser's file system.
   bool screenshot(const std::string& path);
+  // Pictures the page fetches later, with their sizes: asked for before they arrive they draw
+  // nothing. picturesArrived() once they are all in the file system.
+  void picturesComing(PictureSizes sizes);
+  void picturesArrived();
+  // A picture in use has not arrived yet.
+  bool waitingForPictures() const;
   // Draw calls of the last frame, and their triangles.
   int lastDrawCalls() const;
   int lastTriangles() const;

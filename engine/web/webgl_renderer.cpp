@@ -30,7 +30,33 @@ WebGlTexture::~WebGlTexture() {
   if (device_->alive && texture_) glDeleteTextures(1, &texture_);
 }
 
+namespace {
+
+// The picture's texture (0 without a context). Decoded rows go up top row first, so v = 0 (the
+// picture's top row) is the first row read.
+GLuint upload(const Device& device, const stbi_uc* pixels, int w, int h) {
+  GLuint texture = 0;
+  if (!device.alive) return 0;
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  // Pictures of any size: no mipmaps, edges clamped (what WebGL 1 allows for them).
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+  return texture;
+}
+
+}  // namespace
+
 RefPtr<Texture> WebGlTextureCache::load(const std::string& name, std::string& why) {
+  if (auto it = coming_.find(name); it != coming_.end()) {
+    auto t = make<WebGlTexture>(name, it->second.first, it->second.second, device_, 0u);
+    pending_.push_back(t);
+    return t;
+  }
   int w = 0, h = 0, channels = 0;
   stbi_uc* pixels = stbi_load(assetPath(name).c_str(), &w, &h, &channels, 4);
   if (!pixels) {
@@ -38,21 +64,25 @@ RefPtr<Texture> WebGlTextureCache::load(const std::string& name, std::string& wh
     why = reason ? reason : "cannot be decoded";
     return nullptr;
   }
-  GLuint texture = 0;
-  if (device_->alive) {
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    // Pictures of any size: no mipmaps, edges clamped (what WebGL 1 allows for them).
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    // Rows go up top row first, so v = 0 (the picture's top row) is the first row read.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-  }
+  const GLuint texture = upload(*device_, pixels, w, h);
   stbi_image_free(pixels);
   return make<WebGlTexture>(name, w, h, device_, texture);
+}
+
+void WebGlTextureCache::arrived() {
+  coming_.clear();
+  for (const RefPtr<WebGlTexture>& t : pending_) {
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* pixels = stbi_load(assetPath(t->name()).c_str(), &w, &h, &channels, 4);
+    if (!pixels || w != t->width() || h != t->height()) {
+      logWarning("picture \"%s\" did not arrive as the pack's table said; it shows nothing",
+                 t->name().c_str());
+    } else {
+      t->texture_ = upload(*device_, pixels, w, h);
+    }
+    stbi_image_free(pixels);
+  }
+  pending_.clear();
 }
 
 // --- the shader ---------------------------------------------------------------------------------

@@ -36,28 +36,40 @@ class WebGlTexture : public Texture {
   WebGlTexture(std::string name, int width, int height, std::shared_ptr<Device> device,
                unsigned texture);
   ~WebGlTexture() override;
-  // The GL texture name, or 0 when the device has gone.
+  // The GL texture name, or 0 when the device has gone (or the picture has not arrived yet).
   unsigned texture() const { return device_->alive ? texture_ : 0; }
   const Device* device() const { return device_.get(); }
 
  private:
+  friend class WebGlTextureCache;  // fills in a picture that arrived after it was asked for
   std::shared_ptr<Device> device_;
   unsigned texture_;
 };
 
 // [SECTION] WebGlTextureCache --------------------------------------------------------------------
 
-// Loads "name" from eng::assetPath(name) (the preloaded pack) with stb_image; the size is known as
-// soon as get() returns (the texture is made at once).
+// Loads "name" from eng::assetPath(name) (the pack in the browser's file system) with stb_image;
+// the size is known as soon as get() returns (the texture is made at once). A picture expected
+// later (the page fetches the rest of the pack after the first frame) and asked for before it has
+// arrived gets its size from expect()'s table and draws nothing until arrived() fills it in.
 class WebGlTextureCache : public TextureCache {
  public:
   explicit WebGlTextureCache(std::shared_ptr<Device> device) : device_(std::move(device)) {}
+
+  // Pictures on their way, with their sizes.
+  void expect(PictureSizes sizes) { coming_ = std::move(sizes); }
+  // Every picture expected is in the file system now: those asked for already are filled in.
+  void arrived();
+  // A picture asked for is still on its way (what it shows would be missing).
+  bool waiting() const { return !pending_.empty(); }
 
  protected:
   RefPtr<Texture> load(const std::string& name, std::string& why) override;
 
  private:
   std::shared_ptr<Device> device_;
+  PictureSizes coming_;
+  std::vector<RefPtr<WebGlTexture>> pending_;
 };
 
 // [SECTION] WebGlRenderer ------------------------------------------------------------------------

@@ -20,5 +20,5 @@ cd "$runner"
 if [ ! -f node_modules/.package-lock.json ] || [ package-lock.json -nt node_modules/.package-lock.json ]; then
   npm ci --no-audit --no-fund --loglevel=error
 fi
-SITE_DIR=$site DESKTOP_PROGRAM=$native/desktop/chaatcart OUT_DIR=$native/web-test \
+SITE_DIR=$site/dist SERVE_SCRIPT=$root/web/serve.py DESKTOP_PROGRAM=$native/desktop/chaatcart OUT_DIR=$native/web-test \
   node --test --test-reporter=tap page_test.mjs
