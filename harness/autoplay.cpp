@@ -85,6 +85,7 @@ void Autoplay::tick(eng::Director& director, Trace* trace) {
     // Two eating views in a row: the replay served the dish again. Once it has been served
     // again as often as asked, the dish is done; the next one, if any, starts from the dish menu.
     eatingInARow_ = scene->name() == "EatingView" ? eatingInARow_ + 1 : 0;
+    if (eatingInARow_) lastMealAt_ = director.time();
     if (eatingInARow_ == replays_ + 1) {
       eatingInARow_ = 0;
       served_.push_back(dish_);

@@ -78,6 +78,9 @@ class Autoplay {
   // screen's class name, or empty.
   const std::string& endedAt() const { return endedAt_; }
   const std::vector<std::string>& scenesSeen() const { return scenes_; }
+  // The game time at which an eating view last entered (0 before the first): how far the bot
+  // has got, however many replays it has still to press.
+  double lastMealAt() const { return lastMealAt_; }
   // Lifts a stroke under way where it has got to (another player takes over the touch).
   void releaseTouch(eng::Director& director, Trace* trace);
 
@@ -87,7 +90,8 @@ class Autoplay {
   std::vector<std::string> dishes_;
   int replays_ = 1;
   int eatingInARow_ = 0;  // eating views entered one after another
-  std::string dish_;      // the dish being played
+  double lastMealAt_ = 0;
+  std::string dish_;  // the dish being played
   std::vector<std::string> served_;
   bool menuDue_ = false;  // a meal is over and another dish follows: back to the dish menu
   std::vector<std::string> scenes_;

@@ -28,8 +28,8 @@ bool RunLoop::beforeFrame(eng::Director& director, Trace* trace) {
   bot_->tick(director, trace);
   // The bot's run ends on the fresh eating view that the replay button served.
   if (bot_->finished() && !options_.until) return false;
-  // A bot that got stuck must not run for ever.
-  return options_.until || director.time() <= kAutoplayLimit;
+  // A bot that got stuck must not run for ever; one that keeps serving its meals goes on.
+  return options_.until || director.time() - bot_->lastMealAt() <= kAutoplayLimit;
 }
 
 bool RunLoop::shotDue(const eng::Director& director) const {

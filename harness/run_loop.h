@@ -28,7 +28,9 @@ std::string screenshotName(const std::string& dir, double t);
 class RunLoop {
  public:
   static constexpr double kFrame = 1.0 / 60;
-  static constexpr double kAutoplayLimit = 900;  // seconds of game time a stuck bot may use
+  // Seconds of game time a stuck bot may use from its last meal (a dish takes about two
+  // minutes, a replay a few seconds).
+  static constexpr double kAutoplayLimit = 900;
 
   explicit RunLoop(const Options& options);
   // Reads the options' script, if any. False with *error when it cannot be used.

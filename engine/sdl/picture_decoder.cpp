@@ -187,7 +187,8 @@ void DecodedPicture::release() {
 
 PictureDecoder::Job::~Job() { result.release(); }
 
-PictureDecoder::PictureDecoder(int threads, TextureFormats formats) : formats_(std::move(formats)) {
+PictureDecoder::PictureDecoder(int threads, TextureFormats formats, std::function<void()> begun)
+    : formats_(std::move(formats)), begun_(std::move(begun)) {
   for (int i = 0; i < std::max(1, threads); ++i) threads_.emplace_back([this] { work(); });
 }
 
@@ -238,7 +239,7 @@ void PictureDecoder::cancel(const JobPtr& job) {
     return;
   }
   std::unique_lock<std::mutex> lock(mutex_, std::try_to_lock);
-  if (lock.owns_lock() && job->state == Job::State::kQueued) {
+  if (lock.owns_lock() && job->state.load() == Job::State::kQueued) {
     auto it = std::find(queue_.begin(), queue_.end(), job);
     if (it != queue_.end()) queue_.erase(it);
   }
@@ -248,7 +249,7 @@ bool PictureDecoder::wantScaled(const JobPtr& job, const SDL_Rect& from, int w, 
   std::unique_lock<std::mutex> lock(mutex_, std::try_to_lock);
   handOver(lock);
   // A busy lock counts as too late for this frame; the renderer asks again on the next.
-  if (!lock.owns_lock() || job->state == Job::State::kDone) return false;
+  if (!lock.owns_lock() || job->state.load() >= Job::State::kDone) return false;
   const DecodedPicture::Scaled& c = job->wanted;
   if (SDL_RectEquals(&c.from, &from) && c.w == w && c.h == h) return true;
   job->wanted = {from, w, h, nullptr};
@@ -259,23 +260,21 @@ bool PictureDecoder::wantScaled(const JobPtr& job, const SDL_Rect& from, int w, 
 DecodedPicture PictureDecoder::finish(const JobPtr& job) {
   if (auto it = std::find(outbox_.begin(), outbox_.end(), job); it != outbox_.end())
     outbox_.erase(it);
-  std::unique_lock<std::mutex> lock(mutex_);
+  std::unique_lock<std::mutex> lock(mutex_, std::try_to_lock);
   handOver(lock);
-  if (job->state == Job::State::kQueued) {
-    // Wanted now and not begun: decoded here rather than after the queue ahead of it.
-    auto it = std::find(queue_.begin(), queue_.end(), job);
-    if (it != queue_.end()) queue_.erase(it);
-    job->state = Job::State::kDecoding;
-    lock.unlock();
-    DecodedPicture p = decodeForTexture(job->bytes, formats_);
-    lock.lock();
-    job->state = Job::State::kDone;
+  lock = {};
+  // Finished by a thread: its pixels. Otherwise the job is the main thread's from now on, queued
+  // or begun (a thread that has begun it may not run again before this frame is due): decoded
+  // here, and a thread that meets it skips it or throws its pixels away.
+  Job::State s = job->state.load();
+  while (s != Job::State::kDone && !job->state.compare_exchange_weak(s, Job::State::kTaken)) {
+  }
+  if (s == Job::State::kDone) {
+    DecodedPicture p = std::move(job->result);
+    job->result = {};
     return p;
   }
-  finished_.wait(lock, [&] { return job->state == Job::State::kDone; });
-  DecodedPicture p = std::move(job->result);
-  job->result = {};
-  return p;
+  return decodeForTexture(job->bytes, formats_);
 }
 
 void PictureDecoder::takeDone(std::vector<JobPtr>& out) {
@@ -308,19 +307,21 @@ void PictureDecoder::work() {
     if (queue_.empty()) continue;  // its job was cancelled, or finished by the main thread
     JobPtr job = std::move(queue_.front());
     queue_.pop_front();
-    if (job->cancelled) {
-      finished_.notify_all();
+    Job::State queued = Job::State::kQueued;
+    if (job->cancelled || !job->state.compare_exchange_strong(queued, Job::State::kDecoding)) {
+      finished_.notify_all();  // cancelled, or the main thread has taken it
       continue;
     }
-    job->state = Job::State::kDecoding;
     ++busy_;
+    if (begun_) begun_();
     lock.unlock();
     DecodedPicture p = decodeForTexture(job->bytes, formats_);
     // Then the size last asked for; again if another was asked for meanwhile (a few times at
     // most: a prop that keeps moving is scaled by its blits).
     lock.lock();
-    for (int made = 0, tries = 0; p.surface && p.textureFormat && job->asked != made &&
-                                  job->wanted.w > 0 && !job->cancelled && tries < 3;
+    for (int made = 0, tries = 0;
+         p.surface && p.textureFormat && job->asked != made && job->wanted.w > 0 &&
+         !job->cancelled && job->state.load() == Job::State::kDecoding && tries < 3;
          ++tries) {
       DecodedPicture::Scaled c = job->wanted;
       made = job->asked;
@@ -333,8 +334,12 @@ void PictureDecoder::work() {
     }
     --busy_;
     job->result = std::move(p);
-    job->state = Job::State::kDone;
-    if (!job->cancelled) done_.push_back(job);
+    Job::State decoding = Job::State::kDecoding;
+    if (job->state.compare_exchange_strong(decoding, Job::State::kDone)) {
+      if (!job->cancelled) done_.push_back(job);
+    } else {
+      job->result.release();  // the main thread took it over and decoded it itself
+    }
     finished_.notify_all();
   }
 }

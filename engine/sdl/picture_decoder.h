@@ -8,15 +8,17 @@
 // stays on the main thread (an SDL renderer belongs to one thread); only that last copy is left
 // for it.
 // - request(bytes) queues a picture and returns its job at once; the threads decode in order.
-// - finish(job) (main thread) gives the pixels now: it waits for the thread that has begun the
-//   job, or decodes it on the spot when none has (the picture is wanted this frame).
+// - finish(job) (main thread) gives the pixels now: a thread's when it has finished them,
+//   otherwise decoded on the spot (the picture is wanted this frame), the job taken from the
+//   queue or from the thread that has begun it (which throws its pixels away when it is done).
 // - takeDone() hands over the jobs finished since the last call, oldest first.
 // - wantScaled(job, ...) (main thread) asks for a copy scaled to a size as well, made by the
 //   thread that decodes the job once its pixels are in: the size a frame will draw the picture
 //   at, known before that frame (the renderer looks at a scene before it shows).
-// The main thread never waits for a thread except in finish() and waitIdle(): the threads run
-// at the lowest priority, and one that holds the lock may not run again for a while on a busy
-// machine. So the main thread only tries the lock (a request made while it is busy waits in an
+// The main thread never waits for a thread except in waitIdle(): the threads run at the lowest
+// priority, and one that holds the lock, or is decoding the picture a frame wants, may not run
+// again for a while on a busy machine. So who decodes a job is settled on the job itself, without
+// the lock, and the main thread only tries the lock (a request made while it is busy waits in an
 // outbox for the next call), and wakes the threads through a semaphore, whose release does not
 // wait (a condition variable's signal can wait for a woken thread to be scheduled).
 // Lifetime: the decoder joins its threads when it goes; jobs still queued are dropped, and a job
@@ -29,6 +31,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <semaphore>
@@ -110,8 +113,10 @@ class PictureDecoder {
 
    private:
     friend class PictureDecoder;
-    enum class State { kQueued, kDecoding, kDone };
-    State state = State::kQueued;  // under the decoder's lock
+    // Queued, then either a thread's (decoding, then done) or the main thread's (taken); a
+    // thread's job is taken from it too, and then its pixels are thrown away.
+    enum class State { kQueued, kDecoding, kDone, kTaken };
+    std::atomic<State> state{State::kQueued};
     std::atomic<bool> cancelled{false};
     DecodedPicture result;  // valid once done
     // The size last asked for (w 0: none), and how many times one was; under the decoder's lock.
@@ -120,8 +125,10 @@ class PictureDecoder {
   };
   using JobPtr = std::shared_ptr<Job>;
 
-  // `threads` workers (at least one), at a lower priority than the main thread.
-  PictureDecoder(int threads, TextureFormats formats);
+  // `threads` workers (at least one), at a lower priority than the main thread. Tests pass
+  // `begun`, which a thread calls with the lock held as it begins a job, to stand for a thread
+  // the machine does not run for a while.
+  PictureDecoder(int threads, TextureFormats formats, std::function<void()> begun = {});
   ~PictureDecoder();
   PictureDecoder(const PictureDecoder&) = delete;
   PictureDecoder& operator=(const PictureDecoder&) = delete;
@@ -154,6 +161,7 @@ class PictureDecoder {
   bool handOver(std::unique_lock<std::mutex>& lock);
 
   TextureFormats formats_;
+  std::function<void()> begun_;
   std::mutex mutex_;
   std::condition_variable finished_;
   std::counting_semaphore<> work_{0};  // a permit per job queued (or per thread, to stop)

@@ -60,7 +60,7 @@ SDL_Texture* SdlTexture::texture() const {
     return texture_;
   }
   if (texture_ || failed_) return texture_;
-  // Wanted now: the decoder's pixels (waiting for them if a thread is at it), or decoded here.
+  // Wanted now: the decoder's pixels if a thread has finished them, or decoded here.
   const auto start = std::chrono::steady_clock::now();
   DecodedPicture p;
   const bool ahead = job_ && device_->decoder;

@@ -272,8 +272,8 @@ size_t chunkBytes(const Mix_Chunk* chunk) { return chunk ? chunk->alen : 0; }
 
 // --- the thread ---------------------------------------------------------------------------------
 
-SoundDecoder::SoundDecoder(MixerFormat mixer, size_t budgetBytes)
-    : mixer_(mixer), budget_(budgetBytes), thread_([this] { work(); }) {}
+SoundDecoder::SoundDecoder(MixerFormat mixer, size_t budgetBytes, std::function<void()> begun)
+    : mixer_(mixer), budget_(budgetBytes), begun_(std::move(begun)), thread_([this] { work(); }) {}
 
 SoundDecoder::~SoundDecoder() {
   {
@@ -322,13 +322,13 @@ Mix_Chunk* SoundDecoder::take(const std::string& file) {
     entries_.erase(it);
     return nullptr;
   }
-  finished_.wait(lock, [&] {
-    auto f = entries_.find(file);
-    return f == entries_.end() || f->second.state != State::kDecoding;
-  });
-  it = entries_.find(file);
-  if (it == entries_.end()) return nullptr;  // it would not decode here
   Entry& e = it->second;
+  if (e.state == State::kDecoding) {
+    // Begun: the caller decodes it now rather than wait for the thread, which throws its chunk
+    // away when it is done.
+    e.forgotten = true;
+    return nullptr;
+  }
   Mix_Chunk* c = e.chunk;
   e.chunk = nullptr;
   e.state = State::kFailed;  // handed over, or never to be: the caller decides from now on
@@ -387,6 +387,7 @@ void SoundDecoder::work() {
     entries_.at(file).state = State::kDecoding;
     busy_ = true;
     lock.unlock();
+    if (begun_) begun_();
     std::vector<char> bytes;
     std::string why;
     Mix_Chunk* c = nullptr;

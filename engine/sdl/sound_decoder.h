@@ -12,10 +12,11 @@
 //
 // - request(file) queues a sound of the asset folder; one thread reads and decodes in order, at
 //   the lowest priority, while the chunks decoded ahead stay within the budget.
-// - take(file) (main thread) hands over the chunk now: it waits for a decoding under way, and
-//   gives nothing for a file not requested, still queued (taken off the queue: the caller
-//   decodes it at once, as it would without the thread), one that would not decode here, or
-//   when the thread holds the lock at that moment.
+// - take(file) (main thread) hands over the chunk now, and never waits for the thread (at the
+//   lowest priority, it may not run again for a while): it gives nothing for a file not
+//   requested, still queued (taken off the queue: the caller decodes it at once, as it would
+//   without the thread), being decoded (the thread throws its chunk away), one that would not
+//   decode here, or when the thread holds the lock at that moment.
 // - forget(file): a file no one will play as an effect (the music); its chunk goes.
 // Lifetime: the decoder joins its thread when it goes and frees every chunk not handed over;
 // it must go before the mixer closes.
@@ -26,6 +27,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -71,7 +73,9 @@ WavLengths checkWavLengths(const std::vector<char>& bytes, std::vector<char>* fi
 class SoundDecoder {
  public:
   // Chunks decoded ahead stay within `budgetBytes`; a sound past it is left to its first play.
-  SoundDecoder(MixerFormat mixer, size_t budgetBytes);
+  // Tests pass `begun`, which the thread calls as it begins a file (the lock let go), to stand
+  // for a thread the machine does not run for a while.
+  SoundDecoder(MixerFormat mixer, size_t budgetBytes, std::function<void()> begun = {});
   ~SoundDecoder();
   SoundDecoder(const SoundDecoder&) = delete;
   SoundDecoder& operator=(const SoundDecoder&) = delete;
@@ -101,6 +105,7 @@ class SoundDecoder {
 
   MixerFormat mixer_;
   size_t budget_;
+  std::function<void()> begun_;
   size_t decoded_ = 0;
   std::mutex mutex_;
   std::condition_variable wake_, finished_;

@@ -4,8 +4,9 @@
 
 namespace eng::sdl {
 
-// For the whole body of such a thread: puts it in the lowest scheduling class (SCHED_IDLE on
-// Linux, else the lowest niceness it can have), and at its end frees the per-thread data SDL
+// For the whole body of such a thread (its first statement): makes it allocate from the main
+// thread's heap (glibc), puts it in the lowest scheduling class (SCHED_IDLE on Linux, else the
+// lowest niceness it can have), and at its end frees the per-thread data SDL
 // keeps (its error text) for threads SDL did not start itself, which SDL would otherwise lose.
 class WorkerThreadScope {
  public:

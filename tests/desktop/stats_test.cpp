@@ -1,5 +1,7 @@
 // The program's measuring: --stats (a row per frame and a summary), --replays, the options that
 // pick the renderer and the decoding, and screenshots that the short ways of drawing leave alone.
+#include <SDL_image.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -95,13 +97,64 @@ TEST_F(StatsTest, ASceneChangeIsMarkedFromTheFrameTheScreenEntersToTheEndOfItsFa
 }
 
 TEST_F(StatsTest, ReplaysServeTheDishAgainAsOftenAsAsked) {
-  ASSERT_EQ(run({"--headless", "--mute", "--home", home, "--autoplay", "bhel", "--replays", "3",
-                 "--trace", home + "trace.jsonl"}),
-            0);
-  const auto chain = scenesOf(home + "trace.jsonl");
-  ASSERT_GE(chain.size(), 4u);
-  EXPECT_EQ(std::count(chain.begin(), chain.end(), "EatingView"), 4) << "the meal and 3 replays";
-  EXPECT_EQ(chain.back(), "EatingView");
+  // 200 replays take more game time than a stuck bot may use (about 1150 s): the bot is stuck
+  // only when no meal comes for that long.
+  for (int replays : {3, 200}) {
+    SCOPED_TRACE(replays);
+    const std::string trace = home + "trace-" + std::to_string(replays) + ".jsonl";
+    ASSERT_EQ(run({"--headless", "--mute", "--home", home, "--autoplay", "bhel", "--replays",
+                   std::to_string(replays), "--trace", trace}),
+              0);
+    const auto chain = scenesOf(trace);
+    ASSERT_GE(chain.size(), 4u);
+    EXPECT_EQ(std::count(chain.begin(), chain.end(), "EatingView"), replays + 1)
+        << "the meal and its replays";
+    EXPECT_EQ(chain.back(), "EatingView");
+  }
+}
+
+// tools/plot-stats: every line shows, the whole frame too where drawing is all of it (as in a
+// window), and the title is printed as given, with no markup of the plotting program's.
+TEST_F(StatsTest, ThePlotShowsEveryLineAndItsTitleAsGiven) {
+  if (runProcess({"sh", "-c", "command -v gnuplot"}) != 0) GTEST_SKIP() << "no gnuplot";
+  const std::string stats = home + "stats.csv";
+  {
+    std::ofstream out(stats);
+    out << "frame,t,scene,changing,step_us,queue_us,render_us,present_us,total_us,upload_us\n";
+    for (int i = 1; i <= 600; ++i)  // 5 ms a frame, all of it drawing
+      out << i << "," << i / 60.0 << "," << (i < 300 ? "MainScreen" : "LevelScreen") << ",0,0,"
+          << "1000,2000,2000,5000,0\n";
+  }
+  const std::string plot = std::string(CHAATCART_SOURCE_DIR) + "/tools/plot-stats";
+  const std::string title = "bhel puri ~ two cores_1^2 {x} \"quoted\" $HOME";
+  std::string output;
+  ASSERT_EQ(runProcess({plot, stats, home + "plot.png", title}, &output), 0) << output;
+  SDL_Surface* loaded = IMG_Load((home + "plot.png").c_str());
+  ASSERT_NE(loaded, nullptr) << IMG_GetError();
+  SDL_Surface* png = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB24, 0);
+  SDL_FreeSurface(loaded);
+  ASSERT_NE(png, nullptr);
+  // Pixels of the whole frame's colours, and of the drawing line's.
+  int whole = 0, drawing = 0;
+  for (int y = 0; y < png->h; ++y) {
+    const auto* row = static_cast<const uint8_t*>(png->pixels) + y * png->pitch;
+    for (int x = 0; x < png->w; ++x) {
+      const uint32_t c = (row[3 * x] << 16) | (row[3 * x + 1] << 8) | row[3 * x + 2];
+      whole += c == 0xf2b8b8 || c == 0xd62728;
+      drawing += c == 0x1f77b4;
+    }
+  }
+  SDL_FreeSurface(png);
+  EXPECT_GT(whole, 10000) << "the whole frame is hidden under the drawing line";
+  EXPECT_GT(drawing, 500);
+
+  ASSERT_EQ(runProcess({plot, stats, home + "plot.svg", title}, &output), 0) << output;
+  std::ifstream in(home + "plot.svg");
+  const std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(svg.find("<text>bhel puri ~ two cores_1^2 {x} \"quoted\" $HOME</text>"),
+            std::string::npos)
+      << "the title as given";
+  EXPECT_NE(svg.find("<text>LevelScreen</text>"), std::string::npos) << "the scene change";
 }
 
 TEST_F(StatsTest, ARunThatEndsWhileASoundLoopsLeavesItsTraceWholeAndExitsByItself) {

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <semaphore>
 
 #include "engine/log.h"
 #include "engine/sdl/sdl_audio.h"
@@ -186,6 +187,41 @@ TEST_F(SoundDecoderTest, TheFolderIsDecodedAheadAndTheFirstPlayTakesItsClip) {
   for (int i = 0; i < 3; ++i) audio.playEffect("noise.mp3", false, 1, 0, 1);
   EXPECT_EQ(warningsAbout("noise.mp3"), 1);
   EXPECT_EQ(warnings.size(), 1u);
+  audio.end();
+}
+
+TEST_F(SoundDecoderTest, AClipBegunByAThreadThatDoesNotRunIsLeftToTheCallerAtOnce) {
+  assets.writeBytes("tone.wav", sineWav(0.5));
+  assets.writeBytes("chime.wav", sineWav(0.3));
+  SdlAudio audio(false, 0);  // only for the open mixer
+  ASSERT_TRUE(audio.hasDevice());
+  MixerFormat mixer;
+  ASSERT_NE(Mix_QuerySpec(&mixer.frequency, &mixer.format, &mixer.channels), 0);
+  // The thread stops as it begins its first clip, until the test lets it go.
+  std::binary_semaphore stopped{0}, go{0};
+  bool first = true;
+  SoundDecoder decoder(mixer, 1 << 20, [&] {
+    if (!first) return;
+    first = false;
+    stopped.release();
+    go.acquire();
+  });
+  decoder.request("tone.wav");
+  stopped.acquire();
+  EXPECT_EQ(decoder.take("tone.wav"), nullptr) << "the first play decodes it itself";
+  go.release();
+  decoder.waitIdle();
+  EXPECT_FALSE(decoder.hasDecoded("tone.wav")) << "the thread's clip is thrown away";
+  EXPECT_EQ(decoder.bytesDecoded(), 0u);
+  EXPECT_EQ(decoder.take("tone.wav"), nullptr);
+  // The next clip is decoded ahead and handed over as before.
+  decoder.request("chime.wav");
+  decoder.waitIdle();
+  ASSERT_TRUE(decoder.hasDecoded("chime.wav"));
+  Mix_Chunk* chime = decoder.take("chime.wav");
+  ASSERT_NE(chime, nullptr);
+  EXPECT_EQ(chunkBytes(chime), decoder.bytesDecoded());
+  Mix_FreeChunk(chime);
   audio.end();
 }
 
