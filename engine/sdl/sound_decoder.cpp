@@ -370,6 +370,11 @@ bool SoundDecoder::hasDecoded(const std::string& file) {
   return it != entries_.end() && it->second.chunk != nullptr;
 }
 
+size_t SoundDecoder::bytesDecoded() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return decoded_;
+}
+
 void SoundDecoder::work() {
   const WorkerThreadScope scope;
   std::unique_lock<std::mutex> lock(mutex_);

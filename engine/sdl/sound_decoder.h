@@ -89,6 +89,8 @@ class SoundDecoder {
   void waitIdle();
   // True when the file's chunk is decoded and waiting to be taken.
   bool hasDecoded(const std::string& file);
+  // Bytes of the chunks decoded ahead so far, taken or not.
+  size_t bytesDecoded();
 
   // The sound files of a folder that a sound decoder reads (.mp3 and .wav), by name.
   static std::vector<std::string> soundsIn(const std::string& folder);
