@@ -3,10 +3,15 @@
 #include <SDL_mixer.h>
 #include <mpg123.h>
 
-#include <algorithm>   // Required for: std::find, std::sort
-#include <cstring>     // Required for: std::memcmp, std::memcpy
+#include <algorithm>  // Required for: std::find_if, std::reverse, std::sort
+#include <atomic>
+#include <condition_variable>
+#include <cstring>  // Required for: std::memcmp, std::memcpy
+#include <deque>
 #include <filesystem>  // Required for: std::filesystem::directory_iterator
-#include <mutex>       // Required for: std::call_once
+#include <mutex>       // Required for: std::call_once, std::mutex
+#include <thread>
+#include <unordered_map>
 
 #include "engine/paths.h"
 #include "engine/sdl/worker_thread.h"
@@ -272,18 +277,117 @@ size_t chunkBytes(const Mix_Chunk* chunk) { return chunk ? chunk->alen : 0; }
 
 // --- the thread ---------------------------------------------------------------------------------
 
-SoundDecoder::SoundDecoder(MixerFormat mixer, size_t budgetBytes, std::function<void()> begun)
-    : mixer_(mixer), budget_(budgetBytes), begun_(std::move(begun)), thread_([this] { work(); }) {}
+struct SoundDecoder::Shared {
+  // What the main thread posts: a sound to decode ahead, or one to forget. Posted onto a stack
+  // with no lock (the thread, or the main thread when it holds the lock, takes them in order).
+  struct Post {
+    bool forget;
+    std::string file, path;  // the path is found on the main thread: the thread reads no setting
+    Post* next;
+  };
+  enum class State { kQueued, kDecoding, kDone, kFailed };
+  struct Entry {
+    State state = State::kQueued;
+    Mix_Chunk* chunk = nullptr;
+    bool forgotten = false;
+  };
+
+  Shared(MixerFormat m, size_t b, std::function<void()> begunHook,
+         std::function<void()> holdingHook)
+      : mixer(m), budget(b), begun(std::move(begunHook)), holding(std::move(holdingHook)) {}
+  ~Shared() {
+    for (Post* p : takePosts()) delete p;  // posted as the decoder went: never read
+    for (auto& [file, e] : entries) freeChunk(e.chunk);
+  }
+
+  void post(Post* p) {
+    p->next = posted.load(std::memory_order_relaxed);
+    while (!posted.compare_exchange_weak(p->next, p, std::memory_order_release,
+                                         std::memory_order_relaxed)) {
+    }
+    wake();
+  }
+  // The thread waits on `signal` for a change: never a lost wake-up, and no lock to post.
+  void wake() {
+    signal.fetch_add(1, std::memory_order_release);
+    signal.notify_one();
+  }
+  // The posts, oldest first.
+  std::vector<Post*> takePosts() {
+    std::vector<Post*> out;
+    for (Post* p = posted.exchange(nullptr, std::memory_order_acquire); p; p = p->next)
+      out.push_back(p);
+    std::reverse(out.begin(), out.end());
+    return out;
+  }
+  // With the lock held: the posts go into the queue and the entries. Chunks forgotten go to
+  // `drop`, to be freed with the lock let go.
+  void applyPosts(std::vector<Mix_Chunk*>& drop) {
+    for (Post* p : takePosts()) {
+      if (p->forget) {
+        forgetNow(p->file, drop);
+      } else if (!entries.count(p->file)) {
+        entries[p->file] = Entry{};
+        queue.push_back({std::move(p->file), std::move(p->path)});
+      }
+      delete p;
+    }
+  }
+  void forgetNow(const std::string& file, std::vector<Mix_Chunk*>& drop) {
+    auto it = entries.find(file);
+    if (it == entries.end()) {
+      entries[file] = Entry{State::kFailed, nullptr, true};
+      return;
+    }
+    Entry& e = it->second;
+    e.forgotten = true;
+    if (e.state == State::kQueued) {
+      queue.erase(
+          std::find_if(queue.begin(), queue.end(), [&](const auto& q) { return q.first == file; }));
+      e.state = State::kFailed;
+    }
+    if (e.chunk) {
+      decoded -= chunkBytes(e.chunk);
+      drop.push_back(e.chunk);
+      e.chunk = nullptr;
+    }
+  }
+
+  const MixerFormat mixer;
+  const size_t budget;
+  const std::function<void()> begun, holding;
+  std::atomic<Post*> posted{nullptr};
+  std::atomic<uint32_t> signal{0};
+  std::atomic<bool> stopping{false};
+  std::atomic<size_t> decoded{0};
+  // The lock guards what follows. The main thread only ever tries it.
+  std::mutex mutex;
+  std::condition_variable finished;                       // for waitIdle
+  std::deque<std::pair<std::string, std::string>> queue;  // file, path
+  std::unordered_map<std::string, Entry> entries;
+  bool busy = false;
+};
+
+namespace {
+
+void freeAll(std::vector<Mix_Chunk*>& chunks) {
+  for (Mix_Chunk* c : chunks) freeChunk(c);
+  chunks.clear();
+}
+
+}  // namespace
+
+SoundDecoder::SoundDecoder(MixerFormat mixer, size_t budgetBytes, std::function<void()> begun,
+                           std::function<void()> holding)
+    : shared_(std::make_shared<Shared>(mixer, budgetBytes, std::move(begun), std::move(holding))) {
+  std::thread(work, shared_).detach();
+}
 
 SoundDecoder::~SoundDecoder() {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    stopping_ = true;
-    queue_.clear();
-  }
-  wake_.notify_all();
-  thread_.join();
-  for (auto& [file, e] : entries_) freeChunk(e.chunk);
+  // The thread may be in the middle of a clip and not run again for a while: it is told to stop
+  // and left to end by itself, freeing what it holds, rather than joined here.
+  shared_->stopping = true;
+  shared_->wake();
 }
 
 std::vector<std::string> SoundDecoder::soundsIn(const std::string& folder) {
@@ -299,121 +403,129 @@ std::vector<std::string> SoundDecoder::soundsIn(const std::string& folder) {
 }
 
 void SoundDecoder::request(const std::string& file) {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (entries_.count(file)) return;
-    entries_[file] = Entry{};
-    queue_.push_back(file);
-  }
-  wake_.notify_one();
+  shared_->post(new Shared::Post{false, file, assetPath(file), nullptr});
 }
 
 Mix_Chunk* SoundDecoder::take(const std::string& file) {
-  // The thread runs at the lowest priority: holding the lock, it may not run again for a while
-  // on a busy machine. Then the caller decodes the clip itself (the one decoded ahead stays
-  // unused until the decoder goes).
-  std::unique_lock<std::mutex> lock(mutex_, std::try_to_lock);
-  if (!lock.owns_lock()) return nullptr;
-  auto it = entries_.find(file);
-  if (it == entries_.end()) return nullptr;
-  if (it->second.state == State::kQueued) {
-    // Wanted now and not begun: the caller decodes it, rather than after the queue ahead of it.
-    queue_.erase(std::find(queue_.begin(), queue_.end(), file));
-    entries_.erase(it);
-    return nullptr;
+  Shared& s = *shared_;
+  std::vector<Mix_Chunk*> drop;
+  Mix_Chunk* c = nullptr;
+  {
+    // Holding the lock, the thread may not run again for a while: then the caller decodes the
+    // clip itself (the one decoded ahead stays unused until the decoder goes).
+    std::unique_lock<std::mutex> lock(s.mutex, std::try_to_lock);
+    if (!lock.owns_lock()) return nullptr;
+    s.applyPosts(drop);
+    auto it = s.entries.find(file);
+    if (it != s.entries.end()) {
+      Shared::Entry& e = it->second;
+      if (e.state == Shared::State::kQueued) {
+        // Wanted now and not begun: the caller decodes it, rather than after the queue ahead.
+        s.queue.erase(std::find_if(s.queue.begin(), s.queue.end(),
+                                   [&](const auto& q) { return q.first == file; }));
+        s.entries.erase(it);
+      } else if (e.state == Shared::State::kDecoding) {
+        // Begun: the caller decodes it now rather than wait for the thread, which throws its
+        // chunk away when it is done.
+        e.forgotten = true;
+      } else {
+        c = e.chunk;
+        e.chunk = nullptr;
+        e.state = Shared::State::kFailed;  // handed over, or never to be: the caller decides
+      }
+    }
   }
-  Entry& e = it->second;
-  if (e.state == State::kDecoding) {
-    // Begun: the caller decodes it now rather than wait for the thread, which throws its chunk
-    // away when it is done.
-    e.forgotten = true;
-    return nullptr;
-  }
-  Mix_Chunk* c = e.chunk;
-  e.chunk = nullptr;
-  e.state = State::kFailed;  // handed over, or never to be: the caller decides from now on
+  freeAll(drop);
   return c;
 }
 
 void SoundDecoder::forget(const std::string& file) {
-  Mix_Chunk* drop = nullptr;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    auto it = entries_.find(file);
-    if (it == entries_.end()) {
-      entries_[file] = Entry{State::kFailed, nullptr, true};
-      return;
-    }
-    Entry& e = it->second;
-    e.forgotten = true;
-    if (e.state == State::kQueued) {
-      queue_.erase(std::find(queue_.begin(), queue_.end(), file));
-      e.state = State::kFailed;
-    }
-    if (e.chunk) {
-      decoded_ -= chunkBytes(e.chunk);
-      drop = e.chunk;
-      e.chunk = nullptr;
-    }
-  }
-  freeChunk(drop);
+  shared_->post(new Shared::Post{true, file, {}, nullptr});
 }
 
 void SoundDecoder::waitIdle() {
-  std::unique_lock<std::mutex> lock(mutex_);
-  finished_.wait(lock, [&] { return queue_.empty() && !busy_; });
+  Shared& s = *shared_;
+  std::vector<Mix_Chunk*> drop;
+  {
+    std::unique_lock<std::mutex> lock(s.mutex);
+    s.applyPosts(drop);
+    s.wake();
+    s.finished.wait(lock, [&] {
+      return s.queue.empty() && !s.busy && !s.posted.load(std::memory_order_acquire);
+    });
+  }
+  freeAll(drop);
 }
 
 bool SoundDecoder::hasDecoded(const std::string& file) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  auto it = entries_.find(file);
-  return it != entries_.end() && it->second.chunk != nullptr;
+  Shared& s = *shared_;
+  std::vector<Mix_Chunk*> drop;
+  bool has = false;
+  {
+    std::unique_lock<std::mutex> lock(s.mutex, std::try_to_lock);
+    if (!lock.owns_lock()) return false;
+    s.applyPosts(drop);
+    auto it = s.entries.find(file);
+    has = it != s.entries.end() && it->second.chunk != nullptr;
+  }
+  freeAll(drop);
+  return has;
 }
 
-size_t SoundDecoder::bytesDecoded() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return decoded_;
-}
+size_t SoundDecoder::bytesDecoded() const { return shared_->decoded.load(); }
 
-void SoundDecoder::work() {
+void SoundDecoder::work(std::shared_ptr<Shared> shared) {
   const WorkerThreadScope scope;
-  std::unique_lock<std::mutex> lock(mutex_);
+  Shared& s = *shared;
+  std::vector<Mix_Chunk*> drop;
   for (;;) {
-    wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
-    if (stopping_) return;
-    const std::string file = std::move(queue_.front());
-    queue_.pop_front();
-    if (decoded_ >= budget_) {
-      // Past the budget: left to its first play.
-      entries_.erase(file);
-      finished_.notify_all();
+    const uint32_t seen = s.signal.load(std::memory_order_acquire);
+    std::unique_lock<std::mutex> lock(s.mutex);
+    s.applyPosts(drop);
+    if (s.holding && !s.queue.empty()) s.holding();
+    if (s.stopping) break;
+    if (s.queue.empty()) {
+      s.finished.notify_all();
+      lock.unlock();
+      freeAll(drop);
+      s.signal.wait(seen, std::memory_order_acquire);
       continue;
     }
-    entries_.at(file).state = State::kDecoding;
-    busy_ = true;
+    auto [file, path] = std::move(s.queue.front());
+    s.queue.pop_front();
+    if (s.decoded >= s.budget) {
+      // Past the budget: left to its first play.
+      s.entries.erase(file);
+      continue;
+    }
+    s.entries.at(file).state = Shared::State::kDecoding;
+    s.busy = true;
     lock.unlock();
-    if (begun_) begun_();
+    freeAll(drop);
+    if (s.begun) s.begun();
     std::vector<char> bytes;
     std::string why;
     Mix_Chunk* c = nullptr;
-    if (readWholeFile(assetPath(file), bytes, &why, kLargestSoundFile) && !bytes.empty() &&
+    if (readWholeFile(path, bytes, &why, kLargestSoundFile) && !bytes.empty() &&
         bytes.size() <= static_cast<size_t>(INT32_MAX))
-      c = decodeSound(bytes, mixer_, &why);
+      c = decodeSound(bytes, s.mixer, &why);
     lock.lock();
-    busy_ = false;
-    Entry& done = entries_.at(file);
-    if (c && (done.forgotten || decoded_ + chunkBytes(c) > budget_)) {
-      freeChunk(c);
+    s.busy = false;
+    Shared::Entry& done = s.entries.at(file);
+    if (c && (done.forgotten || s.decoded + chunkBytes(c) > s.budget)) {
+      drop.push_back(c);
       c = nullptr;
     }
     // NOTE: a file that would not decode here is left to SDL_mixer at its first play, which
     // says why once, as it always has.
     done.chunk = c;
-    done.state = c ? State::kDone : State::kFailed;
-    if (c) decoded_ += chunkBytes(c);
-    if (!c && !done.forgotten) entries_.erase(file);
-    finished_.notify_all();
+    done.state = c ? Shared::State::kDone : Shared::State::kFailed;
+    if (c) s.decoded += chunkBytes(c);
+    if (!c && !done.forgotten) s.entries.erase(file);
   }
+  // Stopped: the chunks not handed over go with `shared`, once the decoder has let go of it.
+  s.finished.notify_all();
+  freeAll(drop);
 }
 
 }  // namespace eng::sdl

@@ -10,28 +10,30 @@
 // converts them, into a Mix_Chunk the mixer frees as its own. Any other content is left to
 // SDL_mixer on the main thread (decodeSound says so with no reason).
 //
-// - request(file) queues a sound of the asset folder; one thread reads and decodes in order, at
-//   the lowest priority, while the chunks decoded ahead stay within the budget.
-// - take(file) (main thread) hands over the chunk now, and never waits for the thread (at the
-//   lowest priority, it may not run again for a while): it gives nothing for a file not
-//   requested, still queued (taken off the queue: the caller decodes it at once, as it would
-//   without the thread), being decoded (the thread throws its chunk away), one that would not
-//   decode here, or when the thread holds the lock at that moment.
-// - forget(file): a file no one will play as an effect (the music); its chunk goes.
-// Lifetime: the decoder joins its thread when it goes and frees every chunk not handed over;
-// it must go before the mixer closes.
+// The thread runs at the lowest priority: on a busy machine it may not run again for hundreds of
+// milliseconds, even while it holds the lock. So the main thread never waits for it, neither
+// for the lock nor for the thread to end:
+// - request(file) queues a sound of the asset folder; one thread reads and decodes in order,
+//   while the chunks decoded ahead stay within the budget. The request is posted to the thread
+//   without the lock.
+// - take(file) hands over the chunk now: it gives nothing for a file not requested, still queued
+//   (taken off the queue: the caller decodes it at once, as it would without the thread), being
+//   decoded (the thread throws its chunk away), one that would not decode here, or when the
+//   thread holds the lock at that moment.
+// - forget(file): a file no one will play as an effect (the music); its chunk goes. Posted to
+//   the thread like a request.
+// - hasDecoded(file) only tries the lock; bytesDecoded() takes none.
+// Lifetime: when the decoder goes, its thread is told to stop and left to end by itself; it
+// frees every chunk not handed over as it does. The chunks are plain memory, so the mixer may
+// close before the thread has ended.
 #pragma once
 
 #include <SDL.h>
 
-#include <condition_variable>
 #include <cstddef>
-#include <deque>
 #include <functional>
-#include <mutex>
+#include <memory>
 #include <string>
-#include <thread>
-#include <unordered_map>
 #include <vector>
 
 struct Mix_Chunk;
@@ -73,9 +75,11 @@ WavLengths checkWavLengths(const std::vector<char>& bytes, std::vector<char>* fi
 class SoundDecoder {
  public:
   // Chunks decoded ahead stay within `budgetBytes`; a sound past it is left to its first play.
-  // Tests pass `begun`, which the thread calls as it begins a file (the lock let go), to stand
-  // for a thread the machine does not run for a while.
-  SoundDecoder(MixerFormat mixer, size_t budgetBytes, std::function<void()> begun = {});
+  // Tests pass `begun`, which the thread calls as it begins a file (the lock let go), and
+  // `holding`, which it calls with the lock held as it takes up its next file, to stand for a
+  // thread the machine does not run for a while (either may outlive the decoder).
+  SoundDecoder(MixerFormat mixer, size_t budgetBytes, std::function<void()> begun = {},
+               std::function<void()> holding = {});
   ~SoundDecoder();
   SoundDecoder(const SoundDecoder&) = delete;
   SoundDecoder& operator=(const SoundDecoder&) = delete;
@@ -85,37 +89,23 @@ class SoundDecoder {
   // header).
   Mix_Chunk* take(const std::string& file);
   void forget(const std::string& file);
-  // Waits until nothing is queued or being decoded (tests and benchmarks).
+  // Waits until nothing is posted, queued or being decoded (tests and benchmarks: it blocks).
   void waitIdle();
-  // True when the file's chunk is decoded and waiting to be taken.
+  // True when the file's chunk is decoded and waiting to be taken (false, too, while the thread
+  // holds the lock).
   bool hasDecoded(const std::string& file);
   // Bytes of the chunks decoded ahead so far, taken or not.
-  size_t bytesDecoded();
+  size_t bytesDecoded() const;
 
   // The sound files of a folder that a sound decoder reads (.mp3 and .wav), by name.
   static std::vector<std::string> soundsIn(const std::string& folder);
 
  private:
-  void work();
+  // All the thread uses: it outlives the decoder when the thread is busy as the decoder goes.
+  struct Shared;
+  static void work(std::shared_ptr<Shared> shared);
 
-  enum class State { kQueued, kDecoding, kDone, kFailed };
-  struct Entry {
-    State state = State::kQueued;
-    Mix_Chunk* chunk = nullptr;
-    bool forgotten = false;
-  };
-
-  MixerFormat mixer_;
-  size_t budget_;
-  std::function<void()> begun_;
-  size_t decoded_ = 0;
-  std::mutex mutex_;
-  std::condition_variable wake_, finished_;
-  std::deque<std::string> queue_;
-  std::unordered_map<std::string, Entry> entries_;
-  bool stopping_ = false;
-  bool busy_ = false;
-  std::thread thread_;
+  std::shared_ptr<Shared> shared_;
 };
 
 }  // namespace eng::sdl

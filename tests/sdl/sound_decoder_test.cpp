@@ -5,8 +5,11 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <semaphore>
 
 #include "engine/log.h"
@@ -222,6 +225,48 @@ TEST_F(SoundDecoderTest, AClipBegunByAThreadThatDoesNotRunIsLeftToTheCallerAtOnc
   ASSERT_NE(chime, nullptr);
   EXPECT_EQ(chunkBytes(chime), decoder.bytesDecoded());
   Mix_FreeChunk(chime);
+  audio.end();
+}
+
+// The thread runs at the lowest priority: stopped with the lock held or in the middle of a clip,
+// it holds up no call of the main thread, nor the decoder's going. (With a blocking lock or a
+// join, this test never ends.)
+TEST_F(SoundDecoderTest, AThreadThatDoesNotRunHoldsUpNoCallNorTheDecodersGoing) {
+  assets.writeBytes("tone.wav", sineWav(0.5));
+  assets.writeBytes("chime.wav", sineWav(0.3));
+  assets.writeBytes("long.wav", sineWav(1.0));
+  SdlAudio audio(false, 0);  // only for the open mixer
+  ASSERT_TRUE(audio.hasDevice());
+  MixerFormat mixer;
+  ASSERT_NE(Mix_QuerySpec(&mixer.frequency, &mixer.format, &mixer.channels), 0);
+  for (const bool withTheLock : {true, false}) {
+    SCOPED_TRACE(withTheLock ? "stopped holding the lock" : "stopped in the middle of a clip");
+    // The thread may end after the test: what it waits on lives as long as it does.
+    struct Stop {
+      std::binary_semaphore stopped{0}, go{0};
+      std::atomic<bool> first{true};
+    };
+    auto stop = std::make_shared<Stop>();
+    auto hook = [stop] {
+      if (!stop->first.exchange(false)) return;
+      stop->stopped.release();
+      stop->go.acquire();
+    };
+    auto decoder =
+        std::make_unique<SoundDecoder>(mixer, 1 << 20, withTheLock ? std::function<void()>{} : hook,
+                                       withTheLock ? hook : std::function<void()>{});
+    decoder->request("tone.wav");
+    stop->stopped.acquire();
+    // Every call returns at once.
+    decoder->request("chime.wav");
+    decoder->forget("long.wav");
+    EXPECT_EQ(decoder->take("tone.wav"), nullptr) << "the first play decodes it itself";
+    EXPECT_FALSE(decoder->hasDecoded("chime.wav"));
+    EXPECT_EQ(decoder->bytesDecoded(), 0u);
+    // And the decoder goes without waiting for its thread, which ends by itself once let go.
+    decoder.reset();
+    stop->go.release();
+  }
   audio.end();
 }
 
