@@ -19,6 +19,7 @@
 #include "engine/paths.h"
 #include "engine/sdl/open_url.h"
 #include "engine/sdl/platform.h"
+#include "engine/sdl/sdl_audio.h"
 #include "engine/voices.h"
 #include "harness/harness.h"
 #include "harness/monkey.h"
@@ -183,7 +184,10 @@ int DesktopRun::end() {
   // What the activity posted in the last frames (the banner of a short run) still lands.
   director_.mainQueue().drain();
   director_.store().flush();
-  appShutdown();  // closes the audio
+  // The program ends here: the audio device is left for the exit to close (closing it would
+  // wait for SDL's audio threads).
+  eng::sdl::SdlAudio::leaveDeviceOpenAtEnd();
+  appShutdown();  // ends the audio
   trace_.write("end");
   trace_.close();
   layoutReport_->close();

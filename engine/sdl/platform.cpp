@@ -3,7 +3,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include <algorithm>  // Required for: std::max, std::min
+#include <algorithm>   // Required for: std::max, std::min
+#include <filesystem>  // Required for: std::filesystem::exists
 
 #include "engine/log.h"
 #include "engine/paths.h"
@@ -12,6 +13,14 @@
 #include "engine/sdl/sdl_renderer.h"
 
 namespace eng::sdl {
+
+namespace {
+
+// The video hasDisplay found good, kept up for the window that follows: starting SDL's video
+// twice (the X connection, its input method, the session bus) cost 30 ms before the first frame.
+bool videoKept = false;
+
+}  // namespace
 
 struct Platform::Impl {
   PlatformOptions options;
@@ -44,6 +53,10 @@ bool Platform::Impl::startVideo() {
   // NOTE: without this SDL keeps the mouse captured while a button is down, and a drag out of
   // the window never hears that it left.
   SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
+  if (!options.headless && videoKept) {
+    videoKept = false;  // hasDisplay's, now this Platform's to stop
+    return true;
+  }
   if (options.headless) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
   bool ok = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
   if (!ok && !options.headless) {
@@ -56,6 +69,22 @@ bool Platform::Impl::startVideo() {
   SDL_ResetHint(SDL_HINT_VIDEODRIVER);
   if (!ok) logWarning("SDL video could not start: %s", SDL_GetError());
   return ok;
+}
+
+bool machineHasNoSound(const std::function<const char*(const char*)>& env,
+                       const std::function<bool(const std::string&)>& exists) {
+  auto set = [&](const char* name) {
+    const char* v = env(name);
+    return v && *v;
+  };
+  if (set("SDL_AUDIODRIVER") || set("PULSE_SERVER") || set("AUDIODEV")) return false;
+  if (exists("/dev/snd") || exists("/etc/asound.conf")) return false;
+  if (set("HOME") && exists(std::string(env("HOME")) + "/.asoundrc")) return false;
+  if (set("XDG_RUNTIME_DIR")) {
+    const std::string run = env("XDG_RUNTIME_DIR");
+    if (exists(run + "/pulse/native") || exists(run + "/pipewire-0")) return false;
+  }
+  return true;
 }
 
 bool hasDisplay(std::string* why) {
@@ -76,11 +105,14 @@ bool hasDisplay(std::string* why) {
     return false;
   }
   const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
   if ((driver == "offscreen" || driver == "dummy") && !driverAsked) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     *why = "SDL found only its " + driver + " driver";
     return false;
   }
+  // The window's Platform takes it over.
+  if (videoKept) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  videoKept = true;
   return true;
 }
 
@@ -189,7 +221,19 @@ void Platform::attach(Director& director) {
   director.setTextures(std::make_unique<SdlTextureCache>(m.device));
   // The old player goes first: SDL_mixer has one mixer per process.
   director.setAudio(nullptr);
+  // Where there is no sound at all, straight to SDL's dummy driver: SDL would try ALSA first,
+  // and giving it up waits for ALSA's hot-plug thread (up to 100 ms before the first frame).
+  const bool noSound = !m.options.mute && machineHasNoSound(SDL_getenv, [](const std::string& f) {
+    std::error_code ec;
+    return std::filesystem::exists(f, ec);
+  });
+  if (noSound) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
   director.setAudio(std::make_unique<SdlAudio>(m.options.mute));
+  if (noSound) {
+    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    logf(LogLevel::kInfo,
+         "no sound device here (no /dev/snd, no sound server); mixing on the dummy driver");
+  }
   director.setRenderer(m.renderer.get());
   int w = m.options.width, h = m.options.height;
   if (m.window) SDL_GetWindowSize(m.window, &w, &h);

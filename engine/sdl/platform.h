@@ -45,8 +45,16 @@ struct PlatformOptions {
 
 // Whether SDL finds a display to open a window on. False where it finds none, or falls back to a
 // video driver that shows nothing (offscreen, dummy) that SDL_VIDEODRIVER did not ask for; *why
-// then says what it found. Starts and stops SDL's video for the look.
+// then says what it found. Starts SDL's video for the look, and keeps it for the next windowed
+// Platform when the display is good.
 bool hasDisplay(std::string* why);
+
+// True on a machine with no sound at all (a server, a container): no sound card (/dev/snd), no
+// sound server (PulseAudio's or PipeWire's socket, PULSE_SERVER), no ALSA configuration of its
+// own (/etc/asound.conf, ~/.asoundrc, AUDIODEV), and no SDL_AUDIODRIVER asked for. The names
+// and files are looked up through `env` and `exists`.
+bool machineHasNoSound(const std::function<const char*(const char*)>& env,
+                       const std::function<bool(const std::string&)>& exists);
 
 class Platform {
  public:

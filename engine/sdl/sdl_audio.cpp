@@ -37,7 +37,11 @@ bool openMixer() {
   return false;
 }
 
+bool leaveOpen = false;
+
 }  // namespace
+
+void SdlAudio::leaveDeviceOpenAtEnd() { leaveOpen = true; }
 
 SdlAudio::SdlAudio(bool mute, size_t aheadBytes) : mute_(mute), aheadBytes_(aheadBytes) {
   if (!mute_) open_ = openDevice();
@@ -95,6 +99,10 @@ void SdlAudio::end() {
   if (music_) Mix_FreeMusic(music_);
   music_ = nullptr;
   musicBytes_.clear();
+  if (leaveOpen) {
+    open_ = false;  // every channel and the music halted: it mixes silence until the exit
+    return;
+  }
   Mix_CloseAudio();
   Mix_Quit();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);

@@ -58,6 +58,10 @@ class SdlAudio : public Audio {
   void setEffectsVolume(float v) override;
   float effectsVolume() const override { return effectsVolume_; }
   void end() override;
+  // From now on end() leaves the device open, silent, for the process's end to close: closing
+  // it waits for SDL's audio thread (up to a buffer, 23 ms) and, on ALSA, for its hot-plug
+  // thread (up to 100 ms). For a program about to exit.
+  static void leaveDeviceOpenAtEnd();
 
   // True once a device (real or dummy) is open.
   bool hasDevice() const { return open_; }
