@@ -41,7 +41,7 @@ bool leaveOpen = false;
 
 }  // namespace
 
-void SdlAudio::leaveDeviceOpenAtEnd() { leaveOpen = true; }
+void SdlAudio::leaveDeviceOpenAtEnd(bool leave) { leaveOpen = leave; }
 
 SdlAudio::SdlAudio(bool mute, size_t aheadBytes) : mute_(mute), aheadBytes_(aheadBytes) {
   if (!mute_) open_ = openDevice();

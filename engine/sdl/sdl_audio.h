@@ -60,8 +60,8 @@ class SdlAudio : public Audio {
   void end() override;
   // From now on end() leaves the device open, silent, for the process's end to close: closing
   // it waits for SDL's audio thread (up to a buffer, 23 ms) and, on ALSA, for its hot-plug
-  // thread (up to 100 ms). For a program about to exit.
-  static void leaveDeviceOpenAtEnd();
+  // thread (up to 100 ms). For a program about to exit (false: end() closes it again).
+  static void leaveDeviceOpenAtEnd(bool leave = true);
 
   // True once a device (real or dummy) is open.
   bool hasDevice() const { return open_; }

@@ -7,8 +7,12 @@
 
 #include <cmath>
 #include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/log.h"
+#include "engine/sdl/platform.h"
 #include "sdl_fixture.h"
 
 namespace eng::sdl::testing {
@@ -217,6 +221,70 @@ TEST_F(SdlAudioTest, WithNoUsableDriverItMixesOnTheDummyOne) {
   EXPECT_TRUE(warnings.empty()) << warnings.front();
   ASSERT_EQ(info.size(), 1u);
   EXPECT_NE(info[0].find("dummy driver"), std::string::npos) << info[0];
+}
+
+// A program about to exit leaves the device to the exit: closing it would wait for SDL's audio
+// thread (and, on ALSA, its hot-plug thread). What it played stops all the same.
+TEST_F(SdlAudioTest, AtTheProgramsEndTheDeviceIsLeftOpenAndSilent) {
+  SdlAudio::leaveDeviceOpenAtEnd();
+  {
+    SdlAudio audio;
+    ASSERT_TRUE(audio.hasDevice());
+    EXPECT_TRUE(audio.isPlaying(audio.playEffect("tone.wav", true, 1, 0, 1)));
+    audio.playMusic("tone.wav", true);
+    audio.end();
+    EXPECT_FALSE(audio.hasDevice());
+    EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "left open for the exit";
+    EXPECT_TRUE(busyChannels().empty());
+    EXPECT_FALSE(Mix_PlayingMusic());
+  }
+  SdlAudio::leaveDeviceOpenAtEnd(false);
+  // What the exit would have closed.
+  Mix_CloseAudio();
+  Mix_Quit();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  EXPECT_TRUE(warnings.empty()) << warnings.front();
+}
+
+// Where the machine has no sound at all, the platform goes straight to the dummy driver (trying
+// ALSA first and giving it up waits for ALSA's hot-plug thread, up to 100 ms); anything that
+// may give sound keeps SDL's own choice.
+TEST(MachineHasNoSoundTest, OnlyWithNoCardNoServerAndNoAlsaSettings) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> env;
+    std::set<std::string> files;
+    bool noSound;
+  };
+  const Case cases[] = {
+      {"nothing at all", {{"HOME", "/home/a"}, {"XDG_RUNTIME_DIR", "/run/user/1"}}, {}, true},
+      {"no home, no runtime folder", {}, {}, true},
+      {"a sound card", {}, {"/dev/snd"}, false},
+      {"PulseAudio's socket",
+       {{"XDG_RUNTIME_DIR", "/run/user/1"}},
+       {"/run/user/1/pulse/native"},
+       false},
+      {"PipeWire's socket",
+       {{"XDG_RUNTIME_DIR", "/run/user/1"}},
+       {"/run/user/1/pipewire-0"},
+       false},
+      {"a sound server elsewhere", {{"PULSE_SERVER", "tcp:host"}}, {}, false},
+      {"ALSA set up for the machine", {}, {"/etc/asound.conf"}, false},
+      {"ALSA set up for the user", {{"HOME", "/home/a"}}, {"/home/a/.asoundrc"}, false},
+      {"an ALSA device named", {{"AUDIODEV", "hw:1"}}, {}, false},
+      {"a driver asked for", {{"SDL_AUDIODRIVER", "disk"}}, {}, false},
+      {"an empty driver name", {{"SDL_AUDIODRIVER", ""}}, {}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto env = [&](const char* name) -> const char* {
+      for (const auto& [k, v] : c.env)
+        if (k == name) return v.c_str();
+      return nullptr;
+    };
+    auto exists = [&](const std::string& f) { return c.files.count(f) > 0; };
+    EXPECT_EQ(machineHasNoSound(env, exists), c.noSound);
+  }
 }
 
 // The platform hands the director a player of this kind, muted when asked.

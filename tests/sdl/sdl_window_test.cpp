@@ -52,6 +52,24 @@ class SdlWindowTest : public PlatformTest {
   std::vector<std::string> warnings;
 };
 
+// The program checks for a display before it opens its window: the video SDL started for the
+// check is the window's (starting it twice cost 30 ms before the first frame), and goes with it.
+TEST_F(SdlWindowTest, TheDisplaysCheckHandsItsVideoToTheWindow) {
+  std::string why;
+  ASSERT_TRUE(hasDisplay(&why)) << why;  // SDL_VIDEODRIVER asks for the dummy driver
+  EXPECT_NE(SDL_WasInit(SDL_INIT_VIDEO), 0u) << "kept for the window";
+  ASSERT_TRUE(hasDisplay(&why)) << "a second look keeps one start, not two";
+  {
+    PlatformOptions o;
+    o.width = 64, o.height = 48;
+    o.mute = true;
+    Platform window(o);
+    EXPECT_STREQ(SDL_GetCurrentVideoDriver(), "dummy");
+    EXPECT_FALSE(window.rendererName().empty());
+  }
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u) << "stopped with the window";
+}
+
 TEST_F(SdlWindowTest, F11TogglesFullScreenAndAHeldKeyDoesNotFlickerIt) {
   open();
   struct Step {
