@@ -101,6 +101,7 @@ void SdlAudio::end() {
   musicBytes_.clear();
   if (leaveOpen) {
     open_ = false;  // every channel and the music halted: it mixes silence until the exit
+    logDebug("audio closed (the device is left for the exit)");
     return;
   }
   Mix_CloseAudio();
