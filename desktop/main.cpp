@@ -19,7 +19,6 @@
 #include "engine/paths.h"
 #include "engine/sdl/open_url.h"
 #include "engine/sdl/platform.h"
-#include "engine/sdl/sdl_audio.h"
 #include "engine/voices.h"
 #include "harness/harness.h"
 #include "harness/monkey.h"
@@ -184,9 +183,8 @@ int DesktopRun::end() {
   // What the activity posted in the last frames (the banner of a short run) still lands.
   director_.mainQueue().drain();
   director_.store().flush();
-  // The program ends here: the audio device is left for the exit to close (closing it would
-  // wait for SDL's audio threads).
-  eng::sdl::SdlAudio::leaveDeviceOpenAtEnd();
+  // The program ends here: what would wait for another thread is left for the exit.
+  platform_->leaveThreadsForTheExit();
   appShutdown();  // ends the audio
   trace_.write("end");
   trace_.close();

@@ -37,7 +37,8 @@ struct Platform::Impl {
   Vec2 lastPoint;
 
   bool background = false;
-  Size icon;  // of the icon the window carries
+  Size icon;                  // of the icon the window carries
+  bool leaveThreads = false;  // for the exit
 
   bool startVideo();
   void cancelTouch(Director& d);
@@ -203,6 +204,11 @@ Platform::~Platform() {
       m.director->renderer() == m.renderer.get())
     m.director->setRenderer(nullptr);
   m.renderer.reset();
+  if (m.leaveThreads) {
+    // The exit ends its threads; blocked or decoding, they touch neither SDL's video nor the
+    // renderer.
+    (void)m.device->decoder.release();
+  }
   m.device->decoder.reset();  // its threads stop; pictures not yet decoded stay so
   if (m.device->renderer) SDL_DestroyRenderer(m.device->renderer);
   // Pictures still held by sprites or the director's cache now know the textures are gone.
@@ -271,6 +277,11 @@ void Platform::Impl::setIcon() {
   SDL_SetWindowIcon(window, picture);
   icon = {static_cast<float>(picture->w), static_cast<float>(picture->h)};
   SDL_FreeSurface(picture);
+}
+
+void Platform::leaveThreadsForTheExit() {
+  impl_->leaveThreads = true;
+  SdlAudio::leaveDeviceOpenAtEnd();
 }
 
 std::string Platform::rendererName() const {

@@ -97,6 +97,11 @@ class Platform {
   // The size of the icon the window carries, 0 x 0 when it has none (no window, or the picture
   // could not be read).
   Size iconSize() const;
+  // For a program about to exit: from now on what would wait for another thread as the run
+  // ends is left for the exit. The audio device stays open, silent (closing it waits for SDL's
+  // audio threads), and the picture decoder's threads are not joined (at the lowest priority on
+  // a busy machine, that took 195 ms).
+  void leaveThreadsForTheExit();
   // The SDL render driver in use ("software", "opengl", ...), empty if there is none.
   std::string rendererName() const;
   // Minimised / restored, or the system's background / foreground events.

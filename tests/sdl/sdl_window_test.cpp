@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/log.h"
+#include "engine/sdl/sdl_audio.h"
 #include "sdl_fixture.h"
 
 namespace eng::sdl::testing {
@@ -68,6 +70,35 @@ TEST_F(SdlWindowTest, TheDisplaysCheckHandsItsVideoToTheWindow) {
     EXPECT_FALSE(window.rendererName().empty());
   }
   EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u) << "stopped with the window";
+}
+
+// A program about to exit leaves the picture decoder's threads to the exit: joining them waits
+// for threads at the lowest priority, which a busy machine may not run for a long while.
+TEST_F(SdlWindowTest, AtTheProgramsEndThePictureDecodersThreadsAreLeftToTheExit) {
+  auto threads = [] {
+    int n = 0;
+    for ([[maybe_unused]] const auto& t : std::filesystem::directory_iterator("/proc/self/task"))
+      ++n;
+    return n;
+  };
+  const int before = threads();
+  PlatformOptions o;
+  o.width = 64, o.height = 48;
+  o.headless = true;
+  o.mute = true;
+  o.decoderThreads = 2;
+  {
+    Platform ending(o);
+    EXPECT_EQ(threads(), before + 2);
+    ending.leaveThreadsForTheExit();
+  }
+  EXPECT_EQ(threads(), before + 2) << "not joined";
+  SdlAudio::leaveDeviceOpenAtEnd(false);  // the rest of this test program closes its audio
+  {
+    Platform closing(o);
+    EXPECT_EQ(threads(), before + 4);
+  }
+  EXPECT_EQ(threads(), before + 2) << "a platform's own end joins its threads";
 }
 
 TEST_F(SdlWindowTest, F11TogglesFullScreenAndAHeldKeyDoesNotFlickerIt) {
