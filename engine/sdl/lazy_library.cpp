@@ -4,19 +4,25 @@
 
 namespace eng::sdl {
 
-void* LazyLibrary::function(const char* name) { return find(name, true); }
-
-void* LazyLibrary::functionIfOpen(const char* name) { return find(name, false); }
-
-void* LazyLibrary::find(const char* name, bool open) {
+bool LazyLibrary::open() {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (!tried_ && open) {
+  if (!tried_) {
     tried_ = true;
     handle_ = SDL_LoadObject(file_);
     if (!handle_) error_ = SDL_GetError();
   }
+  return handle_ != nullptr;
+}
+
+void* LazyLibrary::function(const char* name) { return find(name, true); }
+
+void* LazyLibrary::functionIfOpen(const char* name) { return find(name, false); }
+
+void* LazyLibrary::find(const char* name, bool opening) {
+  if (opening) open();
+  std::lock_guard<std::mutex> lock(mutex_);
   if (!handle_) {
-    if (open) SDL_SetError("%s", error_.c_str());
+    if (opening) SDL_SetError("%s", error_.c_str());
     return nullptr;
   }
   void* f = SDL_LoadFunction(handle_, name);

@@ -19,6 +19,8 @@ class LazyLibrary {
   LazyLibrary(const LazyLibrary&) = delete;
   LazyLibrary& operator=(const LazyLibrary&) = delete;
 
+  // Opens the library now if it is not yet open; whether it is.
+  bool open();
   // The address of the function `name`, the library opened first if it is not yet (once, from
   // any thread). Null when the library or the function cannot be found, with the reason as
   // SDL's error (SDL_GetError, which Mix_GetError and IMG_GetError read) and in error().
@@ -33,7 +35,7 @@ class LazyLibrary {
   void sayWhy() const;
 
  private:
-  void* find(const char* name, bool open);
+  void* find(const char* name, bool opening);
 
   const char* file_;
   mutable std::mutex mutex_;  // guards the rest

@@ -14,6 +14,7 @@
 
 #include "engine/log.h"
 #include "engine/paths.h"
+#include "engine/sdl/lazy_library.h"
 #include "engine/sdl/renderer_choice.h"
 #include "engine/sdl/sdl_audio.h"
 #include "engine/sdl/sdl_renderer.h"
@@ -135,6 +136,10 @@ Platform::Platform(const PlatformOptions& options) : impl_(std::make_unique<Impl
       m.options.width = w, m.options.height = h;
     }
   }
+  // A window draws pictures from its first frame, and its decoder threads must never open a
+  // library (7 ms here) while the main thread waits for the lock: SDL_image is opened now, as
+  // linking it did before main. Headless opens it with the first picture it draws, if any.
+  if (m.videoUp && (!m.options.headless || m.options.decoderThreads > 0)) imageLibrary().open();
   if (m.videoUp) {
     m.window =
         SDL_CreateWindow(m.options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,

@@ -52,6 +52,12 @@ TEST(LazyLibraryTest, OpensOnTheFirstFunctionAskedForAndHandsOutTheRealOne) {
   EXPECT_EQ(zlib.function("chaatcartNoSuchFunction"), nullptr);
   EXPECT_NE(zlib.error().find("chaatcartNoSuchFunction"), std::string::npos) << zlib.error();
   EXPECT_TRUE(zlib.isOpen());
+
+  // Opened ahead, before any function is asked for (as a window opens SDL_image).
+  LazyLibrary ahead("libz.so.1");
+  EXPECT_TRUE(ahead.open());
+  EXPECT_TRUE(ahead.isOpen());
+  EXPECT_NE(ahead.functionIfOpen("zlibVersion"), nullptr);
 }
 
 TEST(LazyLibraryTest, ALibraryThatIsNotThereGivesEveryCallItsFailureAndSaysWhyEachTime) {
@@ -68,6 +74,7 @@ TEST(LazyLibraryTest, ALibraryThatIsNotThereGivesEveryCallItsFailureAndSaysWhyEa
   EXPECT_NE(missing.error().find("libchaatcart-no-such-library.so.0"), std::string::npos)
       << missing.error();
   EXPECT_EQ(missing.function("anything"), nullptr);
+  EXPECT_FALSE(missing.open());
 }
 
 TEST(LazyLibraryTest, AShutdownCallOfALibraryNeverOpenedOpensNothing) {
