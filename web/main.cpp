@@ -14,10 +14,10 @@
 //                             frame), what was drawn
 //   screenshot {file}         a --screenshot-at picture was saved in the page's file system
 //   memory {scene, t, wasmBytes, heapInUse, heapFootprint, heapPeak}
-//                             at the end of each frame that built a scene, and as the run ends:
-//                             the program's memory (WebAssembly memory only grows, so its size is
-//                             its peak so far), what the heap holds in use, its footprint now
-//                             and at most
+//                             after the first frame and each frame that built a scene, and as
+//                             the run ends: the program's memory (WebAssembly memory only grows,
+//                             so its size is its peak so far), what the heap holds in use, its
+//                             footprint now and at most
 //   ended {status, reason, scenes, endedAt}   the run is over: the game quit (the back key on
 //                             the main screen), the bot's run ended, or --until was reached
 //   error {kind, message}     the game cannot start: "arguments" (they could not be used),
@@ -266,7 +266,8 @@ EM_BOOL animationFrame(double now, void*) {
     });
     g.stats.beforePresent();
     g.stats.endFrame(g.director, 0);
-    if (g.sceneEntered) reportMemory(g);
+    // (the main screen was set up before the first frame)
+    if (g.sceneEntered || g.director.frameCount() == 1) reportMemory(g);
     if (g.run->pastUntil(g.director)) endRun(g, "until");
   }
   // A flushed store is kept in the browser's storage too.

@@ -1,7 +1,8 @@
 // The web page's memory and frames, measured in headless Chromium while the bot plays: the
 // figures that sit beside the desktop's --stats summary.
 //
-//   node measure.mjs [--dish all] [--seed 1] [--unpaced] [--until SECONDS] [--every MS]
+//   node measure.mjs [--dish all] [--seed 1] [--unpaced] [--fine-clock] [--until SECONDS]
+//                    [--every MS]
 //
 // Environment: SITE_DIR (the built page's dist/), SERVE_SCRIPT (web/serve.py, what ./play-web
 // serves with), OUT_DIR (where the report goes), CHROMIUM (optional; else chromium on PATH).
@@ -11,7 +12,8 @@
 // default) the game follows the clock, as a person's page does; --unpaced draws one game frame per
 // animation frame with the browser's frame rate limit off, so a run takes less time. Each game
 // frame is drawn either way (unless the browser falls behind the clock, when up to four are
-// stepped and the last drawn: the rows say which).
+// stepped and the last drawn: the rows say which). The page's clock reads to 100 us, unless
+// --fine-clock (see below).
 //
 // Every --every ms (250) it reads, beside the running screen:
 // - the program's memory: the WebAssembly memory (it only grows: its size is its peak), the heap
@@ -19,7 +21,8 @@
 // - the JS heap: CDP's Runtime.getHeapUsage (V8's heap used and total, and the ArrayBuffers'
 //   backing stores outside it, where the file system's files are kept);
 // - the resident memory (VmRSS, and VmHWM, the most it has held) of each Chromium process, by
-//   kind (browser, renderer, GPU, utility, zygote), the browser and its descendants in /proc.
+//   kind (browser, renderer, GPU, utility, zygote, Chromium's own user interface), the browser and
+//   its descendants in /proc.
 // It writes OUT_DIR/web-stats.csv (the page's own --stats rows, the desktop's format:
 // tools/plot-stats draws it), web-stats.summary (the page's summary of them), memory.jsonl (every
 // sample) and report.txt (the summary, memory at each scene, peaks), and prints report.txt.
@@ -35,7 +38,7 @@ const serveScript = process.env.SERVE_SCRIPT;
 const out = path.resolve(process.env.OUT_DIR || 'web-measure');
 
 function parseArgs(argv) {
-  const o = {dish: 'all', seed: 1, unpaced: false, until: null, every: 250};
+  const o = {dish: 'all', seed: 1, unpaced: false, until: null, every: 250, fineClock: false};
   for (let i = 0; i < argv.length; ++i) {
     const a = argv[i], next = () => {
       if (i + 1 >= argv.length) throw new Error(`${a} needs a value`);
@@ -44,10 +47,11 @@ function parseArgs(argv) {
     if (a === '--dish') o.dish = next();
     else if (a === '--seed') o.seed = Number(next());
     else if (a === '--unpaced') o.unpaced = true;
+    else if (a === '--fine-clock') o.fineClock = true;
     else if (a === '--until') o.until = Number(next());
     else if (a === '--every') o.every = Number(next());
     else throw new Error(`measure.mjs: ${a} is not an option (--dish, --seed, --unpaced, ` +
-                         '--until, --every)');
+                         '--fine-clock, --until, --every)');
   }
   return o;
 }
@@ -110,7 +114,8 @@ function processMemory(pid) {
 }
 
 // Chromium's processes: the browser (a child of this program) and everything under it, by kind
-// (--type=renderer, gpu-process, utility, zygote; none is the browser).
+// (--type=renderer, gpu-process, utility, zygote; none is the browser; webui is the renderer of
+// Chromium's own user interface).
 function chromiumProcesses() {
   const parents = new Map(), kinds = new Map();
   for (const name of fs.readdirSync('/proc')) {
@@ -122,8 +127,10 @@ function chromiumProcesses() {
       const cmdline = fs.readFileSync(`/proc/${name}/cmdline`, 'utf8').replace(/\0/g, ' ');
       parents.set(Number(name), ppid);
       const type = /--type=([\w-]+)/.exec(cmdline);
+      // Headless Chromium's own user interface has a renderer of its own: not the page's.
       kinds.set(Number(name), {chromium: /chrom/.test(cmdline.split(' ')[0]),
-                               type: type ? type[1] : 'browser'});
+                               type: / --top-chrome-webui/.test(cmdline) ? 'webui'
+                                   : type ? type[1] : 'browser'});
     } catch {}
   }
   const mine = new Set();
@@ -275,6 +282,17 @@ async function main() {
     if (o.unpaced) query.set('speed', '1');
     if (o.until !== null) query.set('until', String(o.until));
     const address = url + '?' + query.toString();
+    // --fine-clock: cross-origin isolated, the page's clock reads to 5 us rather than 100 us
+    // (the two headers a server would send for it, added on the way). The page then has a
+    // renderer of its own, and the service worker another.
+    if (o.fineClock) {
+      await page.route(url + '**', async (route) => {
+        const response = await route.fetch();
+        await route.fulfill({response, headers: {
+          ...response.headers(), 'cross-origin-opener-policy': 'same-origin',
+          'cross-origin-embedder-policy': 'require-corp'}});
+      });
+    }
     const opened = Date.now();
     await page.goto(address);
     await page.waitForFunction(() => window.chaatcart && chaatcart.state !== 'loading', null,
@@ -299,12 +317,16 @@ async function main() {
         cdp.send('Runtime.getHeapUsage'),
       ]);
       const processes = memoryByKind();
-      // The page's renderer: the largest.
-      const renderers = (processes.renderer?.each || []).slice().sort((a, b) => b.pss - a.pss);
-      const wasmRss = renderers.length ? wasmResident(renderers[0].pid, seen.program.wasmBytes) : 0;
+      // The page's renderer: the one holding the WebAssembly memory (the service worker may have
+      // another).
+      let wasmRss = 0, renderer = null;
+      for (const r of processes.renderer?.each || []) {
+        const resident = wasmResident(r.pid, seen.program.wasmBytes);
+        if (resident > wasmRss) [wasmRss, renderer] = [resident, r];
+      }
       const s = {wall: (Date.now() - opened) / 1000, scenes: seen.scenes, scene: seen.scene,
                  t: seen.t, program: seen.program, jsHeap: heap, sounds: seen.sounds,
-                 audio: seen.audio, wasmRss, processes};
+                 audio: seen.audio, wasmRss, page: renderer, processes};
       samples.push(s);
       fs.appendFileSync(path.join(out, 'memory.jsonl'), JSON.stringify(s) + '\n');
       if (seen.state === 'failed') throw new Error('the page failed');
@@ -318,6 +340,7 @@ async function main() {
     }
     const wall = (Date.now() - opened) / 1000;
     const report = await page.evaluate(() => ({
+      isolated: window.crossOriginIsolated,
       memory: chaatcart.memory, entered: chaatcart.entered, first: chaatcart.firstFrameMs,
       csv: chaatcart.readFile('/stats.csv', true),
       summary: chaatcart.readFile('/stats.csv.summary', true),
@@ -336,14 +359,15 @@ async function main() {
         `${o.seed}, ${o.unpaced ? 'unpaced (one game frame per animation frame, no frame rate ' +
         'limit)' : 'paced (the game follows the clock)'}; ${wall.toFixed(0)} s; the run ended ` +
         `(${ended.reason}, status ${ended.status}) after ${ended.scenes.length} scenes`);
-    say(`first frame ${report.first.toFixed(0)} ms after the page's start`);
+    say(`first frame ${report.first.toFixed(0)} ms after the page's start; the page's clock ` +
+        (report.isolated ? 'reads to 5 us (cross-origin isolated)' : 'reads to 100 us'));
     const csvRows = report.csv.trim().split('\n').slice(1);
     const drawnRows = csvRows.filter((r) => Number(r.split(',')[6]) > 0).length;
     say(`the page's own --stats (the game's work in each game frame: step, draw list, WebGL ` +
         `calls; ${drawnRows} of ${csvRows.length} frames drawn):`);
     for (const l of report.summary.trimEnd().split('\n')) say('  ' + l);
 
-    const kinds = ['renderer', 'gpu', 'browser', 'utility', 'zygote'];
+    const kinds = ['renderer', 'gpu', 'browser', 'utility', 'zygote', 'webui'];
     const peak = (f) => Math.max(...samples.map(f));
     const last = samples.at(-1);
     const proc = (k, f = 'pss') => (s) => s.processes[k] ? s.processes[k][f] : 0;
@@ -351,10 +375,11 @@ async function main() {
     say(`memory at each scene (the most seen while it ran, sampled every ${o.every} ms; MB): ` +
         'wasm = the WebAssembly memory, heap = the C++ heap in use and its footprint at most, ' +
         'JS = V8\'s heap used, buffers = ArrayBuffers outside it (the file system\'s files), ' +
-        'then the proportional resident memory (Pss) of the renderer, the GPU process and all ' +
-        'of Chromium, and the renderer\'s resident memory (RSS)');
+        'then the proportional resident memory (Pss) of the page\'s renderer, the GPU process ' +
+        'and all of Chromium, and the page\'s renderer\'s resident memory (RSS)');
     const heads = ['#', 'scene', 'at s', 'wasm', 'heap', 'heap max', 'JS', 'buffers',
-                   'renderer', 'gpu', 'all', 'rend. RSS'];
+                   'page', 'gpu', 'all', 'page RSS'];
+    const pageOf = (f) => (s) => s.page ? s.page[f] : 0;
     say('  ' + heads.map((h, i) => i === 1 ? h.padEnd(14) : h.padStart(i === 0 ? 2 : 9))
         .join(' '));
     for (let i = 0; i < report.entered.length; ++i) {
@@ -365,20 +390,23 @@ async function main() {
                   report.entered[i].t.toFixed(1).padStart(9),
                   ...[(s) => s.program.wasmBytes, (s) => s.program.heapInUse,
                       (s) => s.program.heapPeak, (s) => s.jsHeap.usedSize,
-                      (s) => s.jsHeap.backingStorageSize || 0, proc('renderer'), proc('gpu'),
-                      all(), proc('renderer', 'rss')]
+                      (s) => s.jsHeap.backingStorageSize || 0, pageOf('pss'), proc('gpu'),
+                      all(), pageOf('rss')]
                       .map((f) => MB(most(f)).padStart(9))].join(' '));
     }
-    const pageRenderer = (s) => Math.max(0, ...(s.processes.renderer?.each || []).map((e) => e.pss));
-    say(`the page's renderer (the largest of them): Pss at most ${MB(peak(pageRenderer))} MB; ` +
-        `the sounds decoded by Web Audio (${samples.some((s) => s.audio === 'running')
+    const pageAtEnd = samples.findLast((s) => s.page)?.page;
+    say(`the page's renderer (pid ${pageAtEnd?.pid}, the one holding the WebAssembly memory): ` +
+        `Pss at most ${MB(peak(pageOf('pss')))} MB, RSS at most ${MB(peak(pageOf('rss')))} MB, ` +
+        `its own pages at most ${MB(peak(pageOf('own')))} MB, VmHWM ${MB(pageAtEnd?.hwm || 0)} MB`);
+    say(`the sounds decoded by Web Audio (${samples.some((s) => s.audio === 'running')
             ? 'the sound ran' : 'no sound started'}): ${last.sounds ? last.sounds.count : 0} clips, ` +
         `${MB(last.sounds ? last.sounds.bytes : 0)} MB of samples at the end`);
     const f = floor.most;
     say(`the floor (a blank 1024x768 WebGL page drawing one picture a frame, ${floor.frames} ` +
-        `frames in 5 s, in a Chromium of its own): Pss renderer ${MB(f.renderer?.pss || 0)} MB, ` +
-        `GPU ${MB(f.gpu?.pss || 0)} MB, all ${MB(Object.values(f).reduce((n, k) => n + k.pss, 0))}` +
-        ` MB; renderer RSS ${MB(f.renderer?.rss || 0)} MB; JS heap used ` +
+        `frames in 5 s, in a Chromium of its own): its renderer Pss ${MB(f.renderer?.pss || 0)} ` +
+        `MB, RSS ${MB(f.renderer?.rss || 0)} MB, own pages ${MB(f.renderer?.own || 0)} MB; GPU ` +
+        `process Pss ${MB(f.gpu?.pss || 0)} MB, RSS ${MB(f.gpu?.rss || 0)} MB; all of Chromium ` +
+        `Pss ${MB(Object.values(f).reduce((n, k) => n + k.pss, 0))} MB; JS heap used ` +
         `${MB(floor.heap.usedSize)} MB`);
     say('the program\'s memory after each frame that built a scene (chaatcart.memory, MB):');
     for (const m of report.memory) {

@@ -2,14 +2,15 @@
 # The page's memory and frames in headless Chromium while the bot plays (measure.mjs): builds the
 # page as the page test does, serves it with play-web's server and reports beside the desktop's
 # --stats summary.
-#   web/test/measure.sh NATIVE_BUILD_DIR [--dish all] [--seed 1] [--unpaced] [--until S] [--every MS]
+#   web/test/measure.sh NATIVE_BUILD_DIR [--dish all] [--seed 1] [--unpaced] [--fine-clock]
+#                       [--until S] [--every MS]
 # The page is built into NATIVE_BUILD_DIR/web-page (the page test's), the report goes to
 # NATIVE_BUILD_DIR/web-measure (OUT_DIR names another folder).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 if [ $# -lt 1 ] || [ ! -d "$1" ]; then
-  sed -n '2,7p' "$0" | sed 's/^# \{0,1\}//' >&2
+  sed -n '2,8p' "$0" | sed 's/^# \{0,1\}//' >&2
   exit 2
 fi
 native=$(cd "$1" && pwd)
