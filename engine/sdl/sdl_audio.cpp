@@ -101,7 +101,8 @@ void SdlAudio::end() {
   musicBytes_.clear();
   if (leaveOpen) {
     open_ = false;  // every channel and the music halted: it mixes silence until the exit
-    logDebug("audio closed (the device is left for the exit)");
+    logDebug("audio closed");
+    logDebug("the audio device is left open for the exit to close");
     return;
   }
   Mix_CloseAudio();

@@ -43,10 +43,7 @@ TEST(ProgramQuitTest, AQuitRequestFlushesTheStoreClosesTheAudioAndExitsWithZero)
   EXPECT_LT(events.back()["t"].get<double>(), 3600) << "the run went on to its end";
   bool audioClosed = false;
   for (const auto& e : events)
-    // The program leaves the device itself for the exit to close (closing it waits for SDL's
-    // audio threads).
-    if (e["event"] == "log" && e["line"] == "audio closed (the device is left for the exit)")
-      audioClosed = true;
+    if (e["event"] == "log" && e["line"] == "audio closed") audioClosed = true;
   EXPECT_TRUE(audioClosed) << "no \"audio closed\" line in the trace";
   // The banner reported after launch reached the store file.
   eng::KvStore store((home / "UserDefault.kv").string());
