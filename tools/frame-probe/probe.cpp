@@ -30,6 +30,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdint>
@@ -121,10 +122,28 @@ F next(const char* name) {
   return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
 }
 
-// Each real function, found on its first call.
-#define REAL(name, type)                       \
-  static auto real_##name = next<type>(#name); \
-  if (!real_##name) real_##name = next<type>(#name)
+// Each real function, found on its first call. Not a guarded static: the guard of a static
+// waits through syscall(SYS_futex), which is one of the calls wrapped here (a wrapper whose
+// static another thread was setting recursed until its stack ran out).
+#define REAL(name, type)                                                  \
+  using Real_##name = type;                                               \
+  static std::atomic<Real_##name> found_##name{nullptr};                  \
+  Real_##name real_##name = found_##name.load(std::memory_order_relaxed); \
+  if (!real_##name) {                                                     \
+    real_##name = next<Real_##name>(#name);                               \
+    found_##name.store(real_##name, std::memory_order_relaxed);           \
+  }
+
+// The same for a function of a given version.
+template <typename F>
+F versioned(std::atomic<F>& found, const char* name, const char* version) {
+  F f = found.load(std::memory_order_relaxed);
+  if (!f) {
+    f = reinterpret_cast<F>(dlvsym(RTLD_NEXT, name, version));
+    found.store(f, std::memory_order_relaxed);
+  }
+  return f;
+}
 
 int64_t envInt(const char* name, int64_t fallback) {
   const char* v = getenv(name);
@@ -274,8 +293,9 @@ int sem_clockwait(sem_t* s, clockid_t c, const timespec* t) {
 // --- waits that always wait ----------------------------------------------------------------------
 
 int pthread_cond_wait(pthread_cond_t* c, pthread_mutex_t* m) {
-  static auto real = reinterpret_cast<int (*)(pthread_cond_t*, pthread_mutex_t*)>(
-      dlvsym(RTLD_NEXT, "pthread_cond_wait", "GLIBC_2.3.2"));
+  using Real = int (*)(pthread_cond_t*, pthread_mutex_t*);
+  static std::atomic<Real> found{nullptr};
+  const Real real = versioned(found, "pthread_cond_wait", "GLIBC_2.3.2");
   if (!watched()) return real(c, m);
   const int64_t begin = now();
   const int r = real(c, m);
@@ -284,8 +304,9 @@ int pthread_cond_wait(pthread_cond_t* c, pthread_mutex_t* m) {
 }
 
 int pthread_cond_timedwait(pthread_cond_t* c, pthread_mutex_t* m, const timespec* t) {
-  static auto real = reinterpret_cast<int (*)(pthread_cond_t*, pthread_mutex_t*, const timespec*)>(
-      dlvsym(RTLD_NEXT, "pthread_cond_timedwait", "GLIBC_2.3.2"));
+  using Real = int (*)(pthread_cond_t*, pthread_mutex_t*, const timespec*);
+  static std::atomic<Real> found{nullptr};
+  const Real real = versioned(found, "pthread_cond_timedwait", "GLIBC_2.3.2");
   if (!watched()) return real(c, m, t);
   const int64_t begin = now();
   const int r = real(c, m, t);
