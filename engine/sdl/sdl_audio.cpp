@@ -10,7 +10,6 @@
 #include "engine/log.h"
 #include "engine/paths.h"
 #include "engine/sdl/sound_decoder.h"
-#include "engine/voices.h"
 
 namespace eng::sdl {
 
@@ -65,13 +64,31 @@ bool SdlAudio::openDevice() {
   channelGains_.assign(kFirstChannels, 1);
   Mix_VolumeMusic(mixerVolume(musicVolume_));
   MixerFormat format;
-  if (aheadBytes_ > 0 && Mix_QuerySpec(&format.frequency, &format.format, &format.channels) != 0) {
+  if (aheadBytes_ > 0 && Mix_QuerySpec(&format.frequency, &format.format, &format.channels) != 0)
     ahead_ = std::make_unique<SoundDecoder>(format, aheadBytes_);
-    // A spoken clip is decoded ahead in the language it will be spoken in.
-    for (const std::string& file : SoundDecoder::soundsIn(assetDirectory()))
-      ahead_->request(voices().resolve(file).file);
-  }
   return true;
+}
+
+void SdlAudio::expectEffects(const std::vector<std::string>& files) {
+  if (!open_) return;
+  std::unordered_set<std::string> wanted(files.begin(), files.end());
+  // Clips kept since they played go once they are silent (a clip still playing goes at a later
+  // call); a file that failed stays marked, so it is still said to be bad only once.
+  for (auto it = chunks_.begin(); it != chunks_.end();) {
+    if (it->second && !wanted.count(it->first) && !chunkPlaying(it->second)) {
+      Mix_FreeChunk(it->second);
+      it = chunks_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  if (ahead_) {
+    for (const std::string& file : expected_)
+      if (!wanted.count(file)) ahead_->drop(file);
+    for (const std::string& file : files)
+      if (!chunks_.count(file)) ahead_->request(file);
+  }
+  expected_ = std::move(wanted);
 }
 
 void SdlAudio::waitForSoundsAhead() {
@@ -80,6 +97,17 @@ void SdlAudio::waitForSoundsAhead() {
 
 bool SdlAudio::decodedAhead(const std::string& file) const {
   return ahead_ && ahead_->hasDecoded(file);
+}
+
+bool SdlAudio::holds(const std::string& file) const {
+  auto it = chunks_.find(file);
+  return (it != chunks_.end() && it->second) || decodedAhead(file);
+}
+
+size_t SdlAudio::soundBytes() const {
+  size_t n = ahead_ ? ahead_->bytesDecoded() : 0;
+  for (const auto& [file, c] : chunks_) n += chunkBytes(c);
+  return n;
 }
 
 void SdlAudio::end() {
@@ -217,6 +245,12 @@ int SdlAudio::freeChannel() {
   channelIds_.resize(grown, 0);
   channelGains_.resize(grown, 1);
   return grown > n ? n : -1;
+}
+
+bool SdlAudio::chunkPlaying(const Mix_Chunk* c) const {
+  for (int ch = 0; ch < channelCount(); ++ch)
+    if (Mix_Playing(ch) && Mix_GetChunk(ch) == c) return true;
+  return false;
 }
 
 void SdlAudio::applyChannelVolume(int channel) {
