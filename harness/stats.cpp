@@ -6,6 +6,9 @@
 #ifdef __GLIBC__
 #include <malloc.h>  // Required for: mallinfo2
 #endif
+#ifdef __EMSCRIPTEN__
+#include <emscripten/heap.h>  // Required for: emscripten_get_heap_size
+#endif
 
 #include <algorithm>  // Required for: std::sort, std::max
 #include <cinttypes>  // Required for: PRId64, PRIu64
@@ -34,6 +37,10 @@ int64_t FrameStats::microsSince(Clock::time_point since) {
 }
 
 uint64_t FrameStats::peakMemory() {
+#ifdef __EMSCRIPTEN__
+  // In a browser page: the WebAssembly memory, which grows and never shrinks.
+  return emscripten_get_heap_size();
+#else
   // Linux keeps the high-water mark of the resident set; getrusage gives the same elsewhere.
   std::ifstream status("/proc/self/status");
   for (std::string line; std::getline(status, line);) {
@@ -42,6 +49,7 @@ uint64_t FrameStats::peakMemory() {
   rusage usage{};
   if (getrusage(RUSAGE_SELF, &usage) == 0) return static_cast<uint64_t>(usage.ru_maxrss) * 1024;
   return 0;
+#endif
 }
 
 uint64_t FrameStats::residentMemory() {
@@ -113,10 +121,12 @@ void FrameStats::endFrame(const eng::Director& director, double uploadMs) {
   frame_.changing = frame_.changing || director.inTransition();
   // A screen entered (its set-up done), or its fade ended and the old one was let go.
   const bool settled = beganChanging_ && !director.inTransition();
-  if (frame_.scene != lastScene_ || settled) {
+  // NOTE: where the resident set cannot be read (a browser page) nothing is measured.
+  const uint64_t resident = frame_.scene != lastScene_ || settled ? residentMemory() : 0;
+  if (resident > 0) {
     frame_.measured = true;
     Memory& m = frame_.memory;
-    m.resident = residentMemory();
+    m.resident = resident;
     m.heapKept = heapKept();
     if (held_) {
       const Held h = held_();
