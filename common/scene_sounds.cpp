@@ -21,7 +21,7 @@ const Clips kFryingPan = {"Switch On The Gas.mp3", "flour pour.mp3"};
 
 const std::map<std::string, Clips>& table() {
   static const std::map<std::string, Clips> clips = {
-      {"MainScreen", {"TitleTap.mp3"}},
+      {"MainScreen", {"TitleTap.mp3", "Appreciation2.mp3"}},
       {"LevelScreen", {}},
       {"BhelV1",
        {"Cut The Onion.mp3", "Cut The Chilli.mp3", "Cut The Potato.mp3", "Cut The Coriander.mp3",
@@ -87,10 +87,26 @@ const Clips& sharedSounds() {
   static const Clips clips = [] {
     Clips c = {"TapItem.mp3", "TapButton.mp3", "ViewDone.mp3", "camera.mp3"};
     for (int i = 2; i <= 4; ++i) c.push_back("Sparkle_" + std::to_string(i) + ".mp3");
+    return c;
+  }();
+  return clips;
+}
+
+const Clips& praiseSounds() {
+  static const Clips clips = [] {
+    Clips c;
     for (int i = 2; i <= 14; ++i) c.push_back("Appreciation" + std::to_string(i) + ".mp3");
     return c;
   }();
   return clips;
+}
+
+bool praises(const std::string& screen) {
+  static const char* const kPraising[] = {"BhelV1",          "BhelV3",          "DabeliV1",
+                                          "PuriMakingPart3", "PuriMakingPart4", "PuriMakingPart6",
+                                          "SamosaV3",        "SevPuriPart5"};
+  return std::any_of(std::begin(kPraising), std::end(kPraising),
+                     [&](const char* s) { return screen == s; });
 }
 
 const Clips& soundsOf(const std::string& screen) {
@@ -113,11 +129,18 @@ std::vector<std::string> screensAfter(const std::string& screen, int level) {
 
 void expectSceneSounds(eng::Director& director) {
   Clips clips = sharedSounds();
-  if (const eng::Scene* out = director.outgoingScene()) addOnce(clips, soundsOf(out->name()));
-  if (const eng::Scene* running = director.runningScene()) {
+  const eng::Scene* out = director.outgoingScene();
+  const eng::Scene* running = director.runningScene();
+  if (out) addOnce(clips, soundsOf(out->name()));
+  if (running) {
     addOnce(clips, soundsOf(running->name()));
     for (const std::string& next : screensAfter(running->name(), whichLevel))
       addOnce(clips, soundsOf(next));
   }
+  // Praise answers the child's work, which begins after the fade: it is decoded as the fade
+  // ends, while the scene before it is let go.
+  if ((out && praises(out->name())) ||
+      (running && !director.inTransition() && praises(running->name())))
+    addOnce(clips, praiseSounds());
   director.audio().expectEffects(clips);
 }

@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>  // Required for: std::clamp
+#include <chrono>     // Required for: std::chrono::steady_clock
 #include <cmath>      // Required for: std::lround
 #include <cstring>    // Required for: std::memcmp
 
@@ -219,6 +220,7 @@ Mix_Chunk* SdlAudio::chunk(const std::string& file) {
     chunks_[file] = c;
     return c;
   }
+  const auto start = std::chrono::steady_clock::now();
   std::vector<char> bytes;
   std::string why;
   if (!readAsset(file, bytes, &why)) {
@@ -231,6 +233,11 @@ Mix_Chunk* SdlAudio::chunk(const std::string& file) {
       logWarning("sound \"%s\" could not be decoded (%s); playing nothing for it", file.c_str(),
                  Mix_GetError());
   }
+  if (c && ahead_)
+    logDebug("sound \"%s\" was not decoded ahead (%s): %.1f ms", file.c_str(),
+             expected_.count(file) ? "expected" : "not expected",
+             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                 .count());
   chunks_[file] = c;
   return c;
 }

@@ -70,6 +70,7 @@ TEST_P(SceneSoundsTest, EveryClipOfTheBotsWholeRunWasExpectedWhenItPlayed) {
 
   // Every effect any screen names, against the most expected at once.
   std::set<std::string> all(sharedSounds().begin(), sharedSounds().end());
+  all.insert(praiseSounds().begin(), praiseSounds().end());
   for (const auto& route : dishRoutes())
     for (const char* scene : route.scenes)
       all.insert(soundsOf(scene).begin(), soundsOf(scene).end());
