@@ -134,7 +134,11 @@ void FrameStats::endFrame(const eng::Director& director, double uploadMs) {
       m.scaled = h.scaled;
       m.sounds = h.sounds;
     }
-    samples_.push_back({frame_.t, frame_.scene, !director.inTransition(), m});
+    // A long run of replays would list thousands: the rows keep them all, the summary the first.
+    if (samples_.size() < kSamplesListed)
+      samples_.push_back({frame_.t, frame_.scene, !director.inTransition(), m});
+    else
+      ++samplesLeftOut_;
   }
   add(frame_);
 }
@@ -223,6 +227,8 @@ void FrameStats::summary(std::FILE* out) const {
                    x.scene.c_str(), x.settled ? "settled" : "entered", mb(m.resident),
                    mb(m.pictures), mb(m.scaled), mb(m.sounds), mb(m.heapKept), mb(m.rest()));
     }
+    if (samplesLeftOut_ > 0)
+      std::fprintf(out, "    and %" PRIu64 " more in the rows\n", samplesLeftOut_);
   }
   if (shown_) {
     std::fprintf(out, "  first frame shown %.1f ms after the start\n",

@@ -15,7 +15,9 @@
 // - memory, in the frame each screen enters (its set-up done, the old one still held) and in the
 //   frame its fade ends (the old one let go), empty in the others: what the process holds
 //   (resident), and of that the pictures (textures and decoded pixels), their scaled copies, the
-//   sounds (decoded clips), the heap's kept blocks (freed, not yet handed back) and the rest.
+//   sounds (decoded clips), the heap's kept blocks (glibc's free bytes: freed, kept for the next
+//   allocations; resident, as the program never hands them back with malloc_trim, which would
+//   leave them counted) and the rest.
 // The summary gives the p50, p99 and worst frame of each screen, the worst frame of each scene
 // change, when the first frame was shown, how fast the game ran against its own clock, the
 // memory at each scene change and the peak memory of the process.
@@ -101,7 +103,9 @@ class FrameStats {
   std::FILE* file_ = nullptr;
   std::function<Held()> held_;
   bool beganChanging_ = false;
+  static constexpr size_t kSamplesListed = 400;
   std::vector<Sample> samples_;
+  uint64_t samplesLeftOut_ = 0;
   std::string path_;
   Frame frame_;  // the one under way
   Clock::time_point frameStart_{}, phaseStart_{};
