@@ -281,7 +281,7 @@ struct SoundDecoder::Shared {
   // What the main thread posts: a sound to decode ahead, or one to forget. Posted onto a stack
   // with no lock (the thread, or the main thread when it holds the lock, takes them in order).
   struct Post {
-    bool forget;
+    enum class Kind { kRequest, kForget, kDrop } kind;
     std::string file, path;  // the path is found on the main thread: the thread reads no setting
     Post* next;
   };
@@ -290,6 +290,7 @@ struct SoundDecoder::Shared {
     State state = State::kQueued;
     Mix_Chunk* chunk = nullptr;
     bool forgotten = false;
+    bool dropped = false;  // let go while being decoded: the thread throws its chunk away
   };
 
   Shared(MixerFormat m, size_t b, std::function<void()> begunHook,
@@ -324,14 +325,35 @@ struct SoundDecoder::Shared {
   // `drop`, to be freed with the lock let go.
   void applyPosts(std::vector<Mix_Chunk*>& drop) {
     for (Post* p : takePosts()) {
-      if (p->forget) {
+      if (p->kind == Post::Kind::kForget) {
         forgetNow(p->file, drop);
+      } else if (p->kind == Post::Kind::kDrop) {
+        dropNow(p->file, drop);
       } else if (!entries.count(p->file)) {
         entries[p->file] = Entry{};
         queue.push_back({std::move(p->file), std::move(p->path)});
       }
       delete p;
     }
+  }
+  // A clip not wanted for now: its chunk (or its place in the queue) goes, and a later request
+  // decodes it again.
+  void dropNow(const std::string& file, std::vector<Mix_Chunk*>& drop) {
+    auto it = entries.find(file);
+    if (it == entries.end() || it->second.forgotten) return;
+    Entry& e = it->second;
+    if (e.state == State::kDecoding) {
+      e.dropped = true;
+      return;
+    }
+    if (e.state == State::kQueued)
+      queue.erase(
+          std::find_if(queue.begin(), queue.end(), [&](const auto& q) { return q.first == file; }));
+    if (e.chunk) {
+      decoded -= chunkBytes(e.chunk);
+      drop.push_back(e.chunk);
+    }
+    entries.erase(it);
   }
   void forgetNow(const std::string& file, std::vector<Mix_Chunk*>& drop) {
     auto it = entries.find(file);
@@ -403,7 +425,7 @@ std::vector<std::string> SoundDecoder::soundsIn(const std::string& folder) {
 }
 
 void SoundDecoder::request(const std::string& file) {
-  shared_->post(new Shared::Post{false, file, assetPath(file), nullptr});
+  shared_->post(new Shared::Post{Shared::Post::Kind::kRequest, file, assetPath(file), nullptr});
 }
 
 Mix_Chunk* SoundDecoder::take(const std::string& file) {
@@ -427,11 +449,14 @@ Mix_Chunk* SoundDecoder::take(const std::string& file) {
       } else if (e.state == Shared::State::kDecoding) {
         // Begun: the caller decodes it now rather than wait for the thread, which throws its
         // chunk away when it is done.
-        e.forgotten = true;
-      } else {
+        e.dropped = true;
+      } else if (e.chunk) {
+        // Handed over: the caller holds it from now on, and a later request decodes it anew.
         c = e.chunk;
-        e.chunk = nullptr;
-        e.state = Shared::State::kFailed;  // handed over, or never to be: the caller decides
+        s.decoded -= chunkBytes(c);
+        s.entries.erase(it);
+      } else {
+        e.state = Shared::State::kFailed;  // never to be: the caller decides from now on
       }
     }
   }
@@ -440,7 +465,11 @@ Mix_Chunk* SoundDecoder::take(const std::string& file) {
 }
 
 void SoundDecoder::forget(const std::string& file) {
-  shared_->post(new Shared::Post{true, file, {}, nullptr});
+  shared_->post(new Shared::Post{Shared::Post::Kind::kForget, file, {}, nullptr});
+}
+
+void SoundDecoder::drop(const std::string& file) {
+  shared_->post(new Shared::Post{Shared::Post::Kind::kDrop, file, {}, nullptr});
 }
 
 void SoundDecoder::waitIdle() {
@@ -512,7 +541,7 @@ void SoundDecoder::work(std::shared_ptr<Shared> shared) {
     lock.lock();
     s.busy = false;
     Shared::Entry& done = s.entries.at(file);
-    if (c && (done.forgotten || s.decoded + chunkBytes(c) > s.budget)) {
+    if (c && (done.forgotten || done.dropped || s.decoded + chunkBytes(c) > s.budget)) {
       drop.push_back(c);
       c = nullptr;
     }

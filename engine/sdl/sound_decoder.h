@@ -22,6 +22,8 @@
 //   thread holds the lock at that moment.
 // - forget(file): a file no one will play as an effect (the music); its chunk goes. Posted to
 //   the thread like a request.
+// - drop(file): a clip not wanted for now; its chunk (or its place in the queue) goes, and a
+//   later request decodes it again. Posted likewise.
 // - hasDecoded(file) only tries the lock; bytesDecoded() takes none.
 // Lifetime: when the decoder goes, its thread is told to stop and left to end by itself; it
 // frees every chunk not handed over as it does. The chunks are plain memory, so the mixer may
@@ -74,7 +76,8 @@ WavLengths checkWavLengths(const std::vector<char>& bytes, std::vector<char>* fi
 
 class SoundDecoder {
  public:
-  // Chunks decoded ahead stay within `budgetBytes`; a sound past it is left to its first play.
+  // Chunks decoded ahead and not yet taken stay within `budgetBytes`; a sound past it is left
+  // to its first play.
   // Tests pass `begun`, which the thread calls as it begins a file (the lock let go), and
   // `holding`, which it calls with the lock held as it takes up its next file, to stand for a
   // thread the machine does not run for a while (either may outlive the decoder).
@@ -89,12 +92,13 @@ class SoundDecoder {
   // header).
   Mix_Chunk* take(const std::string& file);
   void forget(const std::string& file);
+  void drop(const std::string& file);
   // Waits until nothing is posted, queued or being decoded (tests and benchmarks: it blocks).
   void waitIdle();
   // True when the file's chunk is decoded and waiting to be taken (false, too, while the thread
   // holds the lock).
   bool hasDecoded(const std::string& file);
-  // Bytes of the chunks decoded ahead so far, taken or not.
+  // Bytes of the chunks decoded ahead and not yet taken.
   size_t bytesDecoded() const;
 
   // The sound files of a folder that a sound decoder reads (.mp3 and .wav), by name.
