@@ -291,6 +291,7 @@ ActionManager::~ActionManager() {
   std::sort(slots.begin(), slots.end());
   slots.erase(std::unique(slots.begin(), slots.end()), slots.end());
   quiet_.clear();
+  live_.clear();
   running_.clear();
   for (Node::ActionSlot* slot : slots) {
     slot->target->actionSlot_ = nullptr;
@@ -300,17 +301,20 @@ ActionManager::~ActionManager() {
 
 void ActionManager::takeLeaf(size_t i) {
   Quiet& q = quiet_[i];
+  Live& l = live_[i];
   Action* leaf = running_[i].leaf;
   q.shortcut = Shortcut::kNone;
   if (!leaf) return;
   q.target = leaf->target_;
-  q.elapsed = leaf->elapsed_;
+  l.elapsed = leaf->elapsed_;
   q.duration = leaf->duration_;
   const std::type_info& type = typeid(*leaf);
   if (type == typeid(MoveBy) || type == typeid(MoveTo)) {
     // (A move to a point differs from a move by only on the step that ends it.)
     const auto* m = static_cast<MoveBy*>(leaf);
-    q.state.move = {m->delta_, m->start_, m->previous_};
+    q.state.move = {m->delta_};
+    l.start = m->start_;
+    l.previous = m->previous_;
     q.shortcut = Shortcut::kMove;
   } else if (type == typeid(ScaleTo)) {
     const auto* m = static_cast<ScaleTo*>(leaf);
@@ -330,7 +334,9 @@ void ActionManager::takeLeaf(size_t i) {
     q.shortcut = Shortcut::kFade;
   } else if (type == typeid(JumpBy) || type == typeid(JumpTo)) {
     const auto* m = static_cast<JumpBy*>(leaf);
-    q.state.jump = {m->delta_, m->start_, m->previous_, m->height_, m->jumps_};
+    q.state.jump = {m->delta_, m->height_, m->jumps_};
+    l.start = m->start_;
+    l.previous = m->previous_;
     q.shortcut = Shortcut::kJump;
   } else if (type == typeid(DelayTime)) {
     q.shortcut = Shortcut::kDelay;
@@ -345,18 +351,19 @@ void ActionManager::putLeafBack(size_t i) {
     return;
   }
   const Quiet& q = quiet_[i];
+  const Live& l = live_[i];
   Action* leaf = running_[i].leaf;
   if (q.shortcut == Shortcut::kNone || !leaf) return;
-  leaf->elapsed_ = q.elapsed;
+  leaf->elapsed_ = l.elapsed;
   // Only moves and jumps change their state on the way.
   if (q.shortcut == Shortcut::kMove) {
     auto* m = static_cast<MoveBy*>(leaf);
-    m->start_ = q.state.move.start;
-    m->previous_ = q.state.move.previous;
+    m->start_ = l.start;
+    m->previous_ = l.previous;
   } else if (q.shortcut == Shortcut::kJump) {
     auto* m = static_cast<JumpBy*>(leaf);
-    m->start_ = q.state.jump.start;
-    m->previous_ = q.state.jump.previous;
+    m->start_ = l.start;
+    m->previous_ = l.previous;
   }
 }
 
@@ -383,7 +390,7 @@ bool ActionManager::compile(size_t i) {
   takeLeaf(i);
   r.leaf = nullptr;
   Quiet& q = quiet_[i];
-  if (q.shortcut == Shortcut::kNone) q.elapsed = q.duration = 0;
+  if (q.shortcut == Shortcut::kNone) live_[i].elapsed = q.duration = 0;
   q.target = root->target_;
   q.chain = static_cast<uint32_t>(at);
   return true;
@@ -487,13 +494,14 @@ void ActionManager::decompile(size_t i) {
     // started inside the chain, so none of it is on the object yet).
     Action* leaf = q.shortcut == Shortcut::kNone ? nullptr : root->activeLeaf();
     if (leaf) {
-      leaf->elapsed_ = q.elapsed;
+      const Live& l = live_[i];
+      leaf->elapsed_ = l.elapsed;
       const std::type_info& type = typeid(*leaf);
       if (type == typeid(MoveBy) || type == typeid(MoveTo)) {
         auto* m = static_cast<MoveBy*>(leaf);
         m->delta_ = q.state.move.delta;
-        m->start_ = q.state.move.start;
-        m->previous_ = q.state.move.previous;
+        m->start_ = l.start;
+        m->previous_ = l.previous;
       } else if (type == typeid(ScaleTo)) {
         auto* m = static_cast<ScaleTo*>(leaf);
         m->startX_ = q.state.scale.startX;
@@ -509,8 +517,8 @@ void ActionManager::decompile(size_t i) {
       } else if (type == typeid(JumpBy) || type == typeid(JumpTo)) {
         auto* m = static_cast<JumpBy*>(leaf);
         m->delta_ = q.state.jump.delta;
-        m->start_ = q.state.jump.start;
-        m->previous_ = q.state.jump.previous;
+        m->start_ = l.start;
+        m->previous_ = l.previous;
       }
     }
   }
@@ -571,7 +579,7 @@ void ActionManager::compactLinks() {
 
 // The links' start() and step(): each does what its action's own does, on the quiet copy for
 // the interval under way.
-void ActionManager::startLink(Link* link, Quiet& q) {
+void ActionManager::startLink(Link* link, Quiet& q, Live& l) {
   link->done = false;
   Node* n = q.target;
   switch (link->op) {
@@ -582,19 +590,19 @@ void ActionManager::startLink(Link* link, Quiet& q) {
       return;
     case Op::kRepeat:
       link->at = 0;
-      startLink(link + 1, q);
+      startLink(link + 1, q, l);
       if (link->count == 0) {
         link->done = true;
         q.shortcut = Shortcut::kNone;  // its part started, but never runs
       }
       return;
     case Op::kForever:
-      startLink(link + 1, q);
+      startLink(link + 1, q, l);
       return;
     default:
       break;
   }
-  q.elapsed = 0;
+  l.elapsed = 0;
   q.duration = link->duration;
   switch (link->op) {
     case Op::kMoveBy:
@@ -605,7 +613,8 @@ void ActionManager::startLink(Link* link, Quiet& q) {
         delta = link->p.to.end - n->position();
         link->p.to.origin = at;
       }
-      q.state.move = {delta, at, at};
+      q.state.move = {delta};
+      l.start = l.previous = at;
       q.shortcut = Shortcut::kMove;
       break;
     }
@@ -635,7 +644,8 @@ void ActionManager::startLink(Link* link, Quiet& q) {
       const Vec2 at = n->position();
       const Vec2 delta =
           link->op == Op::kJumpTo ? link->p.jump.by - n->position() : link->p.jump.by;
-      q.state.jump = {delta, at, at, link->p.jump.height, link->p.jump.jumps};
+      q.state.jump = {delta, link->p.jump.height, link->p.jump.jumps};
+      l.start = l.previous = at;
       q.shortcut = Shortcut::kJump;
       break;
     }
@@ -648,20 +658,20 @@ void ActionManager::startLink(Link* link, Quiet& q) {
   }
 }
 
-void ActionManager::updateLeaf(const Link& link, Quiet& q, double t) {
+void ActionManager::updateLeaf(const Link& link, Quiet& q, Live& l, double t) {
   Node* n = q.target;
   auto& st = q.state;
   switch (link.op) {
     case Op::kMoveBy:
-      moveAlong(n, st.move.delta, st.move.start, st.move.previous, t);
+      moveAlong(n, st.move.delta, l.start, l.previous, t);
       break;
     case Op::kMoveTo: {
-      moveAlong(n, st.move.delta, st.move.start, st.move.previous, t);
+      moveAlong(n, st.move.delta, l.start, l.previous, t);
       if (t < 1) break;
-      const Vec2 shift = st.move.start - link.p.to.origin;
+      const Vec2 shift = l.start - link.p.to.origin;
       const Vec2 p = link.p.to.end + shift;
       n->setPosition(p);
-      st.move.previous = p;
+      l.previous = p;
       break;
     }
     case Op::kScale:
@@ -676,8 +686,7 @@ void ActionManager::updateLeaf(const Link& link, Quiet& q, double t) {
       break;
     case Op::kJumpBy:
     case Op::kJumpTo:
-      jumpAlong(n, st.jump.delta, st.jump.height, st.jump.jumps, st.jump.start, st.jump.previous,
-                t);
+      jumpAlong(n, st.jump.delta, st.jump.height, st.jump.jumps, l.start, l.previous, t);
       break;
     case Op::kPlace:
       n->setPosition(link.p.place);
@@ -693,16 +702,16 @@ void ActionManager::updateLeaf(const Link& link, Quiet& q, double t) {
   }
 }
 
-double ActionManager::stepLink(Link* link, double dt, Quiet& q) {
+double ActionManager::stepLink(Link* link, double dt, Quiet& q, Live& l) {
   switch (link->op) {
     case Op::kSequence:
       while (link->at < link->count) {
         Link* part = link + link->child;
         if (!link->started) {
-          startLink(part, q);
+          startLink(part, q, l);
           link->started = true;
         }
-        const double left = stepLink(part, dt, q);
+        const double left = stepLink(part, dt, q, l);
         if (!part->done) return 0;
         dt = left;
         ++link->at;
@@ -715,13 +724,13 @@ double ActionManager::stepLink(Link* link, double dt, Quiet& q) {
       if (link->done) return dt;
       Link* inner = link + 1;
       for (;;) {
-        const double left = stepLink(inner, dt, q);
+        const double left = stepLink(inner, dt, q, l);
         if (!inner->done) return 0;
         if (++link->at >= link->count) {
           link->done = true;
           return left;
         }
-        startLink(inner, q);
+        startLink(inner, q, l);
         dt = left;
         if (inner->duration <= 0 && dt <= 0) return 0;
       }
@@ -729,9 +738,9 @@ double ActionManager::stepLink(Link* link, double dt, Quiet& q) {
     case Op::kForever: {
       Link* inner = link + 1;
       for (int guard = 0;; ++guard) {
-        const double left = stepLink(inner, dt, q);
+        const double left = stepLink(inner, dt, q, l);
         if (!inner->done) return 0;
-        startLink(inner, q);
+        startLink(inner, q, l);
         dt = left;
         if (dt <= 0 || inner->duration <= 0 || guard > 1000) return 0;
       }
@@ -740,14 +749,14 @@ double ActionManager::stepLink(Link* link, double dt, Quiet& q) {
       break;
   }
   // Action::step.
-  q.elapsed += dt;
-  if (link->duration <= 0 || q.elapsed >= link->duration - kTimeEpsilon) {
+  l.elapsed += dt;
+  if (link->duration <= 0 || l.elapsed >= link->duration - kTimeEpsilon) {
     link->done = true;
-    updateLeaf(*link, q, 1.0);
+    updateLeaf(*link, q, l, 1.0);
     q.shortcut = Shortcut::kNone;
-    return std::max(0.0, q.elapsed - std::max(0.0, link->duration));
+    return std::max(0.0, l.elapsed - std::max(0.0, link->duration));
   }
-  updateLeaf(*link, q, q.elapsed / link->duration);
+  updateLeaf(*link, q, l, l.elapsed / link->duration);
   return 0;
 }
 
@@ -779,6 +788,7 @@ void ActionManager::add(const ActionPtr& action, Node* target) {
   running_.push_back({action.get(), twice ? nullptr : action->activeLeaf(), slot,
                       action->addedOnStep_, slot->order, nextOrder_++, twice, false});
   quiet_.emplace_back();
+  live_.emplace_back();
   // Started during a step: its first step takes the long way (and only then looks for a
   // short one), so that no quiet step can run it early.
   if (!ticking_ && !compile(quiet_.size() - 1)) takeLeaf(quiet_.size() - 1);
@@ -829,6 +839,7 @@ void ActionManager::sortIfNeeded() {
     auto d = [](size_t v) { return static_cast<std::ptrdiff_t>(v); };
     std::rotate(running_.begin() + d(to), running_.begin() + d(i), running_.begin() + d(i + 1));
     std::rotate(quiet_.begin() + d(to), quiet_.begin() + d(i), quiet_.begin() + d(i + 1));
+    std::rotate(live_.begin() + d(to), live_.begin() + d(i), live_.begin() + d(i + 1));
   }
   sorted_ = true;
 }
@@ -874,19 +885,21 @@ void ActionManager::run(double dt) {
   stoppedDuringStep_ = false;
   // Actions started during this step land at the end of the list and wait for the next one.
   const size_t n = running_.size();
-  Quiet* quiet = quiet_.data();  // moves only when a long step starts actions
+  Quiet* quiet = quiet_.data();  // these move only when a long step starts actions
+  Live* live = live_.data();
   for (size_t i = 0; i < n; ++i) {
     Quiet& q = quiet[i];
     if (q.shortcut != Shortcut::kNone && !(stoppedDuringStep_ && running_[i].root->stopped_)) {
       // A step that does not reach the interval's end: exactly what Action::step does then.
-      const double elapsed = q.elapsed + dt;
+      Live& l = live[i];
+      const double elapsed = l.elapsed + dt;
       if (elapsed < q.duration - kTimeEpsilon) {
-        q.elapsed = elapsed;
+        l.elapsed = elapsed;
         const double t = elapsed / q.duration;
         auto& st = q.state;
         switch (q.shortcut) {
           case Shortcut::kMove:
-            moveAlong(q.target, st.move.delta, st.move.start, st.move.previous, t);
+            moveAlong(q.target, st.move.delta, l.start, l.previous, t);
             break;
           case Shortcut::kScale:
             scaleBetween(q.target, st.scale.startX, st.scale.startY, st.scale.endX, st.scale.endY,
@@ -899,8 +912,8 @@ void ActionManager::run(double dt) {
             fadeBetween(q.target, st.fade.start, st.fade.end, t);
             break;
           case Shortcut::kJump:
-            jumpAlong(q.target, st.jump.delta, st.jump.height, st.jump.jumps, st.jump.start,
-                      st.jump.previous, t);
+            jumpAlong(q.target, st.jump.delta, st.jump.height, st.jump.jumps, l.start, l.previous,
+                      t);
             break;
           case Shortcut::kDelay:
             break;  // a delay changes nothing on the way
@@ -918,7 +931,7 @@ void ActionManager::run(double dt) {
       // An end is crossed in a compact chain: its own copy of the composites' step.
       if (stoppedDuringStep_ && running_[i].root->stopped_) continue;
       Link* root = links_.data() + q.chain;
-      stepLink(root, dt, q);
+      stepLink(root, dt, q, live[i]);
       if (root->done) {
         Running& r = running_[i];
         r.root->done_ = r.root->stopped_ = true;
@@ -933,6 +946,7 @@ void ActionManager::run(double dt) {
     putLeafBack(i);
     a->step(dt);  // may start actions and so move the lists
     quiet = quiet_.data();
+    live = live_.data();
     if (a->isDone() && !a->stopped_) {
       a->stopped_ = true;
       ended(running_[i].slot);
@@ -960,11 +974,13 @@ void ActionManager::endStep() {
     if (kept != i) {
       running_[kept] = r;
       quiet_[kept] = quiet_[i];
+      live_[kept] = live_[i];
     }
     ++kept;
   }
   running_.resize(kept);
   quiet_.resize(kept);
+  live_.resize(kept);
   compactLinks();
   // Finished and stopped actions leave, in the order their nodes are stepped; then the nodes
   // left without actions are let go.

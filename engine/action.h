@@ -443,20 +443,23 @@ class ActionManager {
     } p;
   };
   static constexpr uint32_t kNoChain = UINT32_MAX;
-  // What a quiet step needs, in one cache line: the interval's time and, for the kinds the
-  // manager knows, a copy of its state (written back before its step() runs again).
-  struct alignas(64) Quiet {
+  // What a quiet step needs, in two parts: what it reads (the interval's length and, for the
+  // kinds the manager knows, the fixed part of a copy of its state), and what it writes on every
+  // step (Live: the time so far, and where a move has got to). Kept in arrays of their own, the
+  // first part's cache lines are only read, and need not go back to memory after each step.
+  // Both are copied back before the interval's step() runs again.
+  struct Quiet {
     Node* target = nullptr;
-    double elapsed = 0, duration = 0;
+    double duration = 0;
     Shortcut shortcut = Shortcut::kNone;
     uint32_t chain = kNoChain;  // where the entry's compact chain begins in links_, if it has one
     union State {
       State() : move{} {}
       struct {
-        Vec2 delta, start, previous;
+        Vec2 delta;
       } move;
       struct {
-        Vec2 delta, start, previous;
+        Vec2 delta;
         float height;
         int jumps;
       } jump;
@@ -471,6 +474,10 @@ class ActionManager {
       } fade;
     } state;
   };
+  struct Live {
+    double elapsed = 0;
+    Vec2 start, previous;  // moves and jumps
+  };
   // The rest of a running action (the same index in running_ as in quiet_).
   struct Running {
     Action* root;  // the action as started (its slot owns it); null once let go between steps
@@ -482,9 +489,9 @@ class ActionManager {
     bool compiled;              // the chain has been copied, or found to have a kind not known
   };
   // A link's start() and step(), on the quiet copy q for the interval under way.
-  static void startLink(Link* link, Quiet& q);
-  static double stepLink(Link* link, double dt, Quiet& q);
-  static void updateLeaf(const Link& link, Quiet& q, double t);
+  static void startLink(Link* link, Quiet& q, Live& l);
+  static double stepLink(Link* link, double dt, Quiet& q, Live& l);
+  static void updateLeaf(const Link& link, Quiet& q, Live& l, double t);
   void dropChain(Quiet& q);
   void compactLinks();
 
@@ -508,6 +515,7 @@ class ActionManager {
   void sortIfNeeded();
 
   std::vector<Quiet> quiet_;
+  std::vector<Live> live_;
   std::vector<Running> running_;
   std::vector<Link> links_;                 // every compact chain, one after another
   size_t deadLinks_ = 0;                    // links of chains that ended, until the next compaction
