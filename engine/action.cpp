@@ -12,6 +12,8 @@ namespace eng {
 namespace {
 // Float time adds up with rounding: 60 steps of 1/60 must count as a whole second.
 constexpr double kTimeEpsilon = 1e-9;
+// How many entries ahead of its turn a step fetches an entry's node.
+constexpr size_t kAhead = 16;
 }  // namespace
 
 struct Node::ActionSlot {
@@ -888,6 +890,10 @@ void ActionManager::run(double dt) {
   Quiet* quiet = quiet_.data();  // these move only when a long step starts actions
   Live* live = live_.data();
   for (size_t i = 0; i < n; ++i) {
+    // The node a few entries on is fetched now: a move reads where its node is, and would
+    // otherwise wait for it.
+    if (i + kAhead < n)
+      if (const Node* node = quiet[i + kAhead].target) __builtin_prefetch(&node->position_, 1);
     Quiet& q = quiet[i];
     if (q.shortcut != Shortcut::kNone && !(stoppedDuringStep_ && running_[i].root->stopped_)) {
       // A step that does not reach the interval's end: exactly what Action::step does then.
