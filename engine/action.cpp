@@ -419,22 +419,22 @@ bool ActionManager::compileAction(Action* a, bool root, std::vector<Action*>& se
   const size_t me = links_.size();
   if (type == typeid(Sequence)) {
     auto* s = static_cast<Sequence*>(a);
-    link.count = static_cast<uint32_t>(s->actions_.size());
-    link.at = static_cast<uint32_t>(s->current_);
+    link.p.group.count = static_cast<uint32_t>(s->actions_.size());
+    link.p.group.at = static_cast<uint32_t>(s->current_);
     link.started = s->currentStarted_;
     if (!composite(Op::kSequence)) return false;
     for (size_t k = 0; k < s->actions_.size(); ++k) {
-      if (k == s->current_) links_[me].child = static_cast<uint32_t>(links_.size() - me);
+      if (k == s->current_) links_[me].p.group.child = static_cast<uint32_t>(links_.size() - me);
       if (!compileAction(s->actions_[k].get(), false, seen)) return false;
     }
     if (s->current_ >= s->actions_.size())
-      links_[me].child = static_cast<uint32_t>(links_.size() - me);
+      links_[me].p.group.child = static_cast<uint32_t>(links_.size() - me);
     return sizeFrom(me);
   }
   if (type == typeid(Repeat)) {
     auto* r = static_cast<Repeat*>(a);
-    link.count = r->times_;
-    link.at = r->count_;
+    link.p.group.count = r->times_;
+    link.p.group.at = r->count_;
     if (!composite(Op::kRepeat) || !compileAction(r->inner_.get(), false, seen)) return false;
     return sizeFrom(me);
   }
@@ -533,7 +533,7 @@ void ActionManager::decompileAction(Action* a, const Link* link, Node* target) {
   switch (link->op) {
     case Op::kSequence: {
       auto* s = static_cast<Sequence*>(a);
-      s->current_ = link->at;
+      s->current_ = link->p.group.at;
       s->currentStarted_ = link->started;
       const Link* part = link + 1;
       for (auto& child : s->actions_) {
@@ -543,7 +543,7 @@ void ActionManager::decompileAction(Action* a, const Link* link, Node* target) {
       break;
     }
     case Op::kRepeat:
-      static_cast<Repeat*>(a)->count_ = link->at;
+      static_cast<Repeat*>(a)->count_ = link->p.group.at;
       decompileAction(static_cast<Repeat*>(a)->inner_.get(), link + 1, target);
       break;
     case Op::kForever:
@@ -586,14 +586,14 @@ void ActionManager::startLink(Link* link, Quiet& q, Live& l) {
   Node* n = q.target;
   switch (link->op) {
     case Op::kSequence:
-      link->at = 0;
-      link->child = 1;
+      link->p.group.at = 0;
+      link->p.group.child = 1;
       link->started = false;
       return;
     case Op::kRepeat:
-      link->at = 0;
+      link->p.group.at = 0;
       startLink(link + 1, q, l);
-      if (link->count == 0) {
+      if (link->p.group.count == 0) {
         link->done = true;
         q.shortcut = Shortcut::kNone;  // its part started, but never runs
       }
@@ -707,8 +707,8 @@ void ActionManager::updateLeaf(const Link& link, Quiet& q, Live& l, double t) {
 double ActionManager::stepLink(Link* link, double dt, Quiet& q, Live& l) {
   switch (link->op) {
     case Op::kSequence:
-      while (link->at < link->count) {
-        Link* part = link + link->child;
+      while (link->p.group.at < link->p.group.count) {
+        Link* part = link + link->p.group.child;
         if (!link->started) {
           startLink(part, q, l);
           link->started = true;
@@ -716,8 +716,8 @@ double ActionManager::stepLink(Link* link, double dt, Quiet& q, Live& l) {
         const double left = stepLink(part, dt, q, l);
         if (!part->done) return 0;
         dt = left;
-        ++link->at;
-        link->child += part->size;
+        ++link->p.group.at;
+        link->p.group.child += part->size;
         link->started = false;
       }
       link->done = true;
@@ -728,7 +728,7 @@ double ActionManager::stepLink(Link* link, double dt, Quiet& q, Live& l) {
       for (;;) {
         const double left = stepLink(inner, dt, q, l);
         if (!inner->done) return 0;
-        if (++link->at >= link->count) {
+        if (++link->p.group.at >= link->p.group.count) {
           link->done = true;
           return left;
         }

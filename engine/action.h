@@ -414,17 +414,19 @@ class ActionManager {
     kShow,
     kHide,
   };
-  struct Link {
+  struct Link {  // 32 bytes: two to a cache line
     Op op;
     bool done = false;
     bool started = false;  // a sequence: its current child has started
     uint32_t size = 1;     // links in this action and its parts
-    uint32_t count = 0;    // a sequence: its children; a repeat: its times
-    uint32_t at = 0;       // a sequence: its current child; a repeat: the runs done
-    uint32_t child = 0;    // a sequence: where its current child begins, from this link
     double duration = 0;
     union Params {
-      Params() : by{} {}
+      Params() : group{} {}
+      struct {
+        uint32_t count;  // a sequence: its children; a repeat: its times
+        uint32_t at;     // a sequence: its current child; a repeat: the runs done
+        uint32_t child;  // a sequence: where its current child begins, from this link
+      } group;
       Vec2 by;  // MoveBy
       struct {
         Vec2 end, origin;
@@ -442,6 +444,7 @@ class ActionManager {
       Vec2 place;
     } p;
   };
+  static_assert(sizeof(Link) == 32);
   static constexpr uint32_t kNoChain = UINT32_MAX;
   // What a quiet step needs, in two parts: what it reads (the interval's length and, for the
   // kinds the manager knows, the fixed part of a copy of its state), and what it writes on every
