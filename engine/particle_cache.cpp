@@ -2,7 +2,11 @@
 
 #include <sys/stat.h>  // Required for: stat
 
+#include <algorithm>  // Required for: std::sort
+#include <filesystem>
 #include <unordered_map>
+
+#include "engine/paths.h"
 
 namespace eng {
 
@@ -38,6 +42,25 @@ bool loadParticleDefinitionOnce(const std::string& path, ParticleDefinition& out
   out = it->second.definition;
   if (clamped) *clamped = it->second.clamped;
   return true;
+}
+
+int loadParticleDefinitionsAhead() {
+  std::vector<std::string> files;
+  std::error_code ec;
+  const std::string folder = assetDirectory();
+  for (std::filesystem::directory_iterator it(folder.empty() ? "." : folder, ec), end;
+       !ec && it != end; it.increment(ec)) {
+    // Kept under the path a system asks for: assetPath() of its name.
+    if (it->path().extension() == ".plist" && it->is_regular_file(ec))
+      files.push_back(assetPath(it->path().filename().string()));
+  }
+  std::sort(files.begin(), files.end());
+  ParticleDefinition definition;
+  std::string error;
+  std::vector<std::string> clamped;
+  for (const std::string& path : files)
+    loadParticleDefinitionOnce(path, definition, error, &clamped);
+  return static_cast<int>(files.size());
 }
 
 }  // namespace eng

@@ -14,4 +14,10 @@ namespace eng {
 bool loadParticleDefinitionOnce(const std::string& path, ParticleDefinition& out,
                                 std::string& error, std::vector<std::string>* clamped = nullptr);
 
+// Reads every particle file (".plist") of the asset folder ahead, as loadParticleDefinitionOnce
+// does, saying nothing: the scene that first makes a system of one then finds it read (a
+// file's faults are said then, as before). The launch does it. Returns how many files it read.
+// Main thread.
+int loadParticleDefinitionsAhead();
+
 }  // namespace eng

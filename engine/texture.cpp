@@ -1,5 +1,7 @@
 #include "engine/texture.h"
 
+#include <algorithm>  // Required for: std::sort
+
 #include "engine/log.h"
 
 namespace eng {
@@ -36,6 +38,15 @@ RefPtr<Texture> TextureCache::get(const std::string& name) {
 
 RefPtr<Texture> TextureCache::makePlaceholder(const std::string& name, int width, int height) {
   return make<Texture>(name, width, height);
+}
+
+void TextureCache::checkAhead() {
+  std::vector<std::string> names;
+  names.reserve(expected_.size());
+  for (const auto& [name, size] : expected_) names.push_back(name);
+  // In name order: the same files in the same order every run.
+  std::sort(names.begin(), names.end());
+  checkFilesAhead(names);
 }
 
 size_t TextureCache::removeUnused() {

@@ -13,6 +13,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "engine/ref.h"
 
@@ -51,6 +52,10 @@ class TextureCache {
   void setExpectedSizes(PictureSizes sizes) { expected_ = std::move(sizes); }
   // True when the picture of that name is a placeholder.
   bool isPlaceholder(const std::string& name) const { return missing_.count(name) != 0; }
+  // Reads and checks every picture of that table ahead, where the backend can (the launch does
+  // it): a scene's set-up then loads its pictures without checking each one again. What get()
+  // gives is the same either way.
+  void checkAhead();
 
  protected:
   // Null with the reason in `why` when the picture cannot be used.
@@ -58,6 +63,8 @@ class TextureCache {
   // A picture of that size that shows something is missing. This one draws nothing; backends
   // draw a visible one.
   virtual RefPtr<Texture> makePlaceholder(const std::string& name, int width, int height);
+  // checkAhead() of the pictures of those names. Nothing by default.
+  virtual void checkFilesAhead(const std::vector<std::string>& /*names*/) {}
 
  private:
   std::unordered_map<std::string, RefPtr<Texture>> cache_;

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "engine/render_queue.h"
+#include "engine/sdl/picture_checks.h"
 #include "engine/sdl/picture_decoder.h"
 #include "engine/texture.h"
 
@@ -163,9 +164,11 @@ class SdlTextureCache : public TextureCache {
  protected:
   RefPtr<Texture> load(const std::string& name, std::string& why) override;
   RefPtr<Texture> makePlaceholder(const std::string& name, int width, int height) override;
+  void checkFilesAhead(const std::vector<std::string>& names) override;
 
  private:
   std::shared_ptr<Device> device_;
+  PictureChecks checks_;
 };
 
 // [SECTION] SdlRenderer --------------------------------------------------------------------------

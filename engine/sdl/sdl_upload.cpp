@@ -243,7 +243,8 @@ void SdlTexture::completeTexture(const char* why) const {
 
 RefPtr<Texture> SdlTextureCache::load(const std::string& name, std::string& why) {
   std::vector<char> bytes;
-  if (!readWholeFile(assetPath(name), bytes, &why, kLargestPictureFile)) return nullptr;
+  const std::string path = assetPath(name);
+  if (!readWholeFile(path, bytes, &why, kLargestPictureFile)) return nullptr;
   if (bytes.size() > static_cast<size_t>(INT32_MAX)) {
     why = "the file is too large";
     return nullptr;
@@ -251,8 +252,14 @@ RefPtr<Texture> SdlTextureCache::load(const std::string& name, std::string& why)
   // Its size is in its header and its chunks say it is whole: enough for the hit tests, and for
   // knowing it will draw, until a frame wants its pixels.
   int w = 0, h = 0;
-  if (!checkPicture(bytes.data(), bytes.size(), &w, &h, &why)) return nullptr;
+  if (!checks_.check(path, bytes, &w, &h, &why)) return nullptr;
   return make<SdlTexture>(name, w, h, device_, std::move(bytes));
+}
+
+void SdlTextureCache::checkFilesAhead(const std::vector<std::string>& names) {
+  std::vector<std::string> paths;
+  for (const std::string& n : names) paths.push_back(assetPath(n));
+  checks_.checkAhead(paths);
 }
 
 SDL_Texture* makePlaceholderTexture(SDL_Renderer* renderer, int width, int height) {
