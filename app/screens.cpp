@@ -1,4 +1,4 @@
-// Every screen of the game by its class name, for createSceneNamed().
+// Every screen of the game by its class name, for createSceneNamed() and picturesOfScreen().
 #include <map>
 
 #include "common/scene_factory.h"
@@ -45,4 +45,9 @@ eng::RefPtr<eng::Scene> createSceneNamed(const std::string& className) {
   };
   auto it = screens.find(className);
   return it == screens.end() ? nullptr : it->second();
+}
+
+std::vector<std::string> picturesOfScreen(const std::string& className) {
+  if (className == "LevelScreen") return LevelScreen::pictures();
+  return {};
 }

@@ -2,6 +2,7 @@
 // is full size, the others shrink with their distance. A tap on the centred dish starts it.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "engine/node.h"
@@ -16,6 +17,9 @@ class LevelScreen : public MenuLayer {
 
   // Opens the first scene of the dish in `whichLevel`.
   void LevelRedirect();
+  // Every picture the set-up shows, in this window's orientation (a screen that opens this one
+  // reads them ahead).
+  static std::vector<std::string> pictures();
 
   static constexpr float kSpacing = 450;
   // A portrait window is narrower than a card: there the cards are drawn at three quarters of

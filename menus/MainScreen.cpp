@@ -166,6 +166,8 @@ void MainScreen::playTapped() {
   playSound(randomSparkleSound());
   HoldTouchOFF(2);
   setParticle(this, play->position(), false);
+  // The level screen opens in 0.5 s: its pictures are read meanwhile.
+  ahead.start(this, LevelScreen::pictures());
   background->runAction(Sequence::create(DelayTime::create(0.5), CallFunc::create([] {
                                            Director::instance()->replaceScene(
                                                LevelScreen::createScene().get(), 1.0);

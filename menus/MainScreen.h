@@ -3,6 +3,7 @@
 // for three seconds switches the game's voice to the next language.
 #pragma once
 
+#include "common/PicturesAhead.h"
 #include "engine/node.h"
 #include "engine/sprite.h"
 #include "menus/MenuLayer.h"
@@ -37,6 +38,8 @@ class MainScreen : public MenuLayer {
   eng::Sprite* moreApps = nullptr;
   eng::Sprite* share = nullptr;
   eng::Sprite* sound = nullptr;
+  // The level screen's pictures, read once play is pressed.
+  PicturesAhead ahead;
   eng::Vec2 touchPoint;
   bool touchOnTitle = false;  // the touch now down began on the title and has not left it
 };

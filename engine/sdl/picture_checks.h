@@ -1,9 +1,10 @@
 // Pictures found whole once, kept by their file: a scene's set-up reads each of its pictures
 // (its bytes are decoded later), but the check of every chunk's sum (most of a set-up's time
-// when it is done there) is done once per file and run, ahead of the scenes where it can be.
+// when it was done there) is done once per file and run, ahead of the scenes where it can be.
+// The decoder checks the bytes it is given again in any case (decodePicture).
 #pragma once
 
-#include <sys/stat.h>  // Required for: off_t, ino_t, timespec
+#include <sys/stat.h>  // Required for: struct stat
 
 #include <string>
 #include <unordered_map>
@@ -16,11 +17,11 @@ class PictureChecks {
   // Reads each file and checks it as checkPicture does, keeping what it finds of the whole ones.
   // Files that are missing or damaged are left for check() to find again, and to say why.
   void checkAhead(const std::vector<std::string>& paths);
-  // checkPicture of `bytes`, just read from `path`: the size kept for it when the file is as it
-  // was when it was found whole (same size, time and inode), or else the check itself (a whole
-  // file found is kept).
-  bool check(const std::string& path, const std::vector<char>& bytes, int* width, int* height,
-             std::string* why);
+  // checkPicture of `bytes`, just read from `path` (readWholeFile, which looked at the open
+  // file as `opened`): the size kept for it when the file is as it was when it was found whole
+  // (same size, time and inode), or else the check itself (a whole file found is kept).
+  bool check(const std::string& path, const std::vector<char>& bytes, const struct stat& opened,
+             int* width, int* height, std::string* why);
   // How many files are kept as whole.
   size_t size() const { return whole_.size(); }
 
@@ -31,7 +32,6 @@ class PictureChecks {
     ino_t inode;
     int width, height;
   };
-  void keep(const std::string& path, const struct stat& st, int width, int height);
   std::unordered_map<std::string, Whole> whole_;
 };
 
