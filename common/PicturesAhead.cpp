@@ -14,8 +14,11 @@ void PicturesAhead::start(eng::Node* owner, std::vector<std::string> pictures) {
           owner->unschedule("picturesAhead");
           return;
         }
+        const std::string& name = pictures_[next_++];
+        // One on its way (the page's pack) is left for the set-up, which waits for it.
+        if (!director.textures().atHand(name)) return;
         // Null only when the backend cannot make even a placeholder: nothing to hold then.
-        if (auto t = director.textures().get(pictures_[next_++])) held_.push_back(t);
+        if (auto t = director.textures().get(name)) held_.push_back(t);
       },
       0, "picturesAhead");
 }

@@ -52,6 +52,9 @@ class TextureCache {
   void setExpectedSizes(PictureSizes sizes) { expected_ = std::move(sizes); }
   // True when the picture of that name is a placeholder.
   bool isPlaceholder(const std::string& name) const { return missing_.count(name) != 0; }
+  // False while naming the picture would make the game wait for it (the page's pack still on
+  // its way): a screen that reads pictures ahead leaves it alone then.
+  virtual bool atHand(const std::string& /*name*/) const { return true; }
   // Reads and checks every picture of that table ahead, where the backend can (the launch does
   // it): a scene's set-up then loads its pictures without checking each one again. What get()
   // gives is the same either way.

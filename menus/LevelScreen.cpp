@@ -177,6 +177,9 @@ void LevelScreen::onTouchEnded(Touch* touch) {
   HoldTouchOFF(0.5f);
   setParticle(this, touchPoint, false);
   whichLevel = index + 1;
+  // The dish opens in 0.5 s: its first step's pictures are read meanwhile.
+  if (const DishRoute* dish = dishRoute(whichLevel))
+    ahead.start(this, picturesOfScreen(dish->scenes.front()));
   scheduleOnce([this](float) { LevelRedirect(); }, 0.5f, "LevelRedirect");
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/PicturesAhead.h"
 #include "engine/node.h"
 #include "engine/sprite.h"
 #include "menus/MenuLayer.h"
@@ -55,4 +56,5 @@ class LevelScreen : public MenuLayer {
   eng::Sprite* home = nullptr;
   eng::Vec2 touchPoint, touchStart;
   float dragOffset = 0;
+  PicturesAhead ahead;  // the tapped dish's first step's, while it waits to open
 };
