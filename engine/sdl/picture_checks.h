@@ -1,7 +1,9 @@
 // Pictures found whole once, kept by their file: a scene's set-up reads each of its pictures
 // (its bytes are decoded later), but the check of every chunk's sum (most of a set-up's time
 // when it was done there) is done once per file and run, ahead of the scenes where it can be.
-// The decoder checks the bytes it is given again in any case (decodePicture).
+// A file rewritten in place with the same length within one tick of the file system's clock
+// looks unchanged; the decoder checks the bytes it is given again in any case (decodePicture),
+// so such a picture is still never decoded from damaged bytes.
 #pragma once
 
 #include <sys/stat.h>  // Required for: struct stat
