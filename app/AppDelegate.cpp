@@ -6,7 +6,6 @@
 #include "app/globals.h"
 #include "engine/director.h"
 #include "engine/log.h"
-#include "engine/particle_cache.h"
 #include "menus/MainScreen.h"
 
 namespace {
@@ -50,11 +49,6 @@ bool AppDelegate::applicationDidFinishLaunching() {
   store.flush();
   store.setBool("isAdLoaded", false);
   store.flush();
-
-  // What every screen's set-up would otherwise read and check in the frame it opens in: each
-  // particle file parsed, each picture's chunks checked (a few milliseconds in all, once).
-  eng::loadParticleDefinitionsAhead();
-  director.textures().checkAhead();
 
   BridgeClass::RequestFullScreenAd();
   director.audio().playMusic("FoodBg.mp3", true);

@@ -40,13 +40,17 @@ RefPtr<Texture> TextureCache::makePlaceholder(const std::string& name, int width
   return make<Texture>(name, width, height);
 }
 
-void TextureCache::checkAhead() {
-  std::vector<std::string> names;
-  names.reserve(expected_.size());
-  for (const auto& [name, size] : expected_) names.push_back(name);
-  // In name order: the same files in the same order every run.
-  std::sort(names.begin(), names.end());
-  checkFilesAhead(names);
+bool TextureCache::checkAhead(size_t bytes) {
+  if (!aheadListed_) {
+    aheadListed_ = true;
+    for (const auto& [name, size] : expected_) ahead_.push_back(name);
+    // In name order: the same files in the same order every run.
+    std::sort(ahead_.begin(), ahead_.end());
+  }
+  size_t read = 0;
+  for (bool first = true; aheadNext_ < ahead_.size() && (first || read < bytes); first = false)
+    read += checkFileAhead(ahead_[aheadNext_++]);
+  return aheadNext_ < ahead_.size();
 }
 
 size_t TextureCache::removeUnused() {

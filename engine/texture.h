@@ -55,10 +55,12 @@ class TextureCache {
   // False while naming the picture would make the game wait for it (the page's pack still on
   // its way): a screen that reads pictures ahead leaves it alone then.
   virtual bool atHand(const std::string& /*name*/) const { return true; }
-  // Reads and checks every picture of that table ahead, where the backend can (the launch does
-  // it): a scene's set-up then loads its pictures without checking each one again. What get()
-  // gives is the same either way.
-  void checkAhead();
+  // Reads and checks ahead, where the backend can, the pictures of that table, in name order,
+  // about `bytes` of their files a call (at least one picture), from where the last call
+  // stopped: a screen's set-up then loads them without checking each one again (the main screen
+  // does it, a little a frame). What get() gives is the same either way. False once every
+  // picture has been.
+  bool checkAhead(size_t bytes);
 
  protected:
   // Null with the reason in `why` when the picture cannot be used.
@@ -66,14 +68,17 @@ class TextureCache {
   // A picture of that size that shows something is missing. This one draws nothing; backends
   // draw a visible one.
   virtual RefPtr<Texture> makePlaceholder(const std::string& name, int width, int height);
-  // checkAhead() of the pictures of those names. Nothing by default.
-  virtual void checkFilesAhead(const std::vector<std::string>& /*names*/) {}
+  // checkAhead() of one picture; returns the bytes of its file read (nothing by default).
+  virtual size_t checkFileAhead(const std::string& /*name*/) { return 0; }
 
  private:
   std::unordered_map<std::string, RefPtr<Texture>> cache_;
   std::unordered_map<std::string, bool> missing_;
   std::unordered_set<std::string> wrongSize_;  // said once each
   PictureSizes expected_;
+  std::vector<std::string> ahead_;  // the table's names in order, once checkAhead has begun
+  size_t aheadNext_ = 0;
+  bool aheadListed_ = false;
 };
 
 // For tests of the engine alone: every picture exists with a size from a table (default 100×100),

@@ -15,6 +15,8 @@ class MainScreen : public MenuLayer {
 
  private:
   void createProps();
+  // The pack's particle files and pictures, read and checked ahead while this screen shows.
+  void readPackAhead();
   void startIdleAnimations();
   void startEntrance();
 
@@ -38,6 +40,9 @@ class MainScreen : public MenuLayer {
   eng::Sprite* moreApps = nullptr;
   eng::Sprite* share = nullptr;
   eng::Sprite* sound = nullptr;
+  // readPackAhead(): its frames so far, and whether pictures and particle files are left.
+  int aheadFrames = 0;
+  bool picturesAhead = true, particlesAhead = true;
   // The level screen's pictures, read once play is pressed.
   PicturesAhead ahead;
   eng::Vec2 touchPoint;

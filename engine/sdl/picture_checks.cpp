@@ -5,15 +5,13 @@
 
 namespace eng::sdl {
 
-void PictureChecks::checkAhead(const std::vector<std::string>& paths) {
-  std::vector<char> bytes;
+size_t PictureChecks::checkAhead(const std::string& path) {
   std::string why;
-  for (const std::string& path : paths) {
-    struct stat opened {};
-    int w = 0, h = 0;
-    if (readWholeFile(path, bytes, &why, kLargestPictureFile, &opened))
-      check(path, bytes, opened, &w, &h, &why);
-  }
+  struct stat opened {};
+  int w = 0, h = 0;
+  if (!readWholeFile(path, bytes_, &why, kLargestPictureFile, &opened)) return 0;
+  check(path, bytes_, opened, &w, &h, &why);
+  return bytes_.size();
 }
 
 bool PictureChecks::check(const std::string& path, const std::vector<char>& bytes,

@@ -16,9 +16,10 @@ namespace eng::sdl {
 
 class PictureChecks {
  public:
-  // Reads each file and checks it as checkPicture does, keeping what it finds of the whole ones.
-  // Files that are missing or damaged are left for check() to find again, and to say why.
-  void checkAhead(const std::vector<std::string>& paths);
+  // Reads the file and checks it as checkPicture does, keeping what it finds of a whole one (a
+  // file missing or damaged is left for check() to find again, and to say why). Returns the
+  // bytes read.
+  size_t checkAhead(const std::string& path);
   // checkPicture of `bytes`, just read from `path` (readWholeFile, which looked at the open
   // file as `opened`): the size kept for it when the file is as it was when it was found whole
   // (same size, time and inode), or else the check itself (a whole file found is kept).
@@ -35,6 +36,7 @@ class PictureChecks {
     int width, height;
   };
   std::unordered_map<std::string, Whole> whole_;
+  std::vector<char> bytes_;  // checkAhead's, kept from one file to the next
 };
 
 }  // namespace eng::sdl

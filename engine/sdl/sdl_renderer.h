@@ -164,7 +164,7 @@ class SdlTextureCache : public TextureCache {
  protected:
   RefPtr<Texture> load(const std::string& name, std::string& why) override;
   RefPtr<Texture> makePlaceholder(const std::string& name, int width, int height) override;
-  void checkFilesAhead(const std::vector<std::string>& names) override;
+  size_t checkFileAhead(const std::string& name) override;
 
  private:
   std::shared_ptr<Device> device_;

@@ -257,10 +257,8 @@ RefPtr<Texture> SdlTextureCache::load(const std::string& name, std::string& why)
   return make<SdlTexture>(name, w, h, device_, std::move(bytes));
 }
 
-void SdlTextureCache::checkFilesAhead(const std::vector<std::string>& names) {
-  std::vector<std::string> paths;
-  for (const std::string& n : names) paths.push_back(assetPath(n));
-  checks_.checkAhead(paths);
+size_t SdlTextureCache::checkFileAhead(const std::string& name) {
+  return checks_.checkAhead(assetPath(name));
 }
 
 SDL_Texture* makePlaceholderTexture(SDL_Renderer* renderer, int width, int height) {

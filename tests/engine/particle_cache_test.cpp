@@ -77,8 +77,8 @@ TEST_F(ParticleCacheTest, AChangedFileIsReadAgainAndABrokenOneKeepsItsFault) {
   EXPECT_EQ(error, "no such file");
 }
 
-// The launch reads every particle file of the pack ahead: what a scene then gets is what the file
-// says, read before (a rewrite that keeps the file's size and time is not seen), and a broken
+// The main screen reads every particle file of the pack ahead: what a scene then gets is what the
+// file says, read before (a rewrite that keeps the file's size and time is not seen), and a broken
 // file's fault is kept, said by no one until a system of it is made.
 TEST_F(ParticleCacheTest, FilesReadAheadGiveWhatTheFileSays) {
   const std::string burst = write("burst.plist", plist(40, "a.png"));
@@ -89,7 +89,11 @@ TEST_F(ParticleCacheTest, FilesReadAheadGiveWhatTheFileSays) {
   setAssetDirectory(dir_.string());
   std::vector<std::string> said;
   setLogObserver([&](LogLevel, const std::string& line) { said.push_back(line); });
-  EXPECT_EQ(loadParticleDefinitionsAhead(), 3);
+  // The folder opened, then one a call: three files (the text file is not one).
+  int calls = 1;
+  while (loadParticleDefinitionsAhead(1)) ASSERT_LT(++calls, 5);
+  EXPECT_EQ(calls, 4);
+  EXPECT_FALSE(loadParticleDefinitionsAhead(1));
   setLogObserver(nullptr);
   setAssetDirectory(before);
   EXPECT_TRUE(said.empty());

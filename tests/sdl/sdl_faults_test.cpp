@@ -225,7 +225,7 @@ TEST_F(SoundFaultsTest, ASoundCutShortEmptyOrAFolderWarnsAtMostOnceAndTheGameGoe
   EXPECT_TRUE(audio.isPlaying(id));
 }
 
-// The launch checks every picture of the pack ahead; a picture so checked loads as one checked
+// The main screen checks every picture of the pack ahead; a picture so checked loads as one checked
 // on the spot, and one whose file changed since (damaged, or another picture) is checked again.
 TEST_F(PictureFaultsTest, APictureCheckedAheadLoadsAsOneCheckedOnTheSpot) {
   assets.writePng("other.png", 24, 16, [](int, int) { return Color4B{200, 0, 0, 255}; });
@@ -239,7 +239,8 @@ TEST_F(PictureFaultsTest, APictureCheckedAheadLoadsAsOneCheckedOnTheSpot) {
                                         {"changed.png", {40, 30}},
                                         {"damaged.png", {40, 30}},
                                         {"missing.png", {40, 30}}});
-  director.textures().checkAhead();
+  // A picture a call (the smallest budget), in name order: changed, damaged, kept, missing.
+  for (int calls = 1; director.textures().checkAhead(1); ++calls) ASSERT_LT(calls, 4);
   // After the check: one file is another picture now, one is damaged (both written anew, so
   // their time is not the one checked); the first stays as it was.
   // (Their times are set apart: a file rewritten within the clock's tick keeps its time.)
