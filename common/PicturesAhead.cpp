@@ -15,8 +15,9 @@ void PicturesAhead::start(eng::Node* owner, std::vector<std::string> pictures) {
           return;
         }
         const std::string& name = pictures_[next_++];
-        // One on its way (the page's pack) is left for the set-up, which waits for it.
-        if (!director.textures().atHand(name)) return;
+        // One that costs more named early than in the set-up (the page decodes it at once) is
+        // left for the set-up.
+        if (!director.textures().cheapAhead(name)) return;
         // Null only when the backend cannot make even a placeholder: nothing to hold then.
         if (auto t = director.textures().get(name)) held_.push_back(t);
       },

@@ -3,8 +3,8 @@
 // press before the change), it reads the next screen's pictures, one a frame, and holds them
 // until it goes. The next screen's set-up, in the frame of the change, then finds them read, and
 // that frame is the shorter. What the next screen shows is the same either way; a picture not
-// read in time, or not at hand yet (the page's pack still on its way), is read by the set-up,
-// as before.
+// read in time, or one the backend would decode or wait for when named (the page), is read by
+// the set-up, as before.
 #pragma once
 
 #include <string>

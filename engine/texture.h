@@ -52,9 +52,10 @@ class TextureCache {
   void setExpectedSizes(PictureSizes sizes) { expected_ = std::move(sizes); }
   // True when the picture of that name is a placeholder.
   bool isPlaceholder(const std::string& name) const { return missing_.count(name) != 0; }
-  // False while naming the picture would make the game wait for it (the page's pack still on
-  // its way): a screen that reads pictures ahead leaves it alone then.
-  virtual bool atHand(const std::string& /*name*/) const { return true; }
+  // True when naming the picture early costs a frame little and changes nothing the game does
+  // (reading its file): a screen reads ahead only such pictures. The page says false: there
+  // naming a picture decodes it at once, or makes the game wait for one still on its way.
+  virtual bool cheapAhead(const std::string& /*name*/) const { return true; }
   // Reads and checks ahead, where the backend can, the pictures of that table, in name order,
   // about `bytes` of their files a call (at least one picture), from where the last call
   // stopped: a screen's set-up then loads them without checking each one again (the main screen
