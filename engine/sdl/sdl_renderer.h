@@ -107,6 +107,9 @@ class SdlTexture : public Texture {
   };
   static constexpr int kScaledCopies = 2;
   ScaledCopy* scaledCopies() const { return scaled_; }
+  // Bytes held now: the picture's texture and decoded pixels; its scaled copies.
+  size_t pixelBytes() const;
+  size_t scaledBytes() const;
 
  private:
   // The whole texture from decoded pixels, now.

@@ -217,6 +217,31 @@ void SdlTexture::endScaledCopy(bool ok) const {
   if (!uploading()) releaseJob();
 }
 
+namespace {
+
+size_t bytesOf(SDL_Texture* t) {
+  Uint32 format = 0;
+  int w = 0, h = 0;
+  if (!t || SDL_QueryTexture(t, &format, nullptr, &w, &h) != 0) return 0;
+  return static_cast<size_t>(w) * static_cast<size_t>(h) * SDL_BYTESPERPIXEL(format);
+}
+
+size_t bytesOf(const SDL_Surface* s) { return s ? static_cast<size_t>(s->pitch) * s->h : 0; }
+
+}  // namespace
+
+size_t SdlTexture::pixelBytes() const {
+  return (device_->renderer ? bytesOf(texture_) : 0) + bytesOf(pending_.surface);
+}
+
+size_t SdlTexture::scaledBytes() const {
+  if (!device_->renderer) return 0;
+  size_t n = bytesOf(scaledFilling_);
+  for (const ScaledCopy& c : scaled_) n += bytesOf(c.texture);
+  for (const DecodedPicture::Scaled& c : pending_.scaled) n += bytesOf(c.surface);
+  return n;
+}
+
 void SdlTexture::releaseJob() const {
   if (!job_) return;
   // Whoever still holds the job (the renderer's list of decoded pictures) has nothing more to do
