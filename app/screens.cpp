@@ -1,4 +1,4 @@
-// Every screen of the game by its class name, for createSceneNamed().
+// Every screen of the game by its class name, for createSceneNamed() and picturesOfScreen().
 #include <map>
 
 #include "common/scene_factory.h"
@@ -45,4 +45,32 @@ eng::RefPtr<eng::Scene> createSceneNamed(const std::string& className) {
   };
   auto it = screens.find(className);
   return it == screens.end() ? nullptr : it->second();
+}
+
+std::vector<std::string> picturesOfScreen(const std::string& className) {
+  if (className == "LevelScreen") return LevelScreen::pictures();
+  // The first step of each dish, which the level screen reads while a tapped dish waits to
+  // open: the step's frame (background, settings row), its props, its particles' pictures.
+  // The same for every dish and orientation that opens them (the pictures-ahead test keeps
+  // these lists to what the set-ups show).
+  static const std::map<std::string, std::vector<std::string>> firstSteps = {
+      {"BhelV1",
+       {"Bhel_bg.png", "BV1_ChoppingPlate.png", "BV1_knife.png", "BV1_plate.png",
+        "particle_bit.png", "BV1_Fruit1.png", "BV1_Fruit2.png", "BV1_Fruit3.png", "BV1_Fruit4.png",
+        "BV1_Fruit5.png", "BV1_CuttedFruit1.png", "BV1_CuttedFruit2.png", "BV1_CuttedFruit3.png",
+        "BV1_CuttedFruit4.png", "BV1_CuttedFruit5.png", "setting_Menu.png", "video ads.png",
+        "Setting_Camera.png", "setting_next.png"}},
+      {"DabeliV1",
+       {"Bhel_bg.png", "BV1_ChoppingPlate.png", "DabeliV1_Potato.png",
+        "DabeliV1_PotatoAnimation1.png", "DabeliV1_Peeler.png", "BV1_plate.png", "setting_Menu.png",
+        "video ads.png", "Setting_Camera.png", "setting_next.png"}},
+      {"PuriMakingPart1",
+       {"Bhel_bg.png", "BV3_Bowl2_Part1.png", "BV3_Bowl2_Part2.png", "PP1_Flour.png",
+        "BV3_SaltBowl.png", "PP1_BowlWater.png", "PP1_LotMix3.png", "PP1_PanelItem1.png",
+        "BV3_Salt.png", "PP1_PanelItem3.png", "PP1_Mixer1.png", "particle_dot.png",
+        "particle_drop.png", "setting_Menu.png", "video ads.png", "Setting_Camera.png",
+        "setting_next.png"}},
+  };
+  auto it = firstSteps.find(className);
+  return it == firstSteps.end() ? std::vector<std::string>{} : it->second;
 }

@@ -126,6 +126,8 @@ bool StepScene::settingsHit(eng::Vec2 p) {
   if (menuButton && menuButton->boundingBox().containsPoint(p)) {
     TapButton();
     leave();
+    // The level screen opens once the button's press is over: its pictures are read meanwhile.
+    ahead_.start(this, picturesOfScreen("LevelScreen"));
     menuButton->runAction(
         eng::Sequence::create(eng::ScaleTo::create(0.2, 0.9f), eng::ScaleTo::create(0.2, 1.0f),
                               eng::CallFunc::create([this] { goToLevelScreen(1.0); })));

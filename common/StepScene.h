@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/PicturesAhead.h"
 #include "engine/event_dispatch.h"
 #include "engine/node.h"
 #include "engine/sprite.h"
@@ -146,4 +147,5 @@ class StepScene : public eng::Layer {
   std::vector<unsigned> loops_;
   std::vector<std::pair<std::string, eng::Rect>> targets_;
   bool leaving_ = false;
+  PicturesAhead ahead_;  // the level screen's, once the menu button is pressed
 };

@@ -2,7 +2,10 @@
 
 #include <sys/stat.h>  // Required for: stat
 
+#include <filesystem>
 #include <unordered_map>
+
+#include "engine/paths.h"
 
 namespace eng {
 
@@ -38,6 +41,44 @@ bool loadParticleDefinitionOnce(const std::string& path, ParticleDefinition& out
   out = it->second.definition;
   if (clamped) *clamped = it->second.clamped;
   return true;
+}
+
+bool loadParticleDefinitionsAhead(int most) {
+  // The folder is walked a little a call too: it holds every file of the pack.
+  constexpr int kEntriesACall = 32;
+  static struct {
+    std::string folder;
+    bool begun = false;
+    std::filesystem::directory_iterator at;
+    std::vector<std::string> found;  // particle files not yet read
+  } ahead;
+  const std::string folder = assetDirectory();
+  std::error_code ec;
+  if (!ahead.begun || ahead.folder != folder) {
+    ahead.folder = folder;
+    ahead.begun = true;
+    ahead.found.clear();
+    ahead.at = std::filesystem::directory_iterator(folder.empty() ? "." : folder, ec);
+    if (ec) ahead.at = {};
+    // Opening the folder is this call's work.
+    return ahead.at != std::filesystem::directory_iterator{};
+  }
+  for (int n = 0; n < kEntriesACall && ahead.at != std::filesystem::directory_iterator{}; ++n) {
+    const std::filesystem::directory_entry& e = *ahead.at;
+    // Kept under the path a system asks for: assetPath() of its name.
+    if (e.path().extension() == ".plist" && e.is_regular_file(ec))
+      ahead.found.push_back(assetPath(e.path().filename().string()));
+    ahead.at.increment(ec);
+    if (ec) ahead.at = {};
+  }
+  ParticleDefinition definition;
+  std::string error;
+  std::vector<std::string> clamped;
+  for (int i = 0; i < most && !ahead.found.empty(); ++i) {
+    loadParticleDefinitionOnce(ahead.found.back(), definition, error, &clamped);
+    ahead.found.pop_back();
+  }
+  return !ahead.found.empty() || ahead.at != std::filesystem::directory_iterator{};
 }
 
 }  // namespace eng

@@ -62,7 +62,7 @@ const char* notAFile(mode_t mode) {
 }  // namespace
 
 bool readWholeFile(const std::string& path, std::vector<char>& bytes, std::string* why,
-                   size_t largest) {
+                   size_t largest, struct stat* opened) {
   bytes.clear();
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
@@ -83,18 +83,29 @@ bool readWholeFile(const std::string& path, std::vector<char>& bytes, std::strin
                 " such a file may be");
   };
   if (static_cast<uint64_t>(st.st_size) > largest) return tooLarge(static_cast<size_t>(st.st_size));
-  bytes.reserve(static_cast<size_t>(st.st_size));
-  char buf[64 * 1024];
+  // Straight into the bytes, as many as the file said it held; then whatever more it gives (it
+  // grew while being read).
+  size_t got = 0;
+  bytes.resize(static_cast<size_t>(st.st_size));
+  while (got < bytes.size()) {
+    const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return fail(strerror(errno));
+    if (n == 0) break;  // it shrank
+    got += static_cast<size_t>(n);
+  }
+  bytes.resize(got);
+  char more[64 * 1024];
   for (;;) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
+    const ssize_t n = ::read(fd, more, sizeof more);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return fail(strerror(errno));
     if (n == 0) break;
-    bytes.insert(bytes.end(), buf, buf + n);
-    // It grew while being read.
+    bytes.insert(bytes.end(), more, more + n);
     if (bytes.size() > largest) return tooLarge(bytes.size());
   }
   ::close(fd);
+  if (opened) *opened = st;
   return true;
 }
 

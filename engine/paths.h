@@ -4,6 +4,8 @@
 // $XDG_DATA_HOME/chaatcart, ~/.local/share/chaatcart. Created on first use.
 #pragma once
 
+#include <sys/stat.h>  // Required for: struct stat
+
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -40,9 +42,10 @@ constexpr size_t kLargestVoiceIndex = size_t{1} << 20;  // a language's list of 
 // waiting (a named pipe with no writer would block the open for ever) and looked at once open,
 // so what is read is what was checked. False, with the reason in *why ("no such file", "a
 // folder, not a file", "a named pipe, not a file", a file too large, a read error), when it
-// cannot; never throws.
+// cannot; never throws. `opened`, when given, is what the open file was looked at as (its size,
+// time and inode: what a cache of what the file said keeps).
 bool readWholeFile(const std::string& path, std::vector<char>& bytes, std::string* why,
-                   size_t largest);
+                   size_t largest, struct stat* opened = nullptr);
 
 // True for a plain file name: no directory part, not "." or "..", no control characters.
 bool isBareFileName(const std::string& name);

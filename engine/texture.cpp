@@ -1,5 +1,7 @@
 #include "engine/texture.h"
 
+#include <algorithm>  // Required for: std::sort
+
 #include "engine/log.h"
 
 namespace eng {
@@ -36,6 +38,19 @@ RefPtr<Texture> TextureCache::get(const std::string& name) {
 
 RefPtr<Texture> TextureCache::makePlaceholder(const std::string& name, int width, int height) {
   return make<Texture>(name, width, height);
+}
+
+bool TextureCache::checkAhead(size_t bytes) {
+  if (!aheadListed_) {
+    aheadListed_ = true;
+    for (const auto& [name, size] : expected_) ahead_.push_back(name);
+    // In name order: the same files in the same order every run.
+    std::sort(ahead_.begin(), ahead_.end());
+  }
+  size_t read = 0;
+  for (bool first = true; aheadNext_ < ahead_.size() && (first || read < bytes); first = false)
+    read += checkFileAhead(ahead_[aheadNext_++]);
+  return aheadNext_ < ahead_.size();
 }
 
 size_t TextureCache::removeUnused() {

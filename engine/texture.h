@@ -13,6 +13,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "engine/ref.h"
 
@@ -56,6 +57,16 @@ class TextureCache {
   void setExpectedSizes(PictureSizes sizes) { expected_ = std::move(sizes); }
   // True when the picture of that name is a placeholder.
   bool isPlaceholder(const std::string& name) const { return missing_.count(name) != 0; }
+  // True when naming the picture early costs a frame little and changes nothing the game does
+  // (reading its file): a screen reads ahead only such pictures. The page says false: there
+  // naming a picture decodes it at once, or makes the game wait for one still on its way.
+  virtual bool cheapAhead(const std::string& /*name*/) const { return true; }
+  // Reads and checks ahead, where the backend can, the pictures of that table, in name order,
+  // about `bytes` of their files a call (at least one picture), from where the last call
+  // stopped: a screen's set-up then loads them without checking each one again (the main screen
+  // does it, a little a frame). What get() gives is the same either way. False once every
+  // picture has been.
+  bool checkAhead(size_t bytes);
 
  protected:
   // Null with the reason in `why` when the picture cannot be used.
@@ -63,12 +74,17 @@ class TextureCache {
   // A picture of that size that shows something is missing. This one draws nothing; backends
   // draw a visible one.
   virtual RefPtr<Texture> makePlaceholder(const std::string& name, int width, int height);
+  // checkAhead() of one picture; returns the bytes of its file read (nothing by default).
+  virtual size_t checkFileAhead(const std::string& /*name*/) { return 0; }
 
  private:
   std::unordered_map<std::string, RefPtr<Texture>> cache_;
   std::unordered_map<std::string, bool> missing_;
   std::unordered_set<std::string> wrongSize_;  // said once each
   PictureSizes expected_;
+  std::vector<std::string> ahead_;  // the table's names in order, once checkAhead has begun
+  size_t aheadNext_ = 0;
+  bool aheadListed_ = false;
 };
 
 // For tests of the engine alone: every picture exists with a size from a table (default 100×100),

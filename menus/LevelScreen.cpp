@@ -16,13 +16,31 @@
 
 using namespace eng;
 
+namespace {
+
+const char* const kBackground = "MS_background.png";
+const char* const kHome = "home.png";
+const char* const kArrow = "next.png";  // the dish row's, portrait only
+// The card of dish i (0..3), on the strip and in the dish row.
+std::string cardPicture(int i) { return "Level" + std::to_string(i + 1) + ".png"; }
+
+}  // namespace
+
 RefPtr<Scene> LevelScreen::createScene() { return makeScene<LevelScreen>("LevelScreen"); }
+
+std::vector<std::string> LevelScreen::pictures() {
+  std::vector<std::string> all = {kBackground};
+  for (int i = 0; i < 4; ++i) all.push_back(cardPicture(i));
+  all.push_back(kHome);
+  if (!isLandscape()) all.push_back(kArrow);
+  return all;
+}
 
 bool LevelScreen::init() {
   squeezeForTallScreen(this);
   BridgeClass::RequestFullScreenAd();
   AddBlackPartAtBottom(this);
-  background = createSprite(this, "MS_background.png", designCentre(), 0);
+  background = createSprite(this, kBackground, designCentre(), 0);
   background->setName("background");
   BridgeClass::ShowFullScreenAd();
 
@@ -32,8 +50,7 @@ bool LevelScreen::init() {
   strip = stripLayer.get();
   const float cx = designCentre().x;
   for (int i = 0; i < 4; ++i) {
-    const std::string picture = "Level" + std::to_string(i + 1) + ".png";
-    Sprite* icon = createSprite(strip, picture, {cx + spacing() * i, lp(684.0f, 812.0f)}, 0);
+    Sprite* icon = createSprite(strip, cardPicture(i), {cx + spacing() * i, lp(684.0f, 812.0f)}, 0);
     icon->setAnchorPoint({0.5f, 1.0f});
     icon->setName("level" + std::to_string(i + 1));
     icons.push_back(icon);
@@ -41,7 +58,7 @@ bool LevelScreen::init() {
 
   if (!isLandscape()) addDishRow();
 
-  home = createSprite(this, "home.png", {60 - edgeOffset(), lp(698.0f, 954.0f)}, 0);
+  home = createSprite(this, kHome, {60 - edgeOffset(), lp(698.0f, 954.0f)}, 0);
   home->setName("home");
   {
     const float a1 = 1 + 4 * random01(), d1 = 1 + random01();
@@ -66,17 +83,17 @@ void LevelScreen::addDishRow() {
   constexpr float kRowY = 200, kGap = 110, kMarkScale = 0.12f;
   const float cx = designCentre().x;
   for (int i = 0; i < 4; ++i) {
-    const std::string picture = "Level" + std::to_string(i + 1) + ".png";
-    Sprite* mark = createSprite(this, picture, {cx + kGap * (static_cast<float>(i) - 1.5f), kRowY},
-                                0, kMarkScale, kMarkScale);
+    Sprite* mark =
+        createSprite(this, cardPicture(i), {cx + kGap * (static_cast<float>(i) - 1.5f), kRowY}, 0,
+                     kMarkScale, kMarkScale);
     mark->setName("mark" + std::to_string(i + 1));
     marks.push_back(mark);
   }
   // The arrows point out along the row, pulsing, on the sides that have more dishes.
-  moreLeft = createSprite(this, "next.png", {cx - 2.6f * kGap, kRowY}, 0);
+  moreLeft = createSprite(this, kArrow, {cx - 2.6f * kGap, kRowY}, 0);
   moreLeft->setName("moreLeft");
   moreLeft->setRotation(180);
-  moreRight = createSprite(this, "next.png", {cx + 2.6f * kGap, kRowY}, 0);
+  moreRight = createSprite(this, kArrow, {cx + 2.6f * kGap, kRowY}, 0);
   moreRight->setName("moreRight");
   for (Sprite* arrow : {moreLeft, moreRight}) {
     arrow->runAction(RepeatForever::create(
@@ -160,6 +177,9 @@ void LevelScreen::onTouchEnded(Touch* touch) {
   HoldTouchOFF(0.5f);
   setParticle(this, touchPoint, false);
   whichLevel = index + 1;
+  // The dish opens in 0.5 s: its first step's pictures are read meanwhile.
+  if (const DishRoute* dish = dishRoute(whichLevel))
+    ahead.start(this, picturesOfScreen(dish->scenes.front()));
   scheduleOnce([this](float) { LevelRedirect(); }, 0.5f, "LevelRedirect");
 }
 

@@ -2,8 +2,10 @@
 // is full size, the others shrink with their distance. A tap on the centred dish starts it.
 #pragma once
 
+#include <string>
 #include <vector>
 
+#include "common/PicturesAhead.h"
 #include "engine/node.h"
 #include "engine/sprite.h"
 #include "menus/MenuLayer.h"
@@ -16,6 +18,9 @@ class LevelScreen : public MenuLayer {
 
   // Opens the first scene of the dish in `whichLevel`.
   void LevelRedirect();
+  // Every picture the set-up shows, in this window's orientation (a screen that opens this one
+  // reads them ahead).
+  static std::vector<std::string> pictures();
 
   static constexpr float kSpacing = 450;
   // A portrait window is narrower than a card: there the cards are drawn at three quarters of
@@ -51,4 +56,5 @@ class LevelScreen : public MenuLayer {
   eng::Sprite* home = nullptr;
   eng::Vec2 touchPoint, touchStart;
   float dragOffset = 0;
+  PicturesAhead ahead;  // the tapped dish's first step's, while it waits to open
 };

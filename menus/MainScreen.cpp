@@ -8,6 +8,7 @@
 #include "common/scene_factory.h"
 #include "engine/action.h"
 #include "engine/director.h"
+#include "engine/particle_cache.h"
 #include "engine/particle_system.h"
 #include "menus/LevelScreen.h"
 
@@ -43,7 +44,27 @@ bool MainScreen::init() {
   startIdleAnimations();
   startEntrance();
   scheduleTouchRegister();
+  readPackAhead();
   return true;
+}
+
+void MainScreen::readPackAhead() {
+  // What every later screen's set-up would otherwise do in the frame it opens in (each particle
+  // file parsed, each picture's chunks checked), a little a frame while this screen shows, from
+  // its fourth frame (the first ones show the game): a particle file one frame, about 16 KB of
+  // pictures the next. About two seconds in all, once a run, by the time play can be pressed.
+  constexpr size_t kPictureBytesAFrame = 16 * 1024;
+  schedule(
+      [this](float) {
+        if (++aheadFrames < 4) return;
+        TextureCache& textures = Director::instance()->textures();
+        if (picturesAhead && (aheadFrames % 2 == 0 || !particlesAhead))
+          picturesAhead = textures.checkAhead(kPictureBytesAFrame);
+        else if (particlesAhead)
+          particlesAhead = loadParticleDefinitionsAhead(1);
+        if (!picturesAhead && !particlesAhead) unschedule("readPackAhead");
+      },
+      0, "readPackAhead");
 }
 
 void MainScreen::createProps() {
@@ -166,6 +187,8 @@ void MainScreen::playTapped() {
   playSound(randomSparkleSound());
   HoldTouchOFF(2);
   setParticle(this, play->position(), false);
+  // The level screen opens in 0.5 s: its pictures are read meanwhile.
+  ahead.start(this, LevelScreen::pictures());
   background->runAction(Sequence::create(DelayTime::create(0.5), CallFunc::create([] {
                                            Director::instance()->replaceScene(
                                                LevelScreen::createScene().get(), 1.0);

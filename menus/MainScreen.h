@@ -3,6 +3,7 @@
 // for three seconds switches the game's voice to the next language.
 #pragma once
 
+#include "common/PicturesAhead.h"
 #include "engine/node.h"
 #include "engine/sprite.h"
 #include "menus/MenuLayer.h"
@@ -14,6 +15,8 @@ class MainScreen : public MenuLayer {
 
  private:
   void createProps();
+  // The pack's particle files and pictures, read and checked ahead while this screen shows.
+  void readPackAhead();
   void startIdleAnimations();
   void startEntrance();
 
@@ -37,6 +40,11 @@ class MainScreen : public MenuLayer {
   eng::Sprite* moreApps = nullptr;
   eng::Sprite* share = nullptr;
   eng::Sprite* sound = nullptr;
+  // readPackAhead(): its frames so far, and whether pictures and particle files are left.
+  int aheadFrames = 0;
+  bool picturesAhead = true, particlesAhead = true;
+  // The level screen's pictures, read once play is pressed.
+  PicturesAhead ahead;
   eng::Vec2 touchPoint;
   bool touchOnTitle = false;  // the touch now down began on the title and has not left it
 };

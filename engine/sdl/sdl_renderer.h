@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "engine/render_queue.h"
+#include "engine/sdl/picture_checks.h"
 #include "engine/sdl/picture_decoder.h"
 #include "engine/texture.h"
 
@@ -166,9 +167,11 @@ class SdlTextureCache : public TextureCache {
  protected:
   RefPtr<Texture> load(const std::string& name, std::string& why) override;
   RefPtr<Texture> makePlaceholder(const std::string& name, int width, int height) override;
+  size_t checkFileAhead(const std::string& name) override;
 
  private:
   std::shared_ptr<Device> device_;
+  PictureChecks checks_;
 };
 
 // [SECTION] SdlRenderer --------------------------------------------------------------------------

@@ -62,6 +62,7 @@ class WebGlTextureCache : public TextureCache {
   void arrived();
   // A picture asked for is still on its way (what it shows would be missing).
   bool waiting() const { return !pending_.empty(); }
+  bool cheapAhead(const std::string& /*name*/) const override { return false; }
 
  protected:
   RefPtr<Texture> load(const std::string& name, std::string& why) override;

@@ -7,6 +7,10 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
+
+#include "engine/log.h"
+#include "engine/paths.h"
 
 namespace eng::testing {
 namespace {
@@ -71,6 +75,48 @@ TEST_F(ParticleCacheTest, AChangedFileIsReadAgainAndABrokenOneKeepsItsFault) {
   std::filesystem::remove(path);
   EXPECT_FALSE(loadParticleDefinitionOnce(path, d, error));
   EXPECT_EQ(error, "no such file");
+}
+
+// The main screen reads every particle file of the pack ahead: what a scene then gets is what the
+// file says, read before (a rewrite that keeps the file's size and time is not seen), and a broken
+// file's fault is kept, said by no one until a system of it is made.
+TEST_F(ParticleCacheTest, FilesReadAheadGiveWhatTheFileSays) {
+  const std::string burst = write("burst.plist", plist(40, "a.png"));
+  const std::string rain = write("rain.plist", plist(7, "drop.png"));
+  const std::string broken = write("broken.plist", "<plist><dict><key>maxParticles</key>");
+  write("notes.txt", "not a particle file");
+  const std::string before = assetDirectory();
+  setAssetDirectory(dir_.string());
+  std::vector<std::string> said;
+  setLogObserver([&](LogLevel, const std::string& line) { said.push_back(line); });
+  // The folder opened, then one a call: three files (the text file is not one).
+  int calls = 1;
+  while (loadParticleDefinitionsAhead(1)) ASSERT_LT(++calls, 5);
+  EXPECT_EQ(calls, 4);
+  EXPECT_FALSE(loadParticleDefinitionsAhead(1));
+  setLogObserver(nullptr);
+  setAssetDirectory(before);
+  EXPECT_TRUE(said.empty());
+
+  for (const std::string& path : {burst, rain}) {
+    SCOPED_TRACE(path);
+    ParticleDefinition direct, kept;
+    std::string error;
+    ASSERT_TRUE(loadParticleDefinition(path, direct, error)) << error;
+    // Read ahead: a rewrite of the same size and time is not read.
+    const auto written = std::filesystem::last_write_time(path);
+    const std::string text = path == burst ? plist(50, "b.png") : plist(8, "drip.png");
+    std::ofstream(path) << text;
+    std::filesystem::last_write_time(path, written);
+    ASSERT_TRUE(loadParticleDefinitionOnce(path, kept, error)) << error;
+    EXPECT_EQ(kept.maxParticles, direct.maxParticles);
+    EXPECT_EQ(kept.textureFileName, direct.textureFileName);
+  }
+  ParticleDefinition d;
+  std::string direct, kept;
+  EXPECT_FALSE(loadParticleDefinition(broken, d, direct));
+  EXPECT_FALSE(loadParticleDefinitionOnce(broken, d, kept));
+  EXPECT_EQ(kept, direct);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // so that hit and drop tests still work. Sounds that cannot play warn once and play nothing.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <set>
@@ -221,6 +223,59 @@ TEST_F(SoundFaultsTest, ASoundCutShortEmptyOrAFolderWarnsAtMostOnceAndTheGameGoe
   assets.writeBytes("tone.wav", wav);
   const unsigned id = audio.playEffect("tone.wav", true, 1, 0, 1);
   EXPECT_TRUE(audio.isPlaying(id));
+}
+
+// The main screen checks every picture of the pack ahead; a picture so checked loads as one checked
+// on the spot, and one whose file changed since (damaged, or another picture) is checked again.
+TEST_F(PictureFaultsTest, APictureCheckedAheadLoadsAsOneCheckedOnTheSpot) {
+  assets.writePng("other.png", 24, 16, [](int, int) { return Color4B{200, 0, 0, 255}; });
+  const std::vector<char> other = fileBytes(assets.path("other.png"));
+  std::vector<char> damaged = good;
+  damaged[good.size() / 2] ^= 0x5a;
+  assets.writeBytes("kept.png", good);
+  assets.writeBytes("changed.png", good);
+  assets.writeBytes("damaged.png", good);
+  director.textures().setExpectedSizes({{"kept.png", {40, 30}},
+                                        {"changed.png", {40, 30}},
+                                        {"damaged.png", {40, 30}},
+                                        {"missing.png", {40, 30}}});
+  // A picture a call (the smallest budget), in name order: changed, damaged, kept, missing.
+  for (int calls = 1; director.textures().checkAhead(1); ++calls) ASSERT_LT(calls, 4);
+  // After the check: one file is another picture now, one is damaged (both written anew, so
+  // their time is not the one checked); the first stays as it was.
+  // (Their times are set apart: a file rewritten within the clock's tick keeps its time.)
+  assets.writeBytes("changed.png", other);
+  std::filesystem::last_write_time(
+      assets.path("changed.png"),
+      std::filesystem::file_time_type::clock::now() + std::chrono::seconds(3));
+  assets.writeBytes("damaged.png", damaged);
+  std::filesystem::last_write_time(
+      assets.path("damaged.png"),
+      std::filesystem::file_time_type::clock::now() + std::chrono::seconds(3));
+  Warnings warnings;
+  auto kept = Sprite::create("kept.png");
+  EXPECT_EQ(kept->contentSize(), (Size{40, 30}));
+  EXPECT_FALSE(director.textures().isPlaceholder("kept.png"));
+  auto changed = Sprite::create("changed.png");
+  EXPECT_EQ(changed->contentSize(), (Size{24, 16})) << "the picture the file holds now";
+  EXPECT_FALSE(director.textures().isPlaceholder("changed.png"));
+  auto broken = Sprite::create("damaged.png");
+  EXPECT_TRUE(director.textures().isPlaceholder("damaged.png"));
+  EXPECT_EQ(warnings.about("damaged.png"), 1);
+  auto missing = Sprite::create("missing.png");
+  EXPECT_TRUE(director.textures().isPlaceholder("missing.png"));
+  EXPECT_EQ(warnings.about("missing.png"), 1);
+
+  // Each draws as the picture its file holds.
+  for (auto [sprite, colour] : {std::pair{kept.get(), Color4B{0, 200, 0, 255}},
+                                std::pair{changed.get(), Color4B{200, 0, 0, 255}}}) {
+    sprite->setPosition(200, 150);
+    scene->addChild(sprite);
+    int fw = 0, fh = 0;
+    const auto rgba = frame(&fw, &fh);
+    EXPECT_TRUE(near(pixelAt(rgba, fw, 200, 150), colour, 2));
+    sprite->removeFromParent();
+  }
 }
 
 }  // namespace
