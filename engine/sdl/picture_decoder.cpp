@@ -187,6 +187,21 @@ void DecodedPicture::release() {
 
 PictureDecoder::Job::~Job() { result.release(); }
 
+// NOTE: a thread writes result before it marks the job done, and only the main thread moves it
+// afterwards: read once done, it holds still.
+size_t PictureDecoder::Job::pixelBytes() const {
+  if (state.load() != State::kDone || !result.surface) return 0;
+  return static_cast<size_t>(result.surface->h) * result.surface->pitch;
+}
+
+size_t PictureDecoder::Job::scaledBytes() const {
+  if (state.load() != State::kDone) return 0;
+  size_t n = 0;
+  for (const DecodedPicture::Scaled& c : result.scaled)
+    if (c.surface) n += static_cast<size_t>(c.surface->h) * c.surface->pitch;
+  return n;
+}
+
 PictureDecoder::PictureDecoder(int threads, TextureFormats formats, std::function<void()> begun)
     : formats_(std::move(formats)), begun_(std::move(begun)) {
   for (int i = 0; i < std::max(1, threads); ++i) threads_.emplace_back([this] { work(); });
@@ -212,9 +227,11 @@ int PictureDecoder::threadsForThisMachine() {
   return std::clamp(cpus - 1, 1, 3);
 }
 
-PictureDecoder::JobPtr PictureDecoder::request(std::vector<char> bytes, void* owner) {
+PictureDecoder::JobPtr PictureDecoder::request(std::vector<char> bytes, void* owner,
+                                               bool onlyScaled) {
   auto job = std::make_shared<Job>(std::move(bytes));
   job->owner = owner;
+  job->onlyScaled = onlyScaled;
   outbox_.push_back(job);
   std::unique_lock<std::mutex> lock(mutex_, std::try_to_lock);
   handOver(lock);
@@ -331,6 +348,13 @@ void PictureDecoder::work() {
       p.scaled.clear();
       if (c.surface) p.scaled.push_back(c);
       lock.lock();
+    }
+    // A large picture drawn at one other size is drawn from its scaled copy: its own pixels go
+    // (its file can give them again if it is ever drawn at another size).
+    if (p.surface && !p.scaled.empty() && job->onlyScaled) {
+      SDL_FreeSurface(p.surface);
+      p.surface = nullptr;
+      p.onlyScaled = true;
     }
     --busy_;
     job->result = std::move(p);
