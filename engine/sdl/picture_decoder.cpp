@@ -1,9 +1,11 @@
 #include "engine/sdl/picture_decoder.h"
 
 #include <SDL_image.h>
+#include <png.h>   // Required for: png_read_row (pictures decoded straight into their format)
 #include <zlib.h>  // Required for: crc32 (a chunk's check sum)
 
 #include <algorithm>  // Required for: std::clamp, std::find
+#include <csetjmp>    // Required for: setjmp (libpng's errors)
 #include <cstring>    // Required for: std::memcmp
 
 #include "engine/sdl/worker_thread.h"
@@ -135,8 +137,121 @@ SDL_Surface* decodePicture(const void* bytes, size_t size, std::string* why) {
   return surface;
 }
 
+namespace {
+
+// Where each byte of a pixel in `target` comes from, for pixels of `source` (RGB24 or RGBA32,
+// bytes R G B [A]): a source byte (0 to 3), or a constant (kConstant, with its value). Found by
+// asking SDL to convert two pixels, so that the bytes are SDL's to the last one; false when it
+// is not a plain reordering of bytes.
+struct ByteMap {
+  static constexpr int kConstant = -1;
+  int from[4];
+  uint8_t value[4];
+};
+
+bool mapBytes(uint32_t source, uint32_t target, ByteMap& map) {
+  if (SDL_BYTESPERPIXEL(target) != 4 || SDL_ISPIXELFORMAT_INDEXED(target)) return false;
+  const int channels = SDL_BYTESPERPIXEL(source);
+  const uint8_t probes[2][4] = {{11, 22, 33, 44}, {55, 66, 77, 88}};
+  uint8_t out[2][4] = {};
+  for (int i = 0; i < 2; ++i) {
+    SDL_Surface* from = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, channels * 8, source);
+    if (!from) return false;
+    std::memcpy(from->pixels, probes[i], static_cast<size_t>(channels));
+    SDL_Surface* to = SDL_ConvertSurfaceFormat(from, target, 0);
+    SDL_FreeSurface(from);
+    if (!to) return false;
+    std::memcpy(out[i], to->pixels, 4);
+    SDL_FreeSurface(to);
+  }
+  for (int k = 0; k < 4; ++k) {
+    map.from[k] = ByteMap::kConstant;
+    map.value[k] = out[0][k];
+    for (int c = 0; c < channels; ++c)
+      if (out[0][k] == probes[0][c] && out[1][k] == probes[1][c]) map.from[k] = c;
+    if (map.from[k] == ByteMap::kConstant && out[0][k] != out[1][k]) return false;
+  }
+  return true;
+}
+
+struct PngBytes {
+  const uint8_t* data;
+  size_t size, at;
+};
+
+void readPngBytes(png_structp png, png_bytep out, png_size_t n) {
+  auto* in = static_cast<PngBytes*>(png_get_io_ptr(png));
+  if (n > in->size - in->at) png_error(png, "cut short");
+  std::memcpy(out, in->data + in->at, n);
+  in->at += n;
+}
+
+[[noreturn]] void pngFailed(png_structp png, png_const_charp) { std::longjmp(png_jmpbuf(png), 1); }
+void pngWarned(png_structp, png_const_charp) {}
+
+// NOTE: SDL2_image hands out an 8-bit RGB or RGBA picture as RGB24 or RGBA32, which is then
+// converted to its texture's format: two full copies of the picture at once (11 MB for a
+// 1280x1280 background). Such a picture (every one of the game's) is decoded here row by row
+// straight into the texture's format instead, each byte where SDL's conversion puts it (see
+// mapBytes). Any other kind (palettes, grey, 16 bits, interlaced, a transparent colour) is
+// SDL2_image's (null here). Checked by checkPicture already.
+SDL_Surface* decodeInTextureFormat(const std::vector<char>& bytes, const TextureFormats& formats,
+                                   uint32_t* target) {
+  PngBytes in{reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), 0};
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngFailed, pngWarned);
+  if (!png) return nullptr;
+  png_infop info = png_create_info_struct(png);
+  SDL_Surface* volatile out = nullptr;
+  uint8_t* volatile row = nullptr;
+  if (!info || setjmp(png_jmpbuf(png))) {
+    SDL_FreeSurface(out);
+    std::free(row);
+    png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+    return nullptr;
+  }
+  png_set_read_fn(png, &in, readPngBytes);
+  png_read_info(png, info);
+  png_uint_32 w = 0, h = 0;
+  int depth = 0, type = 0, interlace = 0;
+  png_get_IHDR(png, info, &w, &h, &depth, &type, &interlace, nullptr, nullptr);
+  const bool rgba = type == PNG_COLOR_TYPE_RGB_ALPHA;
+  ByteMap map{};
+  const uint32_t source = rgba ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_RGB24;
+  *target = formats.forSurface(source);
+  if (depth != 8 || (type != PNG_COLOR_TYPE_RGB && !rgba) || interlace != PNG_INTERLACE_NONE ||
+      png_get_valid(png, info, PNG_INFO_tRNS) || *target == 0 || !mapBytes(source, *target, map))
+    png_longjmp(png, 1);
+  out = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(w), static_cast<int>(h), 32, *target);
+  row = static_cast<uint8_t*>(std::malloc(w * (rgba ? 4 : 3)));
+  if (!out || !row) png_longjmp(png, 1);
+  const int channels = rgba ? 4 : 3;
+  for (png_uint_32 y = 0; y < h; ++y) {
+    png_read_row(png, row, nullptr);
+    auto* to = static_cast<uint8_t*>(out->pixels) + static_cast<size_t>(y) * out->pitch;
+    const uint8_t* from = row;
+    for (png_uint_32 x = 0; x < w; ++x, to += 4, from += channels)
+      for (int k = 0; k < 4; ++k) to[k] = map.from[k] < 0 ? map.value[k] : from[map.from[k]];
+  }
+  std::free(row);
+  png_destroy_read_struct(&png, &info, nullptr);
+  return out;
+}
+
+}  // namespace
+
 DecodedPicture decodeForTexture(const std::vector<char>& bytes, const TextureFormats& formats) {
   DecodedPicture p;
+  int w = 0, h = 0;
+  if (checkPicture(bytes.data(), bytes.size(), &w, &h, &p.error)) {
+    uint32_t target = 0;
+    if (SDL_Surface* s = decodeInTextureFormat(bytes, formats, &target)) {
+      p.surface = s;
+      p.textureFormat = target;
+      p.opaque = isOpaque(s);
+      return p;
+    }
+  }
+  p.error.clear();
   SDL_Surface* s = decodePicture(bytes.data(), bytes.size(), &p.error);
   if (!s) return p;
   // Converted here as SDL_CreateTextureFromSurface would convert it, so that the main thread
