@@ -1,6 +1,9 @@
 #include "harness/stats.h"
 
 #include <sys/resource.h>  // Required for: getrusage
+#ifdef __EMSCRIPTEN__
+#include <emscripten/heap.h>  // Required for: emscripten_get_heap_size
+#endif
 
 #include <algorithm>  // Required for: std::sort, std::max
 #include <cinttypes>  // Required for: PRId64, PRIu64
@@ -27,6 +30,10 @@ int64_t FrameStats::microsSince(Clock::time_point since) {
 }
 
 uint64_t FrameStats::peakMemory() {
+#ifdef __EMSCRIPTEN__
+  // In a browser page: the WebAssembly memory, which grows and never shrinks.
+  return emscripten_get_heap_size();
+#else
   // Linux keeps the high-water mark of the resident set; getrusage gives the same elsewhere.
   std::ifstream status("/proc/self/status");
   for (std::string line; std::getline(status, line);) {
@@ -35,6 +42,7 @@ uint64_t FrameStats::peakMemory() {
   rusage usage{};
   if (getrusage(RUSAGE_SELF, &usage) == 0) return static_cast<uint64_t>(usage.ru_maxrss) * 1024;
   return 0;
+#endif
 }
 
 void FrameStats::attach(eng::Director& director) {

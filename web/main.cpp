@@ -13,10 +13,18 @@
 //                             budget (the same for frames that built a scene, and the first
 //                             frame), what was drawn
 //   screenshot {file}         a --screenshot-at picture was saved in the page's file system
+//   memory {scene, t, wasmBytes, heapInUse, heapFootprint, heapPeak}
+//                             after the first frame and each frame that built a scene, and as
+//                             the run ends: the program's memory (WebAssembly memory only grows,
+//                             so its size is its peak so far), what the heap holds in use, its
+//                             footprint now and at most
 //   ended {status, reason, scenes, endedAt}   the run is over: the game quit (the back key on
 //                             the main screen), the bot's run ended, or --until was reached
 //   error {kind, message}     the game cannot start: "arguments" (they could not be used),
 //                             "webgl" (the browser draws no WebGL)
+// --stats FILE writes the time of every game frame in the page's file system, as the desktop's
+// does (CSV, FILE.summary as well at the end; the browser draws the frame and shows it after the
+// callback, so the present is 0 and the frame is the game's own work).
 // Web-only arguments: --speed N runs N game frames per animation frame whatever the clock says
 // (tests fast-forward a bot's run with it; without it the game follows the real time), and
 // --hold N holds the game once it has stepped N frames (at least 1, so that it shows; tests then
@@ -24,7 +32,9 @@
 // The page fetches the rest of the pack after the first frame: until the pictures of a scene
 // have arrived the game waits (behind the fade if there is one: the fade holds at black).
 #include <emscripten.h>
+#include <emscripten/heap.h>
 #include <emscripten/html5.h>
+#include <malloc.h>
 
 #include <algorithm>  // Required for: std::min
 #include <cmath>      // Required for: std::lround
@@ -46,6 +56,7 @@
 #include "harness/harness.h"
 #include "harness/options.h"
 #include "harness/run_loop.h"
+#include "harness/stats.h"
 #include "harness/trace.h"
 #include "web/activity.h"
 
@@ -85,9 +96,11 @@ constexpr double kFrameBudgetMs = 2000.0 / 60;
 constexpr double kSceneFrameBudgetMs = 200.0;
 
 struct Game {
-  explicit Game(Options options) : opts(std::move(options)) {}
+  Game(Options options, FrameStats::Clock::time_point started)
+      : opts(std::move(options)), stats(opts.stats, started) {}
   Options opts;
-  int speed = 0;  // game frames per animation frame; 0: follow the clock
+  FrameStats stats;  // --stats: every game frame's own work
+  int speed = 0;     // game frames per animation frame; 0: follow the clock
   eng::Director director;
   std::unique_ptr<Trace> trace;
   std::unique_ptr<RunLoop> run;
@@ -110,6 +123,24 @@ Game* gGame = nullptr;
 
 double nowMs() { return emscripten_get_now(); }
 
+// The program's memory: the WebAssembly memory (it grows and never gives back, so its size is
+// the most it has needed), and what the heap holds in use, its footprint and its highest
+// footprint. mallinfo() walks the heap: only at a scene change and on the page's asking.
+nlohmann::json memoryFields() {
+  const struct mallinfo heap = mallinfo();
+  return {{"wasmBytes", emscripten_get_heap_size()},
+          {"heapInUse", heap.uordblks},
+          {"heapFootprint", heap.arena},
+          {"heapPeak", heap.usmblks}};
+}
+
+void reportMemory(Game& g) {
+  nlohmann::json fields = memoryFields();
+  fields["scene"] = g.scenes.empty() ? "" : g.scenes.back();
+  fields["t"] = g.director.time();
+  report("memory", fields);
+}
+
 // The run is over: what the desktop does before it exits, but the page stays with its last frame.
 // `reason`: "quit" (the game closed itself), "autoplay" (the bot's run is over) or "until".
 void endRun(Game& g, const char* reason) {
@@ -120,6 +151,14 @@ void endRun(Game& g, const char* reason) {
   g.trace->write("end");
   // The sound stops with the run, as when the desktop program exits.
   appShutdown();
+  reportMemory(g);
+  if (g.stats.isOpen()) {
+    g.stats.summary(stdout);
+    if (FILE* f = std::fopen((g.opts.stats + ".summary").c_str(), "w")) {
+      g.stats.summary(f);
+      std::fclose(f);
+    }
+  }
   const int status = g.run->finish();
   nlohmann::json fields = {{"status", status}, {"reason", reason}, {"scenes", g.scenes}};
   if (const Autoplay* bot = g.run->bot()) fields["endedAt"] = bot->endedAt();
@@ -192,6 +231,7 @@ EM_BOOL animationFrame(double now, void*) {
       break;
     }
     const double frameStarted = nowMs();
+    g.stats.beginFrame(g.director);
     g.sceneEntered = false;
     if (g.director.hasEnded()) {
       endRun(g, "quit");
@@ -224,6 +264,10 @@ EM_BOOL animationFrame(double now, void*) {
       report("screenshot", {{"file", path}});
       return true;
     });
+    g.stats.beforePresent();
+    g.stats.endFrame(g.director, 0);
+    // (the main screen was set up before the first frame)
+    if (g.sceneEntered || g.director.frameCount() == 1) reportMemory(g);
     if (g.run->pastUntil(g.director)) endRun(g, "until");
   }
   // A flushed store is kept in the browser's storage too.
@@ -274,6 +318,7 @@ void launch() {
   Game& g = *gGame;
   g.trace = std::make_unique<Trace>(g.opts.trace);
   g.trace->attach(g.director);
+  g.stats.attach(g.director);
   // The page hears the scene chain (after the trace's own hook).
   g.director.onSceneEntered = [&g, traced = g.director.onSceneEntered](eng::Scene* scene) {
     if (traced) traced(scene);
@@ -340,6 +385,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE int chaatcart_waiting_for_pictures() {
   return gGame && gGame->platform && gGame->platform->waitingForPictures() ? 1 : 0;
 }
 
+// The program's memory now, as the "memory" report has it: a JSON object.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* chaatcart_memory() {
+  static std::string answer;
+  answer = memoryFields().dump();
+  return answer.c_str();
+}
+
 extern "C" EMSCRIPTEN_KEEPALIVE double chaatcart_game_time() {
   return gGame ? gGame->director.time() : 0;
 }
@@ -376,6 +428,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* chaatcart_layer_to_window(double x, 
 }
 
 int main(int argc, char** argv) {
+  const auto started = FrameStats::Clock::now();
   std::vector<std::string> args(argv + 1, argv + argc);
   // The page's own: --speed N, and --hold N (the game holds after N frames, for tests).
   int speed = 0;
@@ -399,7 +452,7 @@ int main(int argc, char** argv) {
     eng::logf(eng::LogLevel::kError, "%s", error.c_str());
     return 2;
   }
-  gGame = new Game(*parsed);
+  gGame = new Game(*parsed, started);
   Game& g = *gGame;
   g.speed = speed;
   g.stopAtFrame = hold;

@@ -455,7 +455,7 @@ let botStats = null;  // what the bot's run reported each second
 test('the bot plays bhel puri to the replay button through the desktop\'s scenes, frame for frame',
      async () => {
        const {context, page, problems} = await open(
-           '?autoplay=bhel&seed=1&speed=8&trace&shot=' + kShots.join(','));
+           '?autoplay=bhel&seed=1&speed=8&trace&stats=/stats.csv&shot=' + kShots.join(','));
        await whenRunning(page);
        const ended = await whenEnded(page);
        assert.ok(ended, 'the run ended');
@@ -467,6 +467,35 @@ test('the bot plays bhel puri to the replay button through the desktop\'s scenes
        assert.deepEqual(sceneEntries(pageTrace), sceneEntries(desktopTrace));
        const sounds = (trace) => trace.filter((e) => e.event === 'sound').map((e) => e.file);
        assert.deepEqual(sounds(pageTrace), sounds(desktopTrace), 'the same sounds in the same order');
+
+       // --stats: a row for every game frame, in the desktop's columns, and its summary; the
+       // program's memory after the first frame, each scene's set-up and at the end.
+       const rows = (await page.evaluate(() => chaatcart.readFile('/stats.csv', true)))
+           .trim().split('\n');
+       assert.equal(rows[0], 'frame,t,scene,changing,step_us,queue_us,render_us,present_us,' +
+                    'total_us,upload_us');
+       const frames = rows.slice(1).map((r) => Number(r.split(',')[0]));
+       assert.deepEqual(frames, frames.map((_, i) => i + 1), 'one row a frame, none left out');
+       assert.equal(frames.length, pageTrace.at(-1).frame, 'every frame the run stepped');
+       const summary = await page.evaluate(() => chaatcart.readFile('/stats.csv.summary', true));
+       for (const scene of new Set(kBhelScenes))
+         assert.match(summary, new RegExp(`^  ${scene} +\\d+ `, 'm'), `${scene} in the summary`);
+       const memory = await page.evaluate(() => chaatcart.memory);
+       assert.deepEqual(memory.map((m) => m.scene), [...kBhelScenes, kBhelScenes.at(-1)],
+                        'the memory after each scene\'s set-up and at the end');
+       for (const [i, m] of memory.entries()) {
+         assert.ok(m.heapInUse > 0 && m.heapInUse <= m.heapFootprint &&
+                   m.heapFootprint <= m.heapPeak && m.heapPeak <= m.wasmBytes,
+                   `the program's memory adds up: ${JSON.stringify(m)}`);
+         if (i > 0) assert.ok(m.wasmBytes >= memory[i - 1].wasmBytes, 'wasm memory never shrinks');
+       }
+       const peak = /^  peak memory ([\d.]+) MB$/m.exec(summary);
+       assert.ok(peak, summary);
+       assert.equal(Number(peak[1]), +(memory.at(-1).wasmBytes / (1 << 20)).toFixed(1),
+                    'the summary\'s peak is the WebAssembly memory');
+       note(`the program's memory: WebAssembly ${memory.at(-1).wasmBytes} B, the heap in use ` +
+            `${memory.map((m) => m.heapInUse).join(', ')} B after each scene\'s set-up, its ` +
+            `footprint at most ${memory.at(-1).heapPeak} B`);
 
        const stats = await page.evaluate(() => chaatcart.stats);
        botStats = stats;
