@@ -193,8 +193,8 @@ void pngWarned(png_structp, png_const_charp) {}
 // converted to its texture's format: two full copies of the picture at once (11 MB for a
 // 1280x1280 background). Such a picture (every one of the game's) is decoded here row by row
 // straight into the texture's format instead, each byte where SDL's conversion puts it (see
-// mapBytes). Any other kind (palettes, grey, 16 bits, interlaced, a transparent colour) is
-// SDL2_image's (null here). Checked by checkPicture already.
+// mapBytes), by libpng's own reordering. Any other kind (palettes, grey, 16 bits, interlaced, a
+// transparent colour) is SDL2_image's (null here). Checked by checkPicture already.
 SDL_Surface* decodeInTextureFormat(const std::vector<char>& bytes, const TextureFormats& formats,
                                    uint32_t* target) {
   PngBytes in{reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), 0};
@@ -202,10 +202,8 @@ SDL_Surface* decodeInTextureFormat(const std::vector<char>& bytes, const Texture
   if (!png) return nullptr;
   png_infop info = png_create_info_struct(png);
   SDL_Surface* volatile out = nullptr;
-  uint8_t* volatile row = nullptr;
   if (!info || setjmp(png_jmpbuf(png))) {
     SDL_FreeSurface(out);
-    std::free(row);
     png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
     return nullptr;
   }
@@ -221,18 +219,33 @@ SDL_Surface* decodeInTextureFormat(const std::vector<char>& bytes, const Texture
   if (depth != 8 || (type != PNG_COLOR_TYPE_RGB && !rgba) || interlace != PNG_INTERLACE_NONE ||
       png_get_valid(png, info, PNG_INFO_tRNS) || *target == 0 || !mapBytes(source, *target, map))
     png_longjmp(png, 1);
-  out = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(w), static_cast<int>(h), 32, *target);
-  row = static_cast<uint8_t*>(std::malloc(w * (rgba ? 4 : 3)));
-  if (!out || !row) png_longjmp(png, 1);
-  const int channels = rgba ? 4 : 3;
-  for (png_uint_32 y = 0; y < h; ++y) {
-    png_read_row(png, row, nullptr);
-    auto* to = static_cast<uint8_t*>(out->pixels) + static_cast<size_t>(y) * out->pitch;
-    const uint8_t* from = row;
-    for (png_uint_32 x = 0; x < w; ++x, to += 4, from += channels)
-      for (int k = 0; k < 4; ++k) to[k] = map.from[k] < 0 ? map.value[k] : from[map.from[k]];
+  // libpng puts the bytes in that order itself as it reads each row into the surface: red and
+  // blue swapped or not, alpha (or SDL's constant byte for a format without it) first or last.
+  const int* f = map.from;
+  const bool bgr = f[0] == 2 || f[1] == 2;
+  if (rgba) {
+    const int first = f[0] == 3 ? 1 : 0;
+    const int order[3] = {bgr ? 2 : 0, 1, bgr ? 0 : 2};
+    if (f[first ? 0 : 3] != 3 || f[first] != order[0] || f[first + 1] != 1 ||
+        f[first + 2] != order[2])
+      png_longjmp(png, 1);
+    if (first) png_set_swap_alpha(png);
+  } else {
+    const int first = f[0] == ByteMap::kConstant ? 1 : 0;
+    const int order[3] = {bgr ? 2 : 0, 1, bgr ? 0 : 2};
+    if (f[first ? 0 : 3] != ByteMap::kConstant || f[first] != order[0] || f[first + 1] != 1 ||
+        f[first + 2] != order[2])
+      png_longjmp(png, 1);
+    png_set_filler(png, map.value[first ? 0 : 3], first ? PNG_FILLER_BEFORE : PNG_FILLER_AFTER);
   }
-  std::free(row);
+  if (bgr) png_set_bgr(png);
+  png_read_update_info(png, info);
+  if (png_get_rowbytes(png, info) != static_cast<size_t>(w) * 4) png_longjmp(png, 1);
+  out = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(w), static_cast<int>(h), 32, *target);
+  if (!out) png_longjmp(png, 1);
+  for (png_uint_32 y = 0; y < h; ++y)
+    png_read_row(png, static_cast<uint8_t*>(out->pixels) + static_cast<size_t>(y) * out->pitch,
+                 nullptr);
   png_destroy_read_struct(&png, &info, nullptr);
   return out;
 }

@@ -97,11 +97,13 @@ void SdlRenderer::drawSoftware(const RenderQueue& queue) {
     const SdlTexture* picture = cmd.texture ? sdlTextureOf(cmd.texture, device_.get()) : nullptr;
     // An opaque picture at full opacity is copied: blending it would change no pixel (SDL copies
     // opaque pixels as they are) and costs fifty times as much for a full-screen background.
-    const bool covers = picture && picture->opaque() && !cmd.additive && !plainDrawing;
-    if (picture && picture->onlyScaled() && drawFromScaledCopy(queue, cmd, *picture, covers))
+    // (Known once its pixels are decoded, as they are for one kept only scaled.)
+    auto covers = [&] { return picture && picture->opaque() && !cmd.additive && !plainDrawing; };
+    if (picture && picture->onlyScaled() && drawFromScaledCopy(queue, cmd, *picture, covers()))
       continue;
     SDL_Texture* tex = picture ? picture->texture() : nullptr;
     if (cmd.texture && !tex) continue;
+    const bool copies = covers();
     bool fromCopy = true;  // every blit of the command drawn from the picture's scaled copy
     useBlend(tex, cmd.additive);
     int tw = 0, th = 0;
@@ -112,7 +114,7 @@ void SdlRenderer::drawSoftware(const RenderQueue& queue) {
       Blit b;
       if (i + 6 <= n && asBlit(idx + i, tex != nullptr, tw, th, b)) {
         flushTriangles(tex);
-        const bool copy = covers && b.colour.r == 255 && b.colour.g == 255 && b.colour.b == 255 &&
+        const bool copy = copies && b.colour.r == 255 && b.colour.g == 255 && b.colour.b == 255 &&
                           b.colour.a == 255;
         if (copy) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
         fromCopy = blit(b, tex, picture) && fromCopy;
@@ -316,10 +318,11 @@ bool SdlRenderer::fillOnWindow(const Blit& b) {
 // frame after frame is scaled once instead, by the same SDL call into a texture of the copy's
 // size and of the picture's format, and that is copied 1:1 with the picture's blending: SDL does
 // exactly that with its own surface, so not one pixel changes. (A picture drawn at a new size
-// costs what SDL's own way costs; it too makes a surface of that size.) One copy is kept, made
-// when two blits running draw the picture at one size: a picture that grows or shrinks frame
-// by frame makes none, and one moving sideways by fractions of a pixel (drawn one pixel wider
-// every other frame, its edges rounded each on its own) keeps the one it has.
+// costs what SDL's own way costs; it too makes a surface of that size.) One copy is kept: made by
+// the first scaled blit, and made again at another size only when two blits running draw the
+// picture at that size. So a picture that grows or shrinks frame by frame makes no more, and
+// one moving sideways by fractions of a pixel (drawn one pixel wider every other frame, its
+// edges rounded each on its own) keeps the one it has.
 SDL_Texture* SdlRenderer::scaledCopy(const SdlTexture& picture, SDL_Texture* texture,
                                      const Blit& b) {
   const int w = static_cast<int>(b.dst.w), h = static_cast<int>(b.dst.h);
@@ -339,7 +342,7 @@ SDL_Texture* SdlRenderer::scaledCopy(const SdlTexture& picture, SDL_Texture* tex
     slot.used = ++scaledUses_;
     return slot.texture;
   }
-  if (!again) return nullptr;  // not (yet) a size it stays at
+  if (slot.texture && !again) return nullptr;  // not (yet) a size it stays at
   SDL_Renderer* r = device_->renderer;
   uint32_t format = 0;
   SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr);

@@ -116,7 +116,8 @@ class SdlTexture : public Texture {
   size_t rowBytes() const { return uploading() ? static_cast<size_t>(copying()->pitch) : 0; }
 
   // The software renderer's copy of the picture scaled to a size it is drawn at frame after
-  // frame (see SdlRenderer::scaledCopy): one, made when two blits running draw it at one size.
+  // frame (see SdlRenderer::scaledCopy): one, made by its first scaled blit, and again at
+  // another size when two blits running draw it at that size.
   // A picture drawn alternately one pixel wider and narrower (moving by fractions of a pixel)
   // keeps the copy it has, and SDL scales it at the other size.
   struct ScaledCopy {
@@ -279,8 +280,8 @@ class SdlRenderer : public RenderBackend {
   // false when it is SDL's to draw (another target, blend mode, format, viewport, clip or scale).
   bool fillOnWindow(const Blit& b);
   // Software: the picture scaled to the blit's size, kept from an earlier blit at that size or
-  // made now when the picture's last blit had that size too; null for a blit that is not
-  // scaled (or flipped), or at a size it has not kept.
+  // made now (its first scaled blit, or its last blit had that size too); null for a blit that
+  // is not scaled (or flipped), or at a size it has not kept.
   SDL_Texture* scaledCopy(const SdlTexture& picture, SDL_Texture* texture, const Blit& b);
   // Draws the collected triangles.
   void flushTriangles(SDL_Texture* texture);

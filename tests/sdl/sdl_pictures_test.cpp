@@ -296,16 +296,16 @@ TEST_F(SdlPicturesTest, APictureHalfCopiedInIsFinishedOrDroppedWithoutHarm) {
   }
 }
 
-// One scaled copy a picture, made once two blits running draw it at one size: a prop moving
-// sideways by fractions of a pixel (drawn alternately at two widths) keeps the copy it has and
-// is scaled by SDL at the other, one that grows frame by frame makes none, and the pixels are
-// those of SDL's own scaling every time.
+// One scaled copy a picture, made by its first scaled blit and at another size only once two
+// blits running draw it at that size: a prop moving sideways by fractions of a pixel (drawn
+// alternately at two widths) keeps the copy it has and is scaled by SDL at the other, one that
+// grows frame by frame makes no more, and the pixels are those of SDL's own scaling every time.
 TEST_F(SdlPicturesTest, APictureKeepsOneScaledCopyMadeOnceItStaysAtASize) {
   struct Step {
     float scale;
     uint64_t made;  // scaled copies made so far
   };
-  const Step steps[] = {{1.5f, 0}, {1.5f, 1}, {1.5f, 1}, {2.0f, 1}, {1.5f, 1},
+  const Step steps[] = {{1.5f, 1}, {1.5f, 1}, {1.5f, 1}, {2.0f, 1}, {1.5f, 1},
                         {2.0f, 1}, {2.0f, 2}, {1.5f, 2}, {2.0f, 2}, {2.2f, 2},
                         {2.4f, 2}, {2.6f, 2}, {2.6f, 3}, {2.6f, 3}};
   std::vector<std::vector<uint8_t>> frames[2];
