@@ -4,9 +4,17 @@
 #include <SDL_image.h>
 
 #include <algorithm>  // Required for: std::max, std::min
+#include <cstdint>
+#include <cstring>  // Required for: std::memcmp
+
+#ifdef __linux__
+#include <sys/mman.h>  // Required for: madvise
+#include <unistd.h>    // Required for: sysconf
+#endif
 
 #include "engine/log.h"
 #include "engine/paths.h"
+#include "engine/sdl/lazy_library.h"
 #include "engine/sdl/renderer_choice.h"
 #include "engine/sdl/sdl_audio.h"
 #include "engine/sdl/sdl_renderer.h"
@@ -39,6 +47,26 @@ struct Platform::Impl {
 };
 
 // --- start and stop -----------------------------------------------------------------------------
+
+namespace {
+
+// Gives the whole pages of a block that holds only zeros back to the system: they read as zeros
+// still, and take memory again only when written. The block stays the caller's.
+void releaseZeroPages(void* block, size_t size) {
+#ifdef __linux__
+  const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  const uintptr_t from = (reinterpret_cast<uintptr_t>(block) + page - 1) & ~(page - 1);
+  const uintptr_t to = (reinterpret_cast<uintptr_t>(block) + size) & ~(page - 1);
+  if (to <= from) return;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(from);
+  if (bytes[0] != 0 || std::memcmp(bytes, bytes + 1, to - from - 1) != 0) return;
+  madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+#else
+  (void)block, (void)size;
+#endif
+}
+
+}  // namespace
 
 bool Platform::Impl::startVideo() {
   // NOTE: without this SDL keeps the mouse captured while a button is down, and a drag out of
@@ -108,8 +136,11 @@ Platform::Platform(const PlatformOptions& options) : impl_(std::make_unique<Impl
       m.options.width = w, m.options.height = h;
     }
   }
+  // A window draws pictures from its first frame, and its decoder threads must never open a
+  // library (7 ms here) while the main thread waits for the lock: SDL_image is opened now, as
+  // linking it did before main. Headless opens it with the first picture it draws, if any.
+  if (m.videoUp && (!m.options.headless || m.options.decoderThreads > 0)) imageLibrary().open();
   if (m.videoUp) {
-    IMG_Init(IMG_INIT_PNG);
     m.window =
         SDL_CreateWindow(m.options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                          m.options.width, m.options.height, SDL_WINDOW_RESIZABLE);
@@ -121,6 +152,12 @@ Platform::Platform(const PlatformOptions& options) : impl_(std::make_unique<Impl
     std::string why = "headless";
     if (m.options.headless) {
       r = SDL_CreateRenderer(m.window, -1, SDL_RENDERER_SOFTWARE);
+      // It draws into the window's surface, which SDL clears as it makes it: 3 MB at 1024x768,
+      // all taken at once, in a run that draws a frame only for a screenshot. It is taken again
+      // row by row as a frame is drawn.
+      SDL_Surface* surface = r ? SDL_GetWindowSurface(m.window) : nullptr;
+      if (surface && surface->pixels)
+        releaseZeroPages(surface->pixels, static_cast<size_t>(surface->pitch) * surface->h);
     } else {
       const char* hint = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
       const std::string video = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
@@ -214,19 +251,28 @@ bool Platform::isFullscreen() const {
 Size Platform::iconSize() const { return impl_->icon; }
 
 // The icon is a picture of the pack like any other: read and decoded within the same limits.
+// Headless, where nobody sees the window, it is checked as far as its size and not decoded: that
+// would open SDL_image in a run that may draw nothing.
 void Platform::Impl::setIcon() {
   std::vector<char> bytes;
   std::string why;
+  int w = 0, h = 0;
   SDL_Surface* picture = nullptr;
-  if (readWholeFile(assetPath(options.icon), bytes, &why, kLargestPictureFile))
-    picture = decodePicture(bytes.data(), bytes.size(), &why);
-  if (!picture) {
+  bool ok = readWholeFile(assetPath(options.icon), bytes, &why, kLargestPictureFile);
+  if (ok && options.headless)
+    ok = checkPicture(bytes.data(), bytes.size(), &w, &h, &why);
+  else if (ok)
+    ok = (picture = decodePicture(bytes.data(), bytes.size(), &why)) != nullptr;
+  if (!ok) {
     logWarning("no window icon: \"%s\" cannot be used (%s)", options.icon.c_str(), why.c_str());
     return;
   }
-  SDL_SetWindowIcon(window, picture);
-  icon = {static_cast<float>(picture->w), static_cast<float>(picture->h)};
-  SDL_FreeSurface(picture);
+  if (picture) {
+    SDL_SetWindowIcon(window, picture);
+    w = picture->w, h = picture->h;
+    SDL_FreeSurface(picture);
+  }
+  icon = {static_cast<float>(w), static_cast<float>(h)};
 }
 
 std::string Platform::rendererName() const {
