@@ -4,6 +4,7 @@
 
 #include "app/BridgeClass.h"
 #include "app/globals.h"
+#include "common/scene_sounds.h"
 #include "engine/director.h"
 #include "engine/log.h"
 #include "menus/MainScreen.h"
@@ -51,6 +52,15 @@ bool AppDelegate::applicationDidFinishLaunching() {
   store.flush();
 
   BridgeClass::RequestFullScreenAd();
+  // The player holds only the clips of the screens running and next (after the hooks before).
+  director.onSceneEntered = [&director, before = director.onSceneEntered](eng::Scene* scene) {
+    if (before) before(scene);
+    expectSceneSounds(director);
+  };
+  director.onSceneReleased = [&director, before = director.onSceneReleased] {
+    if (before) before();
+    expectSceneSounds(director);
+  };
   director.audio().playMusic("FoodBg.mp3", true);
   director.runWithScene(MainScreen::createScene().get());
   return true;

@@ -17,6 +17,7 @@
 #include "engine/director.h"
 #include "engine/log.h"
 #include "engine/paths.h"
+#include "engine/sdl/held_memory.h"
 #include "engine/sdl/open_url.h"
 #include "engine/sdl/platform.h"
 #include "engine/voices.h"
@@ -106,7 +107,10 @@ void DesktopRun::setUp(const std::string& warning) {
   trace_.attach(director_);
   layoutReport_.emplace(opts_.layoutReport);
   layoutReport_->attach(director_);
-  stats_.attach(director_);
+  stats_.attach(director_, [this] {
+    const eng::sdl::HeldMemory h = eng::sdl::heldMemory(director_);
+    return FrameStats::Held{h.pictures, h.scaled, h.sounds};
+  });
   if (!warning.empty()) eng::logWarning("%s", warning.c_str());
   eng::logDebug("assets from %s", eng::assetDirectory().c_str());
   // Before the player opens: it decodes the clips of this language ahead.

@@ -3,6 +3,9 @@
 // - playEffect returns a unique non-zero id for that clip; stopEffect with 0, an unknown id or the
 //   id of a clip that has finished does nothing.
 // - Volumes are 0..1 and apply to what plays now and later.
+// - expectEffects names the clips that may play from now until it is called again (the screen's
+//   own and the next one's): a player that decodes clips ahead decodes those and lets go of the
+//   others; any clip still plays when asked, expected or not.
 // RecordingAudio keeps every call with the engine time, for tests and the trace.
 // ForwardingAudio passes every call to another player: a wrapper (a tracer, a checker) derives
 // from it and overrides only the calls it looks at, passing them on through inner().
@@ -34,6 +37,9 @@ class Audio {
   virtual void stopAllEffects() = 0;
   virtual void setEffectsVolume(float v) = 0;
   virtual float effectsVolume() const = 0;
+  // The clips that may play until the next call (see the header). A player that decodes
+  // nothing ahead ignores it.
+  virtual void expectEffects(const std::vector<std::string>& /*files*/) {}
   // Shuts the player down; later calls do nothing.
   virtual void end() = 0;
 };
@@ -57,6 +63,9 @@ class ForwardingAudio : public Audio {
   void stopAllEffects() override { inner_->stopAllEffects(); }
   void setEffectsVolume(float v) override { inner_->setEffectsVolume(v); }
   float effectsVolume() const override { return inner_->effectsVolume(); }
+  void expectEffects(const std::vector<std::string>& files) override {
+    inner_->expectEffects(files);
+  }
   void end() override { inner_->end(); }
   Audio& inner() const { return *inner_; }
 

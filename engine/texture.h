@@ -46,6 +46,11 @@ class TextureCache {
   // Drops pictures that only the cache holds. Returns how many went.
   size_t removeUnused();
   size_t size() const { return cache_.size(); }
+  // Calls `f` with every picture the cache holds.
+  template <class F>
+  void forEach(F&& f) const {
+    for (const auto& [name, t] : cache_) f(*t);
+  }
   // The size each picture should have (the asset pack's table), for placeholders and for the
   // warning about a picture of another size.
   void setExpectedSizes(PictureSizes sizes) { expected_ = std::move(sizes); }

@@ -64,4 +64,11 @@ Voices& voices() {
   return v;
 }
 
+void SpokenAudio::expectEffects(const std::vector<std::string>& files) {
+  std::vector<std::string> resolved;
+  resolved.reserve(files.size());
+  for (const std::string& f : files) resolved.push_back(voices_.resolve(f).file);
+  ForwardingAudio::expectEffects(resolved);
+}
+
 }  // namespace eng

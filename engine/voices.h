@@ -59,6 +59,7 @@ class SpokenAudio : public ForwardingAudio {
                       float gain) override {
     return ForwardingAudio::playEffect(voices_.resolve(file).file, loop, pitch, pan, gain);
   }
+  void expectEffects(const std::vector<std::string>& files) override;
 
  private:
   Voices& voices_;

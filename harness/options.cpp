@@ -88,7 +88,7 @@ const char* usage() {
          "                        ~/Pictures/Chaat Cart)\n"
          "  --stats FILE          write the time of every frame (CSV) and print a summary\n"
          "                        at the end: p50, p99 and worst frame of each screen,\n"
-         "                        peak memory\n"
+         "                        memory by kind at each scene change, peak memory\n"
          "  --replays N           with --autoplay: press replay N times per dish\n"
          "                        (default 1)\n"
          "  --unpaced             a window draws every frame at once, without waiting for\n"

@@ -1,6 +1,11 @@
 #include "harness/stats.h"
 
 #include <sys/resource.h>  // Required for: getrusage
+#include <unistd.h>        // Required for: sysconf
+
+#ifdef __GLIBC__
+#include <malloc.h>  // Required for: mallinfo2
+#endif
 #ifdef __EMSCRIPTEN__
 #include <emscripten/heap.h>  // Required for: emscripten_get_heap_size
 #endif
@@ -17,8 +22,10 @@ FrameStats::FrameStats(const std::string& path, Clock::time_point started)
     std::fprintf(stderr, "chaatcart: cannot write the stats to %s\n", path.c_str());
     return;
   }
-  std::fputs("frame,t,scene,changing,step_us,queue_us,render_us,present_us,total_us,upload_us\n",
-             file_);
+  std::fputs(
+      "frame,t,scene,changing,step_us,queue_us,render_us,present_us,total_us,upload_us,rss_kb,"
+      "pictures_kb,scaled_kb,sounds_kb,heap_kept_kb,rest_kb\n",
+      file_);
 }
 
 FrameStats::~FrameStats() {
@@ -45,8 +52,30 @@ uint64_t FrameStats::peakMemory() {
 #endif
 }
 
-void FrameStats::attach(eng::Director& director) {
+uint64_t FrameStats::residentMemory() {
+  // The second figure of statm: pages resident now.
+  std::ifstream statm("/proc/self/statm");
+  uint64_t size = 0, resident = 0;
+  if (!(statm >> size >> resident)) return 0;
+  return resident * static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
+}
+
+uint64_t FrameStats::heapKept() {
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || __GLIBC_MINOR__ >= 33)
+  return mallinfo2().fordblks;
+#else
+  return 0;
+#endif
+}
+
+uint64_t FrameStats::Memory::rest() const {
+  const uint64_t counted = pictures + scaled + sounds + heapKept;
+  return resident > counted ? resident - counted : 0;
+}
+
+void FrameStats::attach(eng::Director& director, std::function<Held()> held) {
   if (!file_) return;
+  held_ = std::move(held);
   director.onFramePhase = [this](eng::Director::FramePhase p) { phaseEnded(p); };
 }
 
@@ -54,6 +83,7 @@ void FrameStats::beginFrame(const eng::Director& director) {
   if (!file_) return;
   frame_ = Frame{};
   frame_.changing = director.inTransition();
+  beganChanging_ = frame_.changing;
   frameStart_ = phaseStart_ = Clock::now();
 }
 
@@ -89,6 +119,27 @@ void FrameStats::endFrame(const eng::Director& director, double uploadMs) {
   frame_.t = director.time();
   frame_.scene = director.runningScene() ? director.runningScene()->name() : "";
   frame_.changing = frame_.changing || director.inTransition();
+  // A screen entered (its set-up done), or its fade ended and the old one was let go.
+  const bool settled = beganChanging_ && !director.inTransition();
+  // NOTE: where the resident set cannot be read (a browser page) nothing is measured.
+  const uint64_t resident = frame_.scene != lastScene_ || settled ? residentMemory() : 0;
+  if (resident > 0) {
+    frame_.measured = true;
+    Memory& m = frame_.memory;
+    m.resident = resident;
+    m.heapKept = heapKept();
+    if (held_) {
+      const Held h = held_();
+      m.pictures = h.pictures;
+      m.scaled = h.scaled;
+      m.sounds = h.sounds;
+    }
+    // A long run of replays would list thousands: the rows keep them all, the summary the first.
+    if (samples_.size() < kSamplesListed)
+      samples_.push_back({frame_.t, frame_.scene, !director.inTransition(), m});
+    else
+      ++samplesLeftOut_;
+  }
   add(frame_);
 }
 
@@ -96,9 +147,18 @@ void FrameStats::add(const Frame& f) {
   if (!file_) return;
   std::fprintf(file_,
                "%" PRIu64 ",%.4f,%s,%d,%" PRId64 ",%" PRId64 ",%" PRId64 ",%" PRId64 ",%" PRId64
-               ",%" PRId64 "\n",
+               ",%" PRId64,
                f.frame, f.t, f.scene.c_str(), f.changing ? 1 : 0, f.step, f.queue, f.render,
                f.present, f.total, f.upload);
+  if (f.measured) {
+    const Memory& m = f.memory;
+    std::fprintf(file_,
+                 ",%" PRIu64 ",%" PRIu64 ",%" PRIu64 ",%" PRIu64 ",%" PRIu64 ",%" PRIu64 "\n",
+                 m.resident >> 10, m.pictures >> 10, m.scaled >> 10, m.sounds >> 10,
+                 m.heapKept >> 10, m.rest() >> 10);
+  } else {
+    std::fputs(",,,,,,\n", file_);
+  }
   if (f.drawn && !shown_) {
     shown_ = true;
     firstShown_ = Clock::now();
@@ -155,6 +215,20 @@ void FrameStats::summary(std::FILE* out) const {
       std::fprintf(out, "    %8.3f s  %-16s -> %-16s %7" PRId64 " us (frame %" PRIu64 ")\n", c.at,
                    c.from.c_str(), c.to.c_str(), c.worst, c.worstFrame);
     }
+  }
+  if (!samples_.empty()) {
+    std::fprintf(out, "  memory as each screen enters and as its fade ends (MB):\n");
+    std::fprintf(out, "    %8s  %-16s %-8s %6s %8s %6s %6s %9s %6s\n", "game s", "screen", "",
+                 "rss", "pictures", "scaled", "sounds", "heap kept", "rest");
+    auto mb = [](uint64_t b) { return static_cast<double>(b) / (1 << 20); };
+    for (const Sample& x : samples_) {
+      const Memory& m = x.memory;
+      std::fprintf(out, "    %8.3f  %-16s %-8s %6.1f %8.1f %6.1f %6.1f %9.1f %6.1f\n", x.at,
+                   x.scene.c_str(), x.settled ? "settled" : "entered", mb(m.resident),
+                   mb(m.pictures), mb(m.scaled), mb(m.sounds), mb(m.heapKept), mb(m.rest()));
+    }
+    if (samplesLeftOut_ > 0)
+      std::fprintf(out, "    and %" PRIu64 " more in the rows\n", samplesLeftOut_);
   }
   if (shown_) {
     std::fprintf(out, "  first frame shown %.1f ms after the start\n",

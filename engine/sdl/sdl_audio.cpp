@@ -4,13 +4,13 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>  // Required for: std::clamp
+#include <chrono>     // Required for: std::chrono::steady_clock
 #include <cmath>      // Required for: std::lround
 #include <cstring>    // Required for: std::memcmp
 
 #include "engine/log.h"
 #include "engine/paths.h"
 #include "engine/sdl/sound_decoder.h"
-#include "engine/voices.h"
 
 namespace eng::sdl {
 
@@ -65,13 +65,31 @@ bool SdlAudio::openDevice() {
   channelGains_.assign(kFirstChannels, 1);
   Mix_VolumeMusic(mixerVolume(musicVolume_));
   MixerFormat format;
-  if (aheadBytes_ > 0 && Mix_QuerySpec(&format.frequency, &format.format, &format.channels) != 0) {
+  if (aheadBytes_ > 0 && Mix_QuerySpec(&format.frequency, &format.format, &format.channels) != 0)
     ahead_ = std::make_unique<SoundDecoder>(format, aheadBytes_);
-    // A spoken clip is decoded ahead in the language it will be spoken in.
-    for (const std::string& file : SoundDecoder::soundsIn(assetDirectory()))
-      ahead_->request(voices().resolve(file).file);
-  }
   return true;
+}
+
+void SdlAudio::expectEffects(const std::vector<std::string>& files) {
+  if (!open_) return;
+  std::unordered_set<std::string> wanted(files.begin(), files.end());
+  // Clips kept since they played go once they are silent (a clip still playing goes at a later
+  // call); a file that failed stays marked, so it is still said to be bad only once.
+  for (auto it = chunks_.begin(); it != chunks_.end();) {
+    if (it->second && !wanted.count(it->first) && !chunkPlaying(it->second)) {
+      Mix_FreeChunk(it->second);
+      it = chunks_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  if (ahead_) {
+    for (const std::string& file : expected_)
+      if (!wanted.count(file)) ahead_->drop(file);
+    for (const std::string& file : files)
+      if (!chunks_.count(file)) ahead_->request(file);
+  }
+  expected_ = std::move(wanted);
 }
 
 void SdlAudio::waitForSoundsAhead() {
@@ -80,6 +98,17 @@ void SdlAudio::waitForSoundsAhead() {
 
 bool SdlAudio::decodedAhead(const std::string& file) const {
   return ahead_ && ahead_->hasDecoded(file);
+}
+
+bool SdlAudio::holds(const std::string& file) const {
+  auto it = chunks_.find(file);
+  return (it != chunks_.end() && it->second) || decodedAhead(file);
+}
+
+size_t SdlAudio::soundBytes() const {
+  size_t n = ahead_ ? ahead_->bytesDecoded() : 0;
+  for (const auto& [file, c] : chunks_) n += chunkBytes(c);
+  return n;
 }
 
 void SdlAudio::end() {
@@ -191,6 +220,7 @@ Mix_Chunk* SdlAudio::chunk(const std::string& file) {
     chunks_[file] = c;
     return c;
   }
+  const auto start = std::chrono::steady_clock::now();
   std::vector<char> bytes;
   std::string why;
   if (!readAsset(file, bytes, &why)) {
@@ -203,6 +233,11 @@ Mix_Chunk* SdlAudio::chunk(const std::string& file) {
       logWarning("sound \"%s\" could not be decoded (%s); playing nothing for it", file.c_str(),
                  Mix_GetError());
   }
+  if (c && ahead_)
+    logDebug("sound \"%s\" was not decoded ahead (%s): %.1f ms", file.c_str(),
+             expected_.count(file) ? "expected" : "not expected",
+             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                 .count());
   chunks_[file] = c;
   return c;
 }
@@ -217,6 +252,12 @@ int SdlAudio::freeChannel() {
   channelIds_.resize(grown, 0);
   channelGains_.resize(grown, 1);
   return grown > n ? n : -1;
+}
+
+bool SdlAudio::chunkPlaying(const Mix_Chunk* c) const {
+  for (int ch = 0; ch < channelCount(); ++ch)
+    if (Mix_Playing(ch) && Mix_GetChunk(ch) == c) return true;
+  return false;
 }
 
 void SdlAudio::applyChannelVolume(int channel) {

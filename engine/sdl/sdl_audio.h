@@ -2,11 +2,13 @@
 //
 // - Sounds are found by file name under eng::assetPath(). The file's content picks the decoder
 //   (an MP3 name holding WAV data plays as WAV). Effects are decoded once and kept by name.
-// - Once the device is open, the pack's effects (every .mp3 and .wav of the asset folder, less
-//   the music) are decoded ahead on a thread of the lowest priority, up to `aheadBytes` of
-//   samples (sound_decoder.h), so that a first play costs the frame no decoding. A clip the
-//   thread has not reached yet is decoded when it first plays, as is any the thread cannot
-//   decode; only then is a bad file said to be bad.
+// - The clips expectEffects names (the running screen's and the next one's) are decoded ahead on
+//   a thread of the lowest priority, up to `aheadBytes` of samples (sound_decoder.h), so that a
+//   first play costs the frame no decoding. The next call lets go of every clip it no longer
+//   names, decoded ahead or played before, once no channel plays it; so only a screen or two's
+//   clips are ever held. A clip the thread has not reached yet, or that was not expected, is
+//   decoded when it plays, as is any the thread cannot decode; only then is a bad file said to
+//   be bad. Nothing is decoded ahead before the first expectEffects.
 // - playEffect always returns a fresh non-zero id. An id names one mixer channel while its clip
 //   plays; once the clip ends or is stopped (or when nothing could play: a missing or undecodable
 //   file, no device, mute) the id is simply not playing, and stopping it does nothing.
@@ -22,6 +24,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/audio.h"
@@ -35,7 +38,8 @@ class SoundDecoder;
 
 class SdlAudio : public Audio {
  public:
-  // Samples decoded ahead at most: the placeholder pack's effects take about 23 MB.
+  // Samples decoded ahead at most (the placeholder pack's effects take about 23 MB in all; a
+  // screen and the next one expect 3 to 10 MB of them).
   static constexpr size_t kAheadBytes = size_t{32} << 20;
 
   explicit SdlAudio(bool mute = false, size_t aheadBytes = kAheadBytes);
@@ -57,6 +61,7 @@ class SdlAudio : public Audio {
   void stopAllEffects() override;
   void setEffectsVolume(float v) override;
   float effectsVolume() const override { return effectsVolume_; }
+  void expectEffects(const std::vector<std::string>& files) override;
   void end() override;
 
   // True once a device (real or dummy) is open.
@@ -72,6 +77,10 @@ class SdlAudio : public Audio {
   void waitForSoundsAhead();
   // True when the file's clip was decoded ahead and has not played yet.
   bool decodedAhead(const std::string& file) const;
+  // True when the file's clip is decoded and held, ahead or since it played.
+  bool holds(const std::string& file) const;
+  // Bytes of samples held: the clips decoded ahead and those kept since they played.
+  size_t soundBytes() const;
 
  private:
   bool openDevice();
@@ -80,6 +89,8 @@ class SdlAudio : public Audio {
   // (with one warning); false, with the reason in *why, when it cannot be used.
   bool readAsset(const std::string& file, std::vector<char>& bytes, std::string* why);
   int freeChannel();
+  // True while a channel plays (or holds paused) that chunk.
+  bool chunkPlaying(const Mix_Chunk* c) const;
   void applyChannelVolume(int channel);
 
   bool mute_;
@@ -92,6 +103,7 @@ class SdlAudio : public Audio {
   std::vector<unsigned> channelIds_;  // per channel: id of the clip started on it last
   std::vector<float> channelGains_;   // per channel: gain of that clip
   std::unordered_map<std::string, Mix_Chunk*> chunks_;  // null: the file failed once
+  std::unordered_set<std::string> expected_;            // the last expectEffects
   Mix_Music* music_ = nullptr;
   std::vector<char> musicBytes_;  // the track is streamed from these bytes while it plays
   std::string musicFile_;

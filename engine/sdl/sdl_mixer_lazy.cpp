@@ -27,6 +27,7 @@ CHAATCART_LAZY_FUNCTION(mixerLibrary(), void, , Mix_FreeChunk, (Mix_Chunk * chun
 CHAATCART_LAZY_FUNCTION(mixerLibrary(), int, -1, Mix_PlayChannel,
                         (int channel, Mix_Chunk* chunk, int loops), (channel, chunk, loops))
 CHAATCART_LAZY_FUNCTION(mixerLibrary(), int, 0, Mix_Playing, (int channel), (channel))
+CHAATCART_LAZY_FUNCTION(mixerLibrary(), Mix_Chunk*, nullptr, Mix_GetChunk, (int channel), (channel))
 CHAATCART_LAZY_FUNCTION(mixerLibrary(), int, 0, Mix_HaltChannel, (int channel), (channel))
 CHAATCART_LAZY_FUNCTION(mixerLibrary(), void, , Mix_Pause, (int channel), (channel))
 CHAATCART_LAZY_FUNCTION(mixerLibrary(), void, , Mix_Resume, (int channel), (channel))

@@ -326,13 +326,37 @@ Mix_Chunk* SoundDecoder::take(const std::string& file) {
   if (e.state == State::kDecoding) {
     // Begun: the caller decodes it now rather than wait for the thread, which throws its chunk
     // away when it is done.
-    e.forgotten = true;
+    e.dropped = true;
     return nullptr;
   }
   Mix_Chunk* c = e.chunk;
-  e.chunk = nullptr;
-  e.state = State::kFailed;  // handed over, or never to be: the caller decides from now on
+  if (c) {
+    // Handed over: the caller holds it from now on, and a later request decodes it anew.
+    decoded_ -= chunkBytes(c);
+    entries_.erase(it);
+    return c;
+  }
+  e.state = State::kFailed;  // never to be: the caller decides from now on
   return c;
+}
+
+void SoundDecoder::drop(const std::string& file) {
+  Mix_Chunk* c = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = entries_.find(file);
+    if (it == entries_.end() || it->second.forgotten) return;
+    Entry& e = it->second;
+    if (e.state == State::kDecoding) {
+      e.dropped = true;
+      return;
+    }
+    if (e.state == State::kQueued) queue_.erase(std::find(queue_.begin(), queue_.end(), file));
+    c = e.chunk;
+    if (c) decoded_ -= chunkBytes(c);
+    entries_.erase(it);
+  }
+  freeChunk(c);
 }
 
 void SoundDecoder::forget(const std::string& file) {
@@ -402,7 +426,7 @@ void SoundDecoder::work() {
     lock.lock();
     busy_ = false;
     Entry& done = entries_.at(file);
-    if (c && (done.forgotten || decoded_ + chunkBytes(c) > budget_)) {
+    if (c && (done.forgotten || done.dropped || decoded_ + chunkBytes(c) > budget_)) {
       freeChunk(c);
       c = nullptr;
     }

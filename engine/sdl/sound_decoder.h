@@ -18,6 +18,8 @@
 //   without the thread), being decoded (the thread throws its chunk away), one that would not
 //   decode here, or when the thread holds the lock at that moment.
 // - forget(file): a file no one will play as an effect (the music); its chunk goes.
+// - drop(file): a clip not wanted for now; its chunk (or its place in the queue) goes, and a
+//   later request decodes it again.
 // Lifetime: the decoder joins its thread when it goes and frees every chunk not handed over;
 // it must go before the mixer closes.
 #pragma once
@@ -72,7 +74,8 @@ WavLengths checkWavLengths(const std::vector<char>& bytes, std::vector<char>* fi
 
 class SoundDecoder {
  public:
-  // Chunks decoded ahead stay within `budgetBytes`; a sound past it is left to its first play.
+  // Chunks decoded ahead and not yet taken stay within `budgetBytes`; a sound past it is left
+  // to its first play.
   // Tests pass `begun`, which the thread calls as it begins a file (the lock let go), to stand
   // for a thread the machine does not run for a while.
   SoundDecoder(MixerFormat mixer, size_t budgetBytes, std::function<void()> begun = {});
@@ -85,11 +88,12 @@ class SoundDecoder {
   // header).
   Mix_Chunk* take(const std::string& file);
   void forget(const std::string& file);
+  void drop(const std::string& file);
   // Waits until nothing is queued or being decoded (tests and benchmarks).
   void waitIdle();
   // True when the file's chunk is decoded and waiting to be taken.
   bool hasDecoded(const std::string& file);
-  // Bytes of the chunks decoded ahead so far, taken or not.
+  // Bytes of the chunks decoded ahead and not yet taken.
   size_t bytesDecoded();
 
   // The sound files of a folder that a sound decoder reads (.mp3 and .wav), by name.
@@ -103,6 +107,7 @@ class SoundDecoder {
     State state = State::kQueued;
     Mix_Chunk* chunk = nullptr;
     bool forgotten = false;
+    bool dropped = false;  // let go while being decoded: the thread throws its chunk away
   };
 
   MixerFormat mixer_;

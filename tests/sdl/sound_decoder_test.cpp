@@ -1,5 +1,6 @@
 // Sound effects decoded ahead: the samples are SDL_mixer's own, the first play takes them, and
-// what the thread cannot decode is still said to be bad once, at its play.
+// what the thread cannot decode is still said to be bad once, at its play. Only the clips
+// expected are held: the others go once silent, and come back when they are expected again.
 #include "engine/sdl/sound_decoder.h"
 
 #include <SDL_mixer.h>
@@ -164,29 +165,72 @@ TEST_F(SoundDecoderTest, ContentOfNoKnownKindIsLeftToTheMixerWithNoReason) {
   EXPECT_NE(why, "");
 }
 
-TEST_F(SoundDecoderTest, TheFolderIsDecodedAheadAndTheFirstPlayTakesItsClip) {
+TEST_F(SoundDecoderTest, TheExpectedClipsAreDecodedAheadAndTheFirstPlayTakesItsClip) {
   std::filesystem::copy_file(std::string(CHAATCART_ASSET_DIR) + "/TapItem.mp3",
                              assets.path("TapItem.mp3"));
   assets.writeBytes("tone.wav", sineWav(0.5));
+  assets.writeBytes("chime.wav", sineWav(0.2));
   assets.writeBytes("noise.mp3", std::vector<char>(4000, 'x'));
-  assets.writeBytes("picture.png", sineWav(0.2));  // not a sound's name: not read
   SdlAudio audio;
   ASSERT_TRUE(audio.hasDevice());
+  audio.waitForSoundsAhead();
+  EXPECT_FALSE(audio.decodedAhead("tone.wav")) << "nothing is decoded before it is expected";
+  audio.expectEffects({"TapItem.mp3", "tone.wav", "noise.mp3"});
   audio.waitForSoundsAhead();
   EXPECT_TRUE(audio.decodedAhead("TapItem.mp3"));
   EXPECT_TRUE(audio.decodedAhead("tone.wav"));
   EXPECT_FALSE(audio.decodedAhead("noise.mp3"));
-  EXPECT_FALSE(audio.decodedAhead("picture.png"));
+  EXPECT_FALSE(audio.decodedAhead("chime.wav")) << "not expected";
   EXPECT_TRUE(warnings.empty()) << "the thread says nothing: " << warnings.front();
 
   const unsigned id = audio.playEffect("tone.wav", true, 1, 0, 1);
   EXPECT_TRUE(audio.isPlaying(id));
   EXPECT_FALSE(audio.decodedAhead("tone.wav")) << "handed over to the player";
   EXPECT_TRUE(audio.isPlaying(audio.playEffect("TapItem.mp3", false, 1, 0, 1)));
+  EXPECT_TRUE(audio.isPlaying(audio.playEffect("chime.wav", false, 1, 0, 1)))
+      << "a clip not expected still plays";
   // The bad file is said to be bad once, when it is first played, as without the thread.
   for (int i = 0; i < 3; ++i) audio.playEffect("noise.mp3", false, 1, 0, 1);
   EXPECT_EQ(warningsAbout("noise.mp3"), 1);
   EXPECT_EQ(warnings.size(), 1u);
+  audio.end();
+}
+
+TEST_F(SoundDecoderTest, OnlyTheExpectedClipsAreHeldAndOneStillPlayingGoesOnceSilent) {
+  for (const char* file : {"prompt.wav", "loop.wav", "next.wav", "other.wav"})
+    assets.writeBytes(file, sineWav(0.4));
+  SdlAudio audio;
+  ASSERT_TRUE(audio.hasDevice());
+  audio.expectEffects({"prompt.wav", "loop.wav"});
+  audio.waitForSoundsAhead();
+  ASSERT_TRUE(audio.decodedAhead("prompt.wav"));
+  const size_t one = audio.soundBytes() / 2;
+  ASSERT_GT(one, 0u);
+  const unsigned loop = audio.playEffect("loop.wav", true, 1, 0, 1);
+  audio.stopEffect(audio.playEffect("prompt.wav", false, 1, 0, 1));
+  EXPECT_EQ(audio.soundBytes(), 2 * one) << "kept since they played";
+
+  // The next screen: the silent clip goes, the looping one plays on and is kept meanwhile.
+  audio.expectEffects({"next.wav"});
+  audio.waitForSoundsAhead();
+  EXPECT_FALSE(audio.holds("prompt.wav"));
+  EXPECT_TRUE(audio.holds("loop.wav"));
+  EXPECT_TRUE(audio.isPlaying(loop));
+  EXPECT_TRUE(audio.decodedAhead("next.wav"));
+  EXPECT_EQ(audio.soundBytes(), 2 * one);
+  audio.stopEffect(loop);
+  audio.expectEffects({"next.wav"});
+  EXPECT_FALSE(audio.holds("loop.wav")) << "silent now";
+  EXPECT_EQ(audio.soundBytes(), one);
+
+  // Expected again, a clip let go is decoded ahead again; one never expected still plays.
+  audio.expectEffects({"prompt.wav"});
+  audio.waitForSoundsAhead();
+  EXPECT_TRUE(audio.decodedAhead("prompt.wav"));
+  EXPECT_FALSE(audio.holds("next.wav")) << "decoded ahead, never played, no longer expected";
+  EXPECT_EQ(audio.soundBytes(), one);
+  EXPECT_TRUE(audio.isPlaying(audio.playEffect("other.wav", false, 1, 0, 1)));
+  EXPECT_TRUE(warnings.empty()) << warnings.front();
   audio.end();
 }
 
@@ -218,10 +262,30 @@ TEST_F(SoundDecoderTest, AClipBegunByAThreadThatDoesNotRunIsLeftToTheCallerAtOnc
   decoder.request("chime.wav");
   decoder.waitIdle();
   ASSERT_TRUE(decoder.hasDecoded("chime.wav"));
+  const size_t held = decoder.bytesDecoded();
   Mix_Chunk* chime = decoder.take("chime.wav");
   ASSERT_NE(chime, nullptr);
-  EXPECT_EQ(chunkBytes(chime), decoder.bytesDecoded());
+  EXPECT_EQ(chunkBytes(chime), held);
+  EXPECT_EQ(decoder.bytesDecoded(), 0u) << "handed over: the player holds it now";
   Mix_FreeChunk(chime);
+  // A clip let go while the thread decodes it: thrown away, and decoded anew when asked again
+  // (as is the one taken over above).
+  first = true;
+  decoder.request("chime.wav");
+  stopped.acquire();
+  decoder.drop("chime.wav");
+  go.release();
+  decoder.waitIdle();
+  EXPECT_FALSE(decoder.hasDecoded("chime.wav"));
+  EXPECT_EQ(decoder.bytesDecoded(), 0u);
+  for (const char* file : {"chime.wav", "tone.wav"}) {
+    decoder.request(file);
+    decoder.waitIdle();
+    EXPECT_TRUE(decoder.hasDecoded(file)) << file;
+  }
+  decoder.drop("tone.wav");
+  EXPECT_FALSE(decoder.hasDecoded("tone.wav"));
+  EXPECT_EQ(decoder.bytesDecoded(), held) << "only the chime's samples are left";
   audio.end();
 }
 
@@ -230,6 +294,7 @@ TEST_F(SoundDecoderTest, MusicLetsGoOfItsClipAndPastTheBudgetClipsWaitForTheirPl
   assets.writeBytes("long.wav", sineWav(2.0));
   {
     SdlAudio audio;
+    audio.expectEffects({"tone.wav", "long.wav"});
     audio.waitForSoundsAhead();
     ASSERT_TRUE(audio.decodedAhead("long.wav"));
     audio.playMusic("long.wav", true);
@@ -241,6 +306,7 @@ TEST_F(SoundDecoderTest, MusicLetsGoOfItsClipAndPastTheBudgetClipsWaitForTheirPl
   for (size_t budget : budgets) {
     SCOPED_TRACE(budget);
     SdlAudio audio(false, budget);
+    audio.expectEffects({"tone.wav", "long.wav"});
     audio.waitForSoundsAhead();
     for (const char* file : {"tone.wav", "long.wav"}) {
       EXPECT_FALSE(audio.decodedAhead(file)) << file;

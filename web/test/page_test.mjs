@@ -473,7 +473,7 @@ test('the bot plays bhel puri to the replay button through the desktop\'s scenes
        const rows = (await page.evaluate(() => chaatcart.readFile('/stats.csv', true)))
            .trim().split('\n');
        assert.equal(rows[0], 'frame,t,scene,changing,step_us,queue_us,render_us,present_us,' +
-                    'total_us,upload_us');
+                    'total_us,upload_us,rss_kb,pictures_kb,scaled_kb,sounds_kb,heap_kept_kb,rest_kb');
        const frames = rows.slice(1).map((r) => Number(r.split(',')[0]));
        assert.deepEqual(frames, frames.map((_, i) => i + 1), 'one row a frame, none left out');
        assert.equal(frames.length, pageTrace.at(-1).frame, 'every frame the run stepped');
