@@ -1,6 +1,6 @@
 #include "engine/action.h"
 
-#include <algorithm>  // Required for: std::clamp, std::max, std::min, std::sort, std::unique
+#include <algorithm>  // Required for: std::adjacent_find, std::clamp, std::max, std::min, std::sort
 #include <cmath>      // Required for: std::fmod, std::floor
 #include <typeinfo>   // Required for: typeid
 
@@ -12,6 +12,8 @@ namespace eng {
 namespace {
 // Float time adds up with rounding: 60 steps of 1/60 must count as a whole second.
 constexpr double kTimeEpsilon = 1e-9;
+// How many entries ahead of its turn a step fetches an entry's node.
+constexpr size_t kAhead = 16;
 }  // namespace
 
 struct Node::ActionSlot {
@@ -291,6 +293,7 @@ ActionManager::~ActionManager() {
   std::sort(slots.begin(), slots.end());
   slots.erase(std::unique(slots.begin(), slots.end()), slots.end());
   quiet_.clear();
+  live_.clear();
   running_.clear();
   for (Node::ActionSlot* slot : slots) {
     slot->target->actionSlot_ = nullptr;
@@ -300,17 +303,20 @@ ActionManager::~ActionManager() {
 
 void ActionManager::takeLeaf(size_t i) {
   Quiet& q = quiet_[i];
+  Live& l = live_[i];
   Action* leaf = running_[i].leaf;
   q.shortcut = Shortcut::kNone;
   if (!leaf) return;
   q.target = leaf->target_;
-  q.elapsed = leaf->elapsed_;
+  l.elapsed = leaf->elapsed_;
   q.duration = leaf->duration_;
   const std::type_info& type = typeid(*leaf);
   if (type == typeid(MoveBy) || type == typeid(MoveTo)) {
     // (A move to a point differs from a move by only on the step that ends it.)
     const auto* m = static_cast<MoveBy*>(leaf);
-    q.state.move = {m->delta_, m->start_, m->previous_};
+    q.state.move = {m->delta_};
+    l.start = m->start_;
+    l.previous = m->previous_;
     q.shortcut = Shortcut::kMove;
   } else if (type == typeid(ScaleTo)) {
     const auto* m = static_cast<ScaleTo*>(leaf);
@@ -330,7 +336,9 @@ void ActionManager::takeLeaf(size_t i) {
     q.shortcut = Shortcut::kFade;
   } else if (type == typeid(JumpBy) || type == typeid(JumpTo)) {
     const auto* m = static_cast<JumpBy*>(leaf);
-    q.state.jump = {m->delta_, m->start_, m->previous_, m->height_, m->jumps_};
+    q.state.jump = {m->delta_, m->height_, m->jumps_};
+    l.start = m->start_;
+    l.previous = m->previous_;
     q.shortcut = Shortcut::kJump;
   } else if (type == typeid(DelayTime)) {
     q.shortcut = Shortcut::kDelay;
@@ -340,20 +348,418 @@ void ActionManager::takeLeaf(size_t i) {
 }
 
 void ActionManager::putLeafBack(size_t i) {
+  if (quiet_[i].chain != kNoChain) {
+    decompile(i);
+    return;
+  }
   const Quiet& q = quiet_[i];
+  const Live& l = live_[i];
   Action* leaf = running_[i].leaf;
   if (q.shortcut == Shortcut::kNone || !leaf) return;
-  leaf->elapsed_ = q.elapsed;
+  leaf->elapsed_ = l.elapsed;
   // Only moves and jumps change their state on the way.
   if (q.shortcut == Shortcut::kMove) {
     auto* m = static_cast<MoveBy*>(leaf);
-    m->start_ = q.state.move.start;
-    m->previous_ = q.state.move.previous;
+    m->start_ = l.start;
+    m->previous_ = l.previous;
   } else if (q.shortcut == Shortcut::kJump) {
     auto* m = static_cast<JumpBy*>(leaf);
-    m->start_ = q.state.jump.start;
-    m->previous_ = q.state.jump.previous;
+    m->start_ = l.start;
+    m->previous_ = l.previous;
   }
+}
+
+// --- compact chains -----------------------------------------------------------------------------
+
+bool ActionManager::compile(size_t i) {
+  Running& r = running_[i];
+  r.compiled = true;  // tried once: a chain with a kind not known stays with its objects
+  Action* root = r.root;
+  if (!root || root->stopped_ || r.longWay) return false;
+  const size_t at = links_.size();
+  std::vector<Action*> seen;
+  bool ok = compileAction(root, true, seen);
+  // One object twice in the chain would become two copies with two states: keep the objects.
+  std::sort(seen.begin(), seen.end());
+  if (ok && std::adjacent_find(seen.begin(), seen.end()) != seen.end()) ok = false;
+  if (!ok) {
+    links_.resize(at);
+    return false;
+  }
+  // The interval under way (if any) gives its state to the quiet copy, as ever; an instant one
+  // that has started and waits for its step has counted no time yet.
+  r.leaf = root->activeLeaf();
+  takeLeaf(i);
+  r.leaf = nullptr;
+  Quiet& q = quiet_[i];
+  if (q.shortcut == Shortcut::kNone) live_[i].elapsed = q.duration = 0;
+  q.target = root->target_;
+  q.chain = static_cast<uint32_t>(at);
+  return true;
+}
+
+bool ActionManager::compileAction(Action* a, bool root, std::vector<Action*>& seen) {
+  seen.push_back(a);
+  Link link;
+  link.duration = a->duration_;
+  link.done = a->done_;
+  const std::type_info& type = typeid(*a);
+  auto composite = [&](Op op) {
+    // A part that was once stopped as an action of its own keeps that mark and would end its
+    // chain's step early: such a chain keeps its objects.
+    if (!root && a->stopped_) return false;
+    link.op = op;
+    links_.push_back(link);
+    return true;
+  };
+  auto sizeFrom = [this](size_t me) {
+    links_[me].size = static_cast<uint32_t>(links_.size() - me);
+    return true;
+  };
+  const size_t me = links_.size();
+  if (type == typeid(Sequence)) {
+    auto* s = static_cast<Sequence*>(a);
+    link.p.group.count = static_cast<uint32_t>(s->actions_.size());
+    link.p.group.at = static_cast<uint32_t>(s->current_);
+    link.started = s->currentStarted_;
+    if (!composite(Op::kSequence)) return false;
+    for (size_t k = 0; k < s->actions_.size(); ++k) {
+      if (k == s->current_) links_[me].p.group.child = static_cast<uint32_t>(links_.size() - me);
+      if (!compileAction(s->actions_[k].get(), false, seen)) return false;
+    }
+    if (s->current_ >= s->actions_.size())
+      links_[me].p.group.child = static_cast<uint32_t>(links_.size() - me);
+    return sizeFrom(me);
+  }
+  if (type == typeid(Repeat)) {
+    auto* r = static_cast<Repeat*>(a);
+    link.p.group.count = r->times_;
+    link.p.group.at = r->count_;
+    if (!composite(Op::kRepeat) || !compileAction(r->inner_.get(), false, seen)) return false;
+    return sizeFrom(me);
+  }
+  if (type == typeid(RepeatForever)) {
+    auto* r = static_cast<RepeatForever*>(a);
+    if (!composite(Op::kForever) || !compileAction(r->inner_.get(), false, seen)) return false;
+    return sizeFrom(me);
+  }
+  if (type == typeid(MoveBy)) {
+    link.op = Op::kMoveBy;
+    link.p.by = static_cast<MoveBy*>(a)->delta_;
+  } else if (type == typeid(MoveTo)) {
+    const auto* m = static_cast<MoveTo*>(a);
+    link.op = Op::kMoveTo;
+    link.p.to = {m->end_, m->origin_};
+  } else if (type == typeid(ScaleTo)) {
+    const auto* m = static_cast<ScaleTo*>(a);
+    link.op = Op::kScale;
+    link.p.scale = {m->endX_, m->endY_};
+  } else if (type == typeid(RotateTo)) {
+    link.op = Op::kRotateTo;
+    link.p.angle = static_cast<RotateTo*>(a)->end_;
+  } else if (type == typeid(RotateBy)) {
+    link.op = Op::kRotateBy;
+    link.p.angle = static_cast<RotateBy*>(a)->delta_;
+  } else if (type == typeid(FadeTo)) {
+    link.op = Op::kFade;
+    link.p.opacity = static_cast<FadeTo*>(a)->end_;
+  } else if (type == typeid(JumpBy)) {
+    const auto* m = static_cast<JumpBy*>(a);
+    link.op = Op::kJumpBy;
+    link.p.jump = {m->delta_, m->height_, m->jumps_};
+  } else if (type == typeid(JumpTo)) {
+    const auto* m = static_cast<JumpTo*>(a);
+    link.op = Op::kJumpTo;
+    link.p.jump = {m->end_, m->height_, m->jumps_};
+  } else if (type == typeid(DelayTime)) {
+    link.op = Op::kDelay;
+  } else if (type == typeid(Place)) {
+    link.op = Op::kPlace;
+    link.p.place = static_cast<Place*>(a)->pos_;
+  } else if (type == typeid(Show)) {
+    link.op = Op::kShow;
+  } else if (type == typeid(Hide)) {
+    link.op = Op::kHide;
+  } else {
+    return false;  // calls out, picks pictures or eases: it keeps its objects
+  }
+  links_.push_back(link);
+  return true;
+}
+
+void ActionManager::decompile(size_t i) {
+  Quiet& q = quiet_[i];
+  Action* root = running_[i].root;
+  if (root) {
+    decompileAction(root, &links_[q.chain], q.target);
+    // The interval under way takes its state back from the quiet copy, whole (it may have
+    // started inside the chain, so none of it is on the object yet).
+    Action* leaf = q.shortcut == Shortcut::kNone ? nullptr : root->activeLeaf();
+    if (leaf) {
+      const Live& l = live_[i];
+      leaf->elapsed_ = l.elapsed;
+      const std::type_info& type = typeid(*leaf);
+      if (type == typeid(MoveBy) || type == typeid(MoveTo)) {
+        auto* m = static_cast<MoveBy*>(leaf);
+        m->delta_ = q.state.move.delta;
+        m->start_ = l.start;
+        m->previous_ = l.previous;
+      } else if (type == typeid(ScaleTo)) {
+        auto* m = static_cast<ScaleTo*>(leaf);
+        m->startX_ = q.state.scale.startX;
+        m->startY_ = q.state.scale.startY;
+      } else if (type == typeid(RotateTo)) {
+        auto* m = static_cast<RotateTo*>(leaf);
+        m->start_ = q.state.turn.start;
+        m->diff_ = q.state.turn.by;
+      } else if (type == typeid(RotateBy)) {
+        static_cast<RotateBy*>(leaf)->start_ = q.state.turn.start;
+      } else if (type == typeid(FadeTo)) {
+        static_cast<FadeTo*>(leaf)->start_ = q.state.fade.start;
+      } else if (type == typeid(JumpBy) || type == typeid(JumpTo)) {
+        auto* m = static_cast<JumpBy*>(leaf);
+        m->delta_ = q.state.jump.delta;
+        m->start_ = l.start;
+        m->previous_ = l.previous;
+      }
+    }
+  }
+  dropChain(q);
+}
+
+void ActionManager::decompileAction(Action* a, const Link* link, Node* target) {
+  a->target_ = target;
+  a->done_ = link->done;
+  switch (link->op) {
+    case Op::kSequence: {
+      auto* s = static_cast<Sequence*>(a);
+      s->current_ = link->p.group.at;
+      s->currentStarted_ = link->started;
+      const Link* part = link + 1;
+      for (auto& child : s->actions_) {
+        decompileAction(child.get(), part, target);
+        part += part->size;
+      }
+      break;
+    }
+    case Op::kRepeat:
+      static_cast<Repeat*>(a)->count_ = link->p.group.at;
+      decompileAction(static_cast<Repeat*>(a)->inner_.get(), link + 1, target);
+      break;
+    case Op::kForever:
+      decompileAction(static_cast<RepeatForever*>(a)->inner_.get(), link + 1, target);
+      break;
+    case Op::kMoveTo:
+      static_cast<MoveTo*>(a)->origin_ = link->p.to.origin;
+      break;
+    default:
+      break;
+  }
+}
+
+void ActionManager::dropChain(Quiet& q) {
+  if (q.chain == kNoChain) return;
+  deadLinks_ += links_[q.chain].size;
+  q.chain = kNoChain;
+}
+
+void ActionManager::compactLinks() {
+  // Chains that ended leave gaps; once the gaps are most of the array, the live chains close up.
+  if (deadLinks_ < 1024 || deadLinks_ * 2 < links_.size()) return;
+  std::vector<Link> kept;
+  kept.reserve(links_.size() - deadLinks_);
+  for (Quiet& q : quiet_) {
+    if (q.chain == kNoChain) continue;
+    const auto from = links_.begin() + static_cast<std::ptrdiff_t>(q.chain);
+    const uint32_t at = static_cast<uint32_t>(kept.size());
+    kept.insert(kept.end(), from, from + from->size);
+    q.chain = at;
+  }
+  links_.swap(kept);
+  deadLinks_ = 0;
+}
+
+// The links' start() and step(): each does what its action's own does, on the quiet copy for
+// the interval under way.
+void ActionManager::startLink(Link* link, Quiet& q, Live& l) {
+  link->done = false;
+  Node* n = q.target;
+  switch (link->op) {
+    case Op::kSequence:
+      link->p.group.at = 0;
+      link->p.group.child = 1;
+      link->started = false;
+      return;
+    case Op::kRepeat:
+      link->p.group.at = 0;
+      startLink(link + 1, q, l);
+      if (link->p.group.count == 0) {
+        link->done = true;
+        q.shortcut = Shortcut::kNone;  // its part started, but never runs
+      }
+      return;
+    case Op::kForever:
+      startLink(link + 1, q, l);
+      return;
+    default:
+      break;
+  }
+  l.elapsed = 0;
+  q.duration = link->duration;
+  switch (link->op) {
+    case Op::kMoveBy:
+    case Op::kMoveTo: {
+      const Vec2 at = n->position();
+      Vec2 delta = link->p.by;
+      if (link->op == Op::kMoveTo) {
+        delta = link->p.to.end - n->position();
+        link->p.to.origin = at;
+      }
+      q.state.move = {delta};
+      l.start = l.previous = at;
+      q.shortcut = Shortcut::kMove;
+      break;
+    }
+    case Op::kScale:
+      q.state.scale = {n->scaleX(), n->scaleY(), link->p.scale.x, link->p.scale.y};
+      q.shortcut = Shortcut::kScale;
+      break;
+    case Op::kRotateTo: {
+      const float start = std::fmod(n->rotation(), 360.0f);
+      float diff = link->p.angle - start;
+      if (diff > 180) diff -= 360;
+      if (diff < -180) diff += 360;
+      q.state.turn = {start, diff};
+      q.shortcut = Shortcut::kTurn;
+      break;
+    }
+    case Op::kRotateBy:
+      q.state.turn = {n->rotation(), link->p.angle};
+      q.shortcut = Shortcut::kTurn;
+      break;
+    case Op::kFade:
+      q.state.fade = {n->opacity(), link->p.opacity};
+      q.shortcut = Shortcut::kFade;
+      break;
+    case Op::kJumpBy:
+    case Op::kJumpTo: {
+      const Vec2 at = n->position();
+      const Vec2 delta =
+          link->op == Op::kJumpTo ? link->p.jump.by - n->position() : link->p.jump.by;
+      q.state.jump = {delta, link->p.jump.height, link->p.jump.jumps};
+      l.start = l.previous = at;
+      q.shortcut = Shortcut::kJump;
+      break;
+    }
+    case Op::kDelay:
+      q.shortcut = Shortcut::kDelay;
+      break;
+    default:
+      q.shortcut = Shortcut::kNone;  // an instant one: its one step comes at once
+      break;
+  }
+}
+
+void ActionManager::updateLeaf(const Link& link, Quiet& q, Live& l, double t) {
+  Node* n = q.target;
+  auto& st = q.state;
+  switch (link.op) {
+    case Op::kMoveBy:
+      moveAlong(n, st.move.delta, l.start, l.previous, t);
+      break;
+    case Op::kMoveTo: {
+      moveAlong(n, st.move.delta, l.start, l.previous, t);
+      if (t < 1) break;
+      const Vec2 shift = l.start - link.p.to.origin;
+      const Vec2 p = link.p.to.end + shift;
+      n->setPosition(p);
+      l.previous = p;
+      break;
+    }
+    case Op::kScale:
+      scaleBetween(n, st.scale.startX, st.scale.startY, st.scale.endX, st.scale.endY, t);
+      break;
+    case Op::kRotateTo:
+    case Op::kRotateBy:
+      turnBy(n, st.turn.start, st.turn.by, t);
+      break;
+    case Op::kFade:
+      fadeBetween(n, st.fade.start, st.fade.end, t);
+      break;
+    case Op::kJumpBy:
+    case Op::kJumpTo:
+      jumpAlong(n, st.jump.delta, st.jump.height, st.jump.jumps, l.start, l.previous, t);
+      break;
+    case Op::kPlace:
+      n->setPosition(link.p.place);
+      break;
+    case Op::kShow:
+      n->setVisible(true);
+      break;
+    case Op::kHide:
+      n->setVisible(false);
+      break;
+    default:
+      break;  // a delay changes nothing
+  }
+}
+
+double ActionManager::stepLink(Link* link, double dt, Quiet& q, Live& l) {
+  switch (link->op) {
+    case Op::kSequence:
+      while (link->p.group.at < link->p.group.count) {
+        Link* part = link + link->p.group.child;
+        if (!link->started) {
+          startLink(part, q, l);
+          link->started = true;
+        }
+        const double left = stepLink(part, dt, q, l);
+        if (!part->done) return 0;
+        dt = left;
+        ++link->p.group.at;
+        link->p.group.child += part->size;
+        link->started = false;
+      }
+      link->done = true;
+      return dt;
+    case Op::kRepeat: {
+      if (link->done) return dt;
+      Link* inner = link + 1;
+      for (;;) {
+        const double left = stepLink(inner, dt, q, l);
+        if (!inner->done) return 0;
+        if (++link->p.group.at >= link->p.group.count) {
+          link->done = true;
+          return left;
+        }
+        startLink(inner, q, l);
+        dt = left;
+        if (inner->duration <= 0 && dt <= 0) return 0;
+      }
+    }
+    case Op::kForever: {
+      Link* inner = link + 1;
+      for (int guard = 0;; ++guard) {
+        const double left = stepLink(inner, dt, q, l);
+        if (!inner->done) return 0;
+        startLink(inner, q, l);
+        dt = left;
+        if (dt <= 0 || inner->duration <= 0 || guard > 1000) return 0;
+      }
+    }
+    default:
+      break;
+  }
+  // Action::step.
+  l.elapsed += dt;
+  if (link->duration <= 0 || l.elapsed >= link->duration - kTimeEpsilon) {
+    link->done = true;
+    updateLeaf(*link, q, l, 1.0);
+    q.shortcut = Shortcut::kNone;
+    return std::max(0.0, l.elapsed - std::max(0.0, link->duration));
+  }
+  updateLeaf(*link, q, l, l.elapsed / link->duration);
+  return 0;
 }
 
 void ActionManager::add(const ActionPtr& action, Node* target) {
@@ -382,11 +788,12 @@ void ActionManager::add(const ActionPtr& action, Node* target) {
   // later: the list is put back in that order before the next step.
   if (!running_.empty() && running_.back().slotOrder > slot->order) sorted_ = false;
   running_.push_back({action.get(), twice ? nullptr : action->activeLeaf(), slot,
-                      action->addedOnStep_, slot->order, nextOrder_++, twice});
+                      action->addedOnStep_, slot->order, nextOrder_++, twice, false});
   quiet_.emplace_back();
+  live_.emplace_back();
   // Started during a step: its first step takes the long way (and only then looks for a
   // short one), so that no quiet step can run it early.
-  if (!ticking_) takeLeaf(quiet_.size() - 1);
+  if (!ticking_ && !compile(quiet_.size() - 1)) takeLeaf(quiet_.size() - 1);
 }
 
 void ActionManager::removeAll(Node* target) {
@@ -434,6 +841,7 @@ void ActionManager::sortIfNeeded() {
     auto d = [](size_t v) { return static_cast<std::ptrdiff_t>(v); };
     std::rotate(running_.begin() + d(to), running_.begin() + d(i), running_.begin() + d(i + 1));
     std::rotate(quiet_.begin() + d(to), quiet_.begin() + d(i), quiet_.begin() + d(i + 1));
+    std::rotate(live_.begin() + d(to), live_.begin() + d(i), live_.begin() + d(i + 1));
   }
   sorted_ = true;
 }
@@ -447,8 +855,10 @@ void ActionManager::compactSlot(Node::ActionSlot* slot) {
   for (auto it = first; it != running_.end() && it->slotOrder == slot->order; ++it) {
     if (!it->root || !it->root->stopped_) continue;
     --it->root->runs_;
-    *it = Running{nullptr, nullptr, nullptr, 0, it->slotOrder, it->order, false};
-    quiet_[static_cast<size_t>(it - running_.begin())].shortcut = Shortcut::kNone;
+    *it = Running{nullptr, nullptr, nullptr, 0, it->slotOrder, it->order, false, true};
+    Quiet& q = quiet_[static_cast<size_t>(it - running_.begin())];
+    q.shortcut = Shortcut::kNone;
+    dropChain(q);
   }
   releaseStopped(slot);
 }
@@ -477,19 +887,25 @@ void ActionManager::run(double dt) {
   stoppedDuringStep_ = false;
   // Actions started during this step land at the end of the list and wait for the next one.
   const size_t n = running_.size();
-  Quiet* quiet = quiet_.data();  // moves only when a long step starts actions
+  Quiet* quiet = quiet_.data();  // these move only when a long step starts actions
+  Live* live = live_.data();
   for (size_t i = 0; i < n; ++i) {
+    // The node a few entries on is fetched now: a move reads where its node is, and would
+    // otherwise wait for it.
+    if (i + kAhead < n)
+      if (const Node* node = quiet[i + kAhead].target) __builtin_prefetch(&node->position_, 1);
     Quiet& q = quiet[i];
     if (q.shortcut != Shortcut::kNone && !(stoppedDuringStep_ && running_[i].root->stopped_)) {
       // A step that does not reach the interval's end: exactly what Action::step does then.
-      const double elapsed = q.elapsed + dt;
+      Live& l = live[i];
+      const double elapsed = l.elapsed + dt;
       if (elapsed < q.duration - kTimeEpsilon) {
-        q.elapsed = elapsed;
+        l.elapsed = elapsed;
         const double t = elapsed / q.duration;
         auto& st = q.state;
         switch (q.shortcut) {
           case Shortcut::kMove:
-            moveAlong(q.target, st.move.delta, st.move.start, st.move.previous, t);
+            moveAlong(q.target, st.move.delta, l.start, l.previous, t);
             break;
           case Shortcut::kScale:
             scaleBetween(q.target, st.scale.startX, st.scale.startY, st.scale.endX, st.scale.endY,
@@ -502,8 +918,8 @@ void ActionManager::run(double dt) {
             fadeBetween(q.target, st.fade.start, st.fade.end, t);
             break;
           case Shortcut::kJump:
-            jumpAlong(q.target, st.jump.delta, st.jump.height, st.jump.jumps, st.jump.start,
-                      st.jump.previous, t);
+            jumpAlong(q.target, st.jump.delta, st.jump.height, st.jump.jumps, l.start, l.previous,
+                      t);
             break;
           case Shortcut::kDelay:
             break;  // a delay changes nothing on the way
@@ -517,6 +933,18 @@ void ActionManager::run(double dt) {
         continue;
       }
     }
+    if (q.chain != kNoChain) {
+      // An end is crossed in a compact chain: its own copy of the composites' step.
+      if (stoppedDuringStep_ && running_[i].root->stopped_) continue;
+      Link* root = links_.data() + q.chain;
+      stepLink(root, dt, q, live[i]);
+      if (root->done) {
+        Running& r = running_[i];
+        r.root->done_ = r.root->stopped_ = true;
+        ended(r.slot);
+      }
+      continue;
+    }
     Action* a = running_[i].root;
     if (!a || a->stopped_ || running_[i].addedOnStep == step_) continue;
     // An end is crossed (or there is no short way): the whole step, callbacks and all, on the
@@ -524,11 +952,13 @@ void ActionManager::run(double dt) {
     putLeafBack(i);
     a->step(dt);  // may start actions and so move the lists
     quiet = quiet_.data();
+    live = live_.data();
     if (a->isDone() && !a->stopped_) {
       a->stopped_ = true;
       ended(running_[i].slot);
     }
     if (running_[i].longWay) continue;
+    if (!running_[i].compiled && !a->stopped_ && compile(i)) continue;
     running_[i].leaf = a->stopped_ ? nullptr : a->activeLeaf();
     takeLeaf(i);
   }
@@ -544,16 +974,20 @@ void ActionManager::endStep() {
     if (!r.root) continue;
     if (r.root->stopped_) {
       --r.root->runs_;
+      dropChain(quiet_[i]);
       continue;
     }
     if (kept != i) {
       running_[kept] = r;
       quiet_[kept] = quiet_[i];
+      live_[kept] = live_[i];
     }
     ++kept;
   }
   running_.resize(kept);
   quiet_.resize(kept);
+  live_.resize(kept);
+  compactLinks();
   // Finished and stopped actions leave, in the order their nodes are stepped; then the nodes
   // left without actions are let go.
   std::vector<Node::ActionSlot*> touched;

@@ -20,6 +20,14 @@
 // exactly what step() would have done. An action object started again while it runs takes the
 // long way for all its runs; one object inside two chains running at once is not supported (its
 // state is one, as it always was).
+//
+// NOTE: a chain made only of sequences, repeats and the plain kinds (move, scale, turn, fade,
+// jump, delay, place, show, hide: nothing that calls out or picks pictures) is copied, when it
+// starts, into a compact chain the manager keeps in one array, and a step that crosses an end
+// runs that copy instead of the objects: the same sums in the same order, without visiting the
+// objects scattered over the heap. The objects' own state then stays as it was when the chain
+// was copied (nothing reads it while it runs: starting an action rewinds it); it is written back
+// if the same object is started again while it runs.
 #pragma once
 
 #include <functional>
@@ -96,6 +104,7 @@ class MoveBy : public IntervalAction {
 class MoveTo : public MoveBy {
  public:
   MoveTo(double d, Vec2 end) : MoveBy(d, {}), end_(end) {}
+  friend class ActionManager;  // runs it inside a chain of its own
   static RefPtr<MoveTo> create(double d, Vec2 end) { return make<MoveTo>(d, end); }
   void start(Node* target) override;
   void update(double t) override;
@@ -182,6 +191,7 @@ class JumpBy : public IntervalAction {
 class JumpTo : public JumpBy {
  public:
   JumpTo(double d, Vec2 end, float height, int jumps) : JumpBy(d, {}, height, jumps), end_(end) {}
+  friend class ActionManager;  // runs it inside a chain of its own
   static RefPtr<JumpTo> create(double d, Vec2 end, float height, int jumps) {
     return make<JumpTo>(d, end, height, jumps);
   }
@@ -219,6 +229,7 @@ class Animate : public IntervalAction {
 class Place : public Action {
  public:
   explicit Place(Vec2 p) : Action(0), pos_(p) {}
+  friend class ActionManager;  // runs it inside a chain of its own
   static RefPtr<Place> create(Vec2 p) { return make<Place>(p); }
   void update(double) override { target_->setPosition(pos_); }
 
@@ -256,6 +267,7 @@ class Hide : public Action {
 class Sequence : public Action {
  public:
   explicit Sequence(std::vector<ActionPtr> actions);
+  friend class ActionManager;  // runs it inside a chain of its own
   template <class... A>
   static RefPtr<Sequence> create(A&&... actions) {
     return make<Sequence>(std::vector<ActionPtr>{ActionPtr(std::forward<A>(actions))...});
@@ -290,6 +302,7 @@ class Repeat : public Action {
  public:
   Repeat(ActionPtr inner, unsigned times)
       : Action(inner->duration() * times), inner_(std::move(inner)), times_(times) {}
+  friend class ActionManager;  // runs it inside a chain of its own
   static RefPtr<Repeat> create(ActionPtr inner, unsigned times) {
     return make<Repeat>(std::move(inner), times);
   }
@@ -306,6 +319,7 @@ class Repeat : public Action {
 class RepeatForever : public Action {
  public:
   explicit RepeatForever(ActionPtr inner) : Action(0), inner_(std::move(inner)) {}
+  friend class ActionManager;  // runs it inside a chain of its own
   static RefPtr<RepeatForever> create(ActionPtr inner) {
     return make<RepeatForever>(std::move(inner));
   }
@@ -381,19 +395,74 @@ class ActionManager {
     kJump,  // JumpBy, JumpTo
     kDelay,
   };
-  // What a quiet step needs, in one cache line: the interval's time and, for the kinds the
-  // manager knows, a copy of its state (written back before its step() runs again).
-  struct alignas(64) Quiet {
+  // One action of a compact chain (see the header's note), in the order of a walk that visits
+  // an action before its parts: a sequence's children follow it one after another.
+  enum class Op : uint8_t {
+    kSequence,
+    kRepeat,
+    kForever,
+    kMoveBy,
+    kMoveTo,
+    kScale,
+    kRotateTo,
+    kRotateBy,
+    kFade,
+    kJumpBy,
+    kJumpTo,
+    kDelay,
+    kPlace,
+    kShow,
+    kHide,
+  };
+  struct Link {  // 32 bytes: two to a cache line
+    Op op;
+    bool done = false;
+    bool started = false;  // a sequence: its current child has started
+    uint32_t size = 1;     // links in this action and its parts
+    double duration = 0;
+    union Params {
+      Params() : group{} {}
+      struct {
+        uint32_t count;  // a sequence: its children; a repeat: its times
+        uint32_t at;     // a sequence: its current child; a repeat: the runs done
+        uint32_t child;  // a sequence: where its current child begins, from this link
+      } group;
+      Vec2 by;  // MoveBy
+      struct {
+        Vec2 end, origin;
+      } to;  // MoveTo (the origin is where it started)
+      struct {
+        float x, y;
+      } scale;
+      float angle;  // RotateTo, RotateBy
+      uint8_t opacity;
+      struct {
+        Vec2 by;  // JumpBy's delta, JumpTo's end
+        float height;
+        int jumps;
+      } jump;
+      Vec2 place;
+    } p;
+  };
+  static_assert(sizeof(Link) == 32);
+  static constexpr uint32_t kNoChain = UINT32_MAX;
+  // What a quiet step needs, in two parts: what it reads (the interval's length and, for the
+  // kinds the manager knows, the fixed part of a copy of its state), and what it writes on every
+  // step (Live: the time so far, and where a move has got to). Kept in arrays of their own, the
+  // first part's cache lines are only read, and need not go back to memory after each step.
+  // Both are copied back before the interval's step() runs again.
+  struct Quiet {
     Node* target = nullptr;
-    double elapsed = 0, duration = 0;
+    double duration = 0;
     Shortcut shortcut = Shortcut::kNone;
+    uint32_t chain = kNoChain;  // where the entry's compact chain begins in links_, if it has one
     union State {
       State() : move{} {}
       struct {
-        Vec2 delta, start, previous;
+        Vec2 delta;
       } move;
       struct {
-        Vec2 delta, start, previous;
+        Vec2 delta;
         float height;
         int jumps;
       } jump;
@@ -408,6 +477,10 @@ class ActionManager {
       } fade;
     } state;
   };
+  struct Live {
+    double elapsed = 0;
+    Vec2 start, previous;  // moves and jumps
+  };
   // The rest of a running action (the same index in running_ as in quiet_).
   struct Running {
     Action* root;  // the action as started (its slot owns it); null once let go between steps
@@ -416,10 +489,24 @@ class ActionManager {
     uint64_t addedOnStep;
     uint64_t slotOrder, order;  // the stepping order: the slot's, then the start's
     bool longWay;               // every step through step() (the action runs twice at once)
+    bool compiled;              // the chain has been copied, or found to have a kind not known
   };
+  // A link's start() and step(), on the quiet copy q for the interval under way.
+  static void startLink(Link* link, Quiet& q, Live& l);
+  static double stepLink(Link* link, double dt, Quiet& q, Live& l);
+  static void updateLeaf(const Link& link, Quiet& q, Live& l, double t);
+  void dropChain(Quiet& q);
+  void compactLinks();
+
   // Takes the running interval of entry i into its quiet copy, or puts the copy back into it.
   void takeLeaf(size_t i);
   void putLeafBack(size_t i);
+  // Copies entry i's chain into links_ if it is made of kinds the manager knows; false if not.
+  bool compile(size_t i);
+  bool compileAction(Action* a, bool root, std::vector<Action*>& seen);
+  // Writes entry i's compact chain back into its objects (their state as the chain left it).
+  void decompile(size_t i);
+  void decompileAction(Action* a, const Link* link, Node* target);
   // Notes that an action of this node stopped or finished; outside a step it leaves at once.
   void ended(Node::ActionSlot* slot);
   // Outside a step: the node's stopped actions leave (the node too, if that was all).
@@ -431,7 +518,10 @@ class ActionManager {
   void sortIfNeeded();
 
   std::vector<Quiet> quiet_;
+  std::vector<Live> live_;
   std::vector<Running> running_;
+  std::vector<Link> links_;                 // every compact chain, one after another
+  size_t deadLinks_ = 0;                    // links of chains that ended, until the next compaction
   std::vector<Node::ActionSlot*> touched_;  // slots with an action that ended during the step
   size_t slots_ = 0;
   size_t ended_ = 0;  // actions finished or stopped since the last compaction

@@ -142,6 +142,7 @@ class Node : public Ref {
   bool hasListeners_ = false;
 
  private:
+  friend class ActionManager;  // fetches the fields its actions write a little ahead of time
   void sortChildren();
   void detachChild(size_t index);
 
