@@ -17,6 +17,7 @@ play=(
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libtinyxml2-dev nlohmann-json3-dev
   libmpg123-dev  # sound effects decoded ahead, off the mixer's lock
   zlib1g-dev
+  libpng-dev  # pictures decoded straight into their texture's format
   libcairo2-dev espeak-ng sox libsox-fmt-mp3 lame  # the generated pack: pictures and voices
   festival festvox-us-slt-hts festival-hi festival-mr festival-te  # the voices (assetgen)
   file  # cpack's Debian package (the README's install)

@@ -1,9 +1,11 @@
 #include "engine/sdl/picture_decoder.h"
 
 #include <SDL_image.h>
+#include <png.h>   // Required for: png_read_row (pictures decoded straight into their format)
 #include <zlib.h>  // Required for: crc32 (a chunk's check sum)
 
 #include <algorithm>  // Required for: std::clamp, std::find
+#include <csetjmp>    // Required for: setjmp (libpng's errors)
 #include <cstring>    // Required for: std::memcmp
 
 #include "engine/sdl/worker_thread.h"
@@ -135,8 +137,134 @@ SDL_Surface* decodePicture(const void* bytes, size_t size, std::string* why) {
   return surface;
 }
 
+namespace {
+
+// Where each byte of a pixel in `target` comes from, for pixels of `source` (RGB24 or RGBA32,
+// bytes R G B [A]): a source byte (0 to 3), or a constant (kConstant, with its value). Found by
+// asking SDL to convert two pixels, so that the bytes are SDL's to the last one; false when it
+// is not a plain reordering of bytes.
+struct ByteMap {
+  static constexpr int kConstant = -1;
+  int from[4];
+  uint8_t value[4];
+};
+
+bool mapBytes(uint32_t source, uint32_t target, ByteMap& map) {
+  if (SDL_BYTESPERPIXEL(target) != 4 || SDL_ISPIXELFORMAT_INDEXED(target)) return false;
+  const int channels = SDL_BYTESPERPIXEL(source);
+  const uint8_t probes[2][4] = {{11, 22, 33, 44}, {55, 66, 77, 88}};
+  uint8_t out[2][4] = {};
+  for (int i = 0; i < 2; ++i) {
+    SDL_Surface* from = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, channels * 8, source);
+    if (!from) return false;
+    std::memcpy(from->pixels, probes[i], static_cast<size_t>(channels));
+    SDL_Surface* to = SDL_ConvertSurfaceFormat(from, target, 0);
+    SDL_FreeSurface(from);
+    if (!to) return false;
+    std::memcpy(out[i], to->pixels, 4);
+    SDL_FreeSurface(to);
+  }
+  for (int k = 0; k < 4; ++k) {
+    map.from[k] = ByteMap::kConstant;
+    map.value[k] = out[0][k];
+    for (int c = 0; c < channels; ++c)
+      if (out[0][k] == probes[0][c] && out[1][k] == probes[1][c]) map.from[k] = c;
+    if (map.from[k] == ByteMap::kConstant && out[0][k] != out[1][k]) return false;
+  }
+  return true;
+}
+
+struct PngBytes {
+  const uint8_t* data;
+  size_t size, at;
+};
+
+void readPngBytes(png_structp png, png_bytep out, png_size_t n) {
+  auto* in = static_cast<PngBytes*>(png_get_io_ptr(png));
+  if (n > in->size - in->at) png_error(png, "cut short");
+  std::memcpy(out, in->data + in->at, n);
+  in->at += n;
+}
+
+[[noreturn]] void pngFailed(png_structp png, png_const_charp) { std::longjmp(png_jmpbuf(png), 1); }
+void pngWarned(png_structp, png_const_charp) {}
+
+// NOTE: SDL2_image hands out an 8-bit RGB or RGBA picture as RGB24 or RGBA32, which is then
+// converted to its texture's format: two full copies of the picture at once (11 MB for a
+// 1280x1280 background). Such a picture (every one of the game's) is decoded here row by row
+// straight into the texture's format instead, each byte where SDL's conversion puts it (see
+// mapBytes), by libpng's own reordering. Any other kind (palettes, grey, 16 bits, interlaced, a
+// transparent colour) is SDL2_image's (null here). Checked by checkPicture already.
+SDL_Surface* decodeInTextureFormat(const std::vector<char>& bytes, const TextureFormats& formats,
+                                   uint32_t* target) {
+  PngBytes in{reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), 0};
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngFailed, pngWarned);
+  if (!png) return nullptr;
+  png_infop info = png_create_info_struct(png);
+  SDL_Surface* volatile out = nullptr;
+  if (!info || setjmp(png_jmpbuf(png))) {
+    SDL_FreeSurface(out);
+    png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+    return nullptr;
+  }
+  png_set_read_fn(png, &in, readPngBytes);
+  png_read_info(png, info);
+  png_uint_32 w = 0, h = 0;
+  int depth = 0, type = 0, interlace = 0;
+  png_get_IHDR(png, info, &w, &h, &depth, &type, &interlace, nullptr, nullptr);
+  const bool rgba = type == PNG_COLOR_TYPE_RGB_ALPHA;
+  ByteMap map{};
+  const uint32_t source = rgba ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_RGB24;
+  *target = formats.forSurface(source);
+  if (depth != 8 || (type != PNG_COLOR_TYPE_RGB && !rgba) || interlace != PNG_INTERLACE_NONE ||
+      png_get_valid(png, info, PNG_INFO_tRNS) || *target == 0 || !mapBytes(source, *target, map))
+    png_longjmp(png, 1);
+  // libpng puts the bytes in that order itself as it reads each row into the surface: red and
+  // blue swapped or not, alpha (or SDL's constant byte for a format without it) first or last.
+  const int* f = map.from;
+  const bool bgr = f[0] == 2 || f[1] == 2;
+  if (rgba) {
+    const int first = f[0] == 3 ? 1 : 0;
+    const int order[3] = {bgr ? 2 : 0, 1, bgr ? 0 : 2};
+    if (f[first ? 0 : 3] != 3 || f[first] != order[0] || f[first + 1] != 1 ||
+        f[first + 2] != order[2])
+      png_longjmp(png, 1);
+    if (first) png_set_swap_alpha(png);
+  } else {
+    const int first = f[0] == ByteMap::kConstant ? 1 : 0;
+    const int order[3] = {bgr ? 2 : 0, 1, bgr ? 0 : 2};
+    if (f[first ? 0 : 3] != ByteMap::kConstant || f[first] != order[0] || f[first + 1] != 1 ||
+        f[first + 2] != order[2])
+      png_longjmp(png, 1);
+    png_set_filler(png, map.value[first ? 0 : 3], first ? PNG_FILLER_BEFORE : PNG_FILLER_AFTER);
+  }
+  if (bgr) png_set_bgr(png);
+  png_read_update_info(png, info);
+  if (png_get_rowbytes(png, info) != static_cast<size_t>(w) * 4) png_longjmp(png, 1);
+  out = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(w), static_cast<int>(h), 32, *target);
+  if (!out) png_longjmp(png, 1);
+  for (png_uint_32 y = 0; y < h; ++y)
+    png_read_row(png, static_cast<uint8_t*>(out->pixels) + static_cast<size_t>(y) * out->pitch,
+                 nullptr);
+  png_destroy_read_struct(&png, &info, nullptr);
+  return out;
+}
+
+}  // namespace
+
 DecodedPicture decodeForTexture(const std::vector<char>& bytes, const TextureFormats& formats) {
   DecodedPicture p;
+  int w = 0, h = 0;
+  if (checkPicture(bytes.data(), bytes.size(), &w, &h, &p.error)) {
+    uint32_t target = 0;
+    if (SDL_Surface* s = decodeInTextureFormat(bytes, formats, &target)) {
+      p.surface = s;
+      p.textureFormat = target;
+      p.opaque = isOpaque(s);
+      return p;
+    }
+  }
+  p.error.clear();
   SDL_Surface* s = decodePicture(bytes.data(), bytes.size(), &p.error);
   if (!s) return p;
   // Converted here as SDL_CreateTextureFromSurface would convert it, so that the main thread
@@ -187,6 +315,21 @@ void DecodedPicture::release() {
 
 PictureDecoder::Job::~Job() { result.release(); }
 
+// NOTE: a thread writes result before it marks the job done, and only the main thread moves it
+// afterwards: read once done, it holds still.
+size_t PictureDecoder::Job::pixelBytes() const {
+  if (state.load() != State::kDone || !result.surface) return 0;
+  return static_cast<size_t>(result.surface->h) * result.surface->pitch;
+}
+
+size_t PictureDecoder::Job::scaledBytes() const {
+  if (state.load() != State::kDone) return 0;
+  size_t n = 0;
+  for (const DecodedPicture::Scaled& c : result.scaled)
+    if (c.surface) n += static_cast<size_t>(c.surface->h) * c.surface->pitch;
+  return n;
+}
+
 PictureDecoder::PictureDecoder(int threads, TextureFormats formats, std::function<void()> begun)
     : formats_(std::move(formats)), begun_(std::move(begun)) {
   for (int i = 0; i < std::max(1, threads); ++i) threads_.emplace_back([this] { work(); });
@@ -212,9 +355,11 @@ int PictureDecoder::threadsForThisMachine() {
   return std::clamp(cpus - 1, 1, 3);
 }
 
-PictureDecoder::JobPtr PictureDecoder::request(std::vector<char> bytes, void* owner) {
+PictureDecoder::JobPtr PictureDecoder::request(std::vector<char> bytes, void* owner,
+                                               bool onlyScaled) {
   auto job = std::make_shared<Job>(std::move(bytes));
   job->owner = owner;
+  job->onlyScaled = onlyScaled;
   outbox_.push_back(job);
   std::unique_lock<std::mutex> lock(mutex_, std::try_to_lock);
   handOver(lock);
@@ -331,6 +476,13 @@ void PictureDecoder::work() {
       p.scaled.clear();
       if (c.surface) p.scaled.push_back(c);
       lock.lock();
+    }
+    // A large picture drawn at one other size is drawn from its scaled copy: its own pixels go
+    // (its file can give them again if it is ever drawn at another size).
+    if (p.surface && !p.scaled.empty() && job->onlyScaled) {
+      SDL_FreeSurface(p.surface);
+      p.surface = nullptr;
+      p.onlyScaled = true;
     }
     --busy_;
     job->result = std::move(p);

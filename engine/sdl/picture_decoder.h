@@ -86,6 +86,9 @@ struct DecodedPicture {
     SDL_Surface* surface = nullptr;
   };
   std::vector<Scaled> scaled;
+  // The picture's own pixels were let go once its copy scaled ahead was made (a large picture,
+  // see Device::onlyScaledFrom): it is drawn from that copy.
+  bool onlyScaled = false;
   // Frees the surfaces.
   void release();
 };
@@ -110,6 +113,11 @@ class PictureDecoder {
     const std::vector<char> bytes;  // the PNG file
     // The picture's texture, for the main thread's hand-over; null once it has gone.
     void* owner = nullptr;
+    bool onlyScaled = false;  // see request()
+    // Bytes of the pixels (and of the copies scaled ahead) a thread has finished and the main
+    // thread not yet taken (main thread).
+    size_t pixelBytes() const;
+    size_t scaledBytes() const;
 
    private:
     friend class PictureDecoder;
@@ -133,7 +141,8 @@ class PictureDecoder {
   PictureDecoder(const PictureDecoder&) = delete;
   PictureDecoder& operator=(const PictureDecoder&) = delete;
 
-  JobPtr request(std::vector<char> bytes, void* owner);
+  // With `onlyScaled`, a picture scaled ahead keeps only that copy (DecodedPicture::onlyScaled).
+  JobPtr request(std::vector<char> bytes, void* owner, bool onlyScaled = false);
   // The job's pixels now (see the header); the job holds no pixels afterwards.
   DecodedPicture finish(const JobPtr& job);
   // Nobody wants the picture any more.

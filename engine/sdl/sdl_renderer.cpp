@@ -95,11 +95,16 @@ void SdlRenderer::drawBatched(const RenderQueue& queue) {
 void SdlRenderer::drawSoftware(const RenderQueue& queue) {
   for (const DrawCommand& cmd : queue.commands) {
     const SdlTexture* picture = cmd.texture ? sdlTextureOf(cmd.texture, device_.get()) : nullptr;
-    SDL_Texture* tex = picture ? picture->texture() : nullptr;
-    if (cmd.texture && !tex) continue;
     // An opaque picture at full opacity is copied: blending it would change no pixel (SDL copies
     // opaque pixels as they are) and costs fifty times as much for a full-screen background.
-    const bool covers = picture && picture->opaque() && !cmd.additive && !plainDrawing;
+    // (Known once its pixels are decoded, as they are for one kept only scaled.)
+    auto covers = [&] { return picture && picture->opaque() && !cmd.additive && !plainDrawing; };
+    if (picture && picture->onlyScaled() && drawFromScaledCopy(queue, cmd, *picture, covers()))
+      continue;
+    SDL_Texture* tex = picture ? picture->texture() : nullptr;
+    if (cmd.texture && !tex) continue;
+    const bool copies = covers();
+    bool fromCopy = true;  // every blit of the command drawn from the picture's scaled copy
     useBlend(tex, cmd.additive);
     int tw = 0, th = 0;
     if (tex) SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
@@ -109,19 +114,54 @@ void SdlRenderer::drawSoftware(const RenderQueue& queue) {
       Blit b;
       if (i + 6 <= n && asBlit(idx + i, tex != nullptr, tw, th, b)) {
         flushTriangles(tex);
-        const bool copy = covers && b.colour.r == 255 && b.colour.g == 255 && b.colour.b == 255 &&
+        const bool copy = copies && b.colour.r == 255 && b.colour.g == 255 && b.colour.b == 255 &&
                           b.colour.a == 255;
         if (copy) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
-        blit(b, tex, picture);
+        fromCopy = blit(b, tex, picture) && fromCopy;
         if (copy) useBlend(tex, cmd.additive);
         i += 6;
         continue;
       }
       for (int k = 0; k < 3; ++k) triangles_.push_back(vertices_[idx[i + k]]);
+      fromCopy = false;
       i += 3;
     }
     flushTriangles(tex);
+    if (picture) picture->drawnFromCopy(fromCopy);
   }
+}
+
+bool SdlRenderer::drawFromScaledCopy(const RenderQueue& queue, const DrawCommand& cmd,
+                                     const SdlTexture& picture, bool covers) {
+  if (plainDrawing) return false;
+  picture.finishRows();
+  const SdlTexture::ScaledCopy& copy = picture.scaledCopies()[0];
+  if (!copy.texture) return false;
+  const int* idx = &queue.indices[cmd.firstIndex];
+  const uint32_t n = cmd.indexCount - cmd.indexCount % 3;
+  blits_.clear();
+  for (uint32_t i = 0; i < n; i += 6) {
+    Blit b;
+    if (i + 6 > n || !asBlit(idx + i, true, picture.width(), picture.height(), b)) return false;
+    if (b.empty) continue;
+    if (b.flip != SDL_FLIP_NONE || !SDL_RectEquals(&b.src, &copy.from) ||
+        static_cast<int>(b.dst.w) != copy.w || static_cast<int>(b.dst.h) != copy.h)
+      return false;  // at another size: its own pixels are wanted
+    blits_.push_back(b);
+  }
+  // As blit() draws a kept copy: 1:1, with the blending the picture would have had.
+  for (const Blit& b : blits_) {
+    const bool whole =
+        covers && b.colour.r == 255 && b.colour.g == 255 && b.colour.b == 255 && b.colour.a == 255;
+    SDL_SetTextureBlendMode(copy.texture, cmd.additive ? SDL_BLENDMODE_ADD
+                                          : whole      ? SDL_BLENDMODE_NONE
+                                                       : SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(copy.texture, b.colour.r, b.colour.g, b.colour.b);
+    SDL_SetTextureAlphaMod(copy.texture, b.colour.a);
+    SDL_RenderCopyF(device_->renderer, copy.texture, nullptr, &b.dst);
+  }
+  picture.scaledCopies()[0].used = ++scaledUses_;
+  return true;
 }
 
 void SdlRenderer::flushTriangles(SDL_Texture* texture) {
@@ -214,14 +254,14 @@ bool SdlRenderer::asBlit(const int* idx, bool textured, int tw, int th, Blit& ou
   return true;
 }
 
-void SdlRenderer::blit(const Blit& b, SDL_Texture* texture, const SdlTexture* picture) {
-  if (b.empty) return;
+bool SdlRenderer::blit(const Blit& b, SDL_Texture* texture, const SdlTexture* picture) {
+  if (b.empty) return true;
   SDL_Renderer* r = device_->renderer;
   if (!texture) {
-    if (device_->software && !plainDrawing && fillOnWindow(b)) return;
+    if (device_->software && !plainDrawing && fillOnWindow(b)) return false;
     SDL_SetRenderDrawColor(r, b.colour.r, b.colour.g, b.colour.b, b.colour.a);
     SDL_RenderFillRectF(r, &b.dst);
-    return;
+    return false;
   }
   if (picture && device_->software && !plainDrawing) {
     if (SDL_Texture* copy = scaledCopy(*picture, texture, b)) {
@@ -232,12 +272,13 @@ void SdlRenderer::blit(const Blit& b, SDL_Texture* texture, const SdlTexture* pi
       SDL_SetTextureColorMod(copy, b.colour.r, b.colour.g, b.colour.b);
       SDL_SetTextureAlphaMod(copy, b.colour.a);
       SDL_RenderCopyF(r, copy, nullptr, &b.dst);
-      return;
+      return true;
     }
   }
   SDL_SetTextureColorMod(texture, b.colour.r, b.colour.g, b.colour.b);
   SDL_SetTextureAlphaMod(texture, b.colour.a);
   SDL_RenderCopyExF(r, texture, &b.src, &b.dst, 0, nullptr, b.flip);
+  return false;
 }
 
 // NOTE: SDL's software renderer blends a filled rectangle one pixel at a time, and the fade between
@@ -277,9 +318,11 @@ bool SdlRenderer::fillOnWindow(const Blit& b) {
 // frame after frame is scaled once instead, by the same SDL call into a texture of the copy's
 // size and of the picture's format, and that is copied 1:1 with the picture's blending: SDL does
 // exactly that with its own surface, so not one pixel changes. (A picture drawn at a new size
-// costs what SDL's own way costs; it too makes a surface of that size.) Two sizes are kept: a
-// prop moving sideways by fractions of a pixel is drawn one pixel wider every other frame (its
-// edges are rounded each on its own).
+// costs what SDL's own way costs; it too makes a surface of that size.) One copy is kept: made by
+// the first scaled blit, and made again at another size only when two blits running draw the
+// picture at that size. So a picture that grows or shrinks frame by frame makes no more, and
+// one moving sideways by fractions of a pixel (drawn one pixel wider every other frame, its
+// edges rounded each on its own) keeps the one it has.
 SDL_Texture* SdlRenderer::scaledCopy(const SdlTexture& picture, SDL_Texture* texture,
                                      const Blit& b) {
   const int w = static_cast<int>(b.dst.w), h = static_cast<int>(b.dst.h);
@@ -287,19 +330,19 @@ SDL_Texture* SdlRenderer::scaledCopy(const SdlTexture& picture, SDL_Texture* tex
   SDL_ScaleMode scaleMode = SDL_ScaleModeLinear;
   if (SDL_GetTextureScaleMode(texture, &scaleMode) != 0 || scaleMode != SDL_ScaleModeLinear)
     return nullptr;
-  // The copy at this size if there is one; else the slot it goes into: an empty one, or the one
-  // drawn least recently.
-  SdlTexture::ScaledCopy* copies = picture.scaledCopies();
-  SdlTexture::ScaledCopy* slot = &copies[0];
-  for (int i = 0; i < SdlTexture::kScaledCopies; ++i) {
-    SdlTexture::ScaledCopy& c = copies[i];
-    if (c.texture && c.from.x == b.src.x && c.from.y == b.src.y && c.from.w == b.src.w &&
-        c.from.h == b.src.h && c.w == w && c.h == h) {
-      c.used = ++scaledUses_;
-      return c.texture;
-    }
-    if (slot->texture && (!c.texture || c.used < slot->used)) slot = &c;
+  auto sameSize = [&](const SdlTexture::ScaledCopy& c) {
+    return c.from.x == b.src.x && c.from.y == b.src.y && c.from.w == b.src.w &&
+           c.from.h == b.src.h && c.w == w && c.h == h;
+  };
+  SdlTexture::ScaledCopy& last = picture.lastScaledBlit();
+  const bool again = sameSize(last);
+  last.from = b.src, last.w = w, last.h = h;
+  SdlTexture::ScaledCopy& slot = picture.scaledCopies()[0];
+  if (slot.texture && sameSize(slot)) {
+    slot.used = ++scaledUses_;
+    return slot.texture;
   }
+  if (slot.texture && !again) return nullptr;  // not (yet) a size it stays at
   SDL_Renderer* r = device_->renderer;
   uint32_t format = 0;
   SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr);
@@ -320,10 +363,10 @@ SDL_Texture* SdlRenderer::scaledCopy(const SdlTexture& picture, SDL_Texture* tex
   SDL_RenderCopy(r, texture, &b.src, &whole);
   SDL_SetRenderTarget(r, previous);
   SDL_SetTextureBlendMode(texture, mode);
-  if (slot->texture) SDL_DestroyTexture(slot->texture);
-  slot->texture = copy;
-  slot->from = b.src, slot->w = w, slot->h = h;
-  slot->used = ++scaledUses_;
+  if (slot.texture) SDL_DestroyTexture(slot.texture);
+  slot.texture = copy;
+  slot.from = b.src, slot.w = w, slot.h = h;
+  slot.used = ++scaledUses_;
   ++scaledCopiesMade_;
   return copy;
 }

@@ -49,6 +49,11 @@ struct Device {
   std::unique_ptr<PictureDecoder> decoder;
   // Pictures whose pixels would not decode, said once: each scene that names one loads it anew.
   std::unordered_set<std::string> undecodable;
+  // Software: a picture of at least this many bytes of pixels drawn at one other size keeps only
+  // its scaled copy, and its file (see SdlTexture::onlyScaled); 0: every picture keeps its own.
+  size_t onlyScaledFrom = size_t{4} << 20;
+  // Pictures decoded again from their files since, for a frame that drew one at another size.
+  uint64_t picturesDecodedAgain = 0;
 };
 
 // A picture with its SDL texture. The texture belongs to `device`.
@@ -64,8 +69,23 @@ class SdlTexture : public Texture {
   // The SDL texture (decoded, made and filled now if it was not yet), or null when the device
   // has gone or the picture cannot be decoded.
   SDL_Texture* texture() const;
-  // True once the texture exists with every row of its pixels (drawing it costs nothing more).
-  bool isReady() const { return (texture_ != nullptr && !uploading()) || failed_; }
+  // True once the texture (or, for a picture kept only scaled, its scaled copy) exists with
+  // every row of its pixels (drawing it costs nothing more).
+  bool isReady() const { return ((texture_ || onlyScaled_) && !uploading()) || failed_; }
+  // NOTE: a full-window background is 6.5 MB of pixels and its copy scaled to the window 5 MB
+  // more, and it is drawn at that one size for as long as its scene lasts. So a picture of at
+  // least Device::onlyScaledFrom bytes keeps only its scaled copy once it is drawn from it alone
+  // (for kSteadyDraws draws running, or from the start when the decoder scaled it ahead), and
+  // the bytes of its file. A frame that draws it otherwise (another size, turned, a window
+  // resized) decodes its pixels again from the file first (counted in picturesDecodedAgain).
+  bool onlyScaled() const { return onlyScaled_; }
+  static constexpr int kSteadyDraws = 60;
+  // The software renderer, after each command that drew the picture: whether every blit of it
+  // came from the scaled copy. After kSteadyDraws such draws running a large picture's own
+  // pixels go.
+  void drawnFromCopy(bool onlyFromCopy) const;
+  // A picture kept only scaled: the rest of its copy's rows in now, if they were still going in.
+  void finishRows() const;
   // Every pixel is opaque: drawn at full opacity, it covers what is below without blending.
   bool opaque() const { return opaque_; }
   const Device* device() const { return device_.get(); }
@@ -96,20 +116,28 @@ class SdlTexture : public Texture {
   // Bytes of one row of the pixels being copied in (0 when none are).
   size_t rowBytes() const { return uploading() ? static_cast<size_t>(copying()->pitch) : 0; }
 
-  // The software renderer's copies of the picture scaled to the sizes it was last drawn at (see
-  // SdlRenderer::blit): two, so that a picture drawn alternately one pixel wider and narrower
-  // (moving by fractions of a pixel) is scaled once for each.
+  // The software renderer's copy of the picture scaled to a size it is drawn at frame after
+  // frame (see SdlRenderer::scaledCopy): one, made by its first scaled blit, and again at
+  // another size when two blits running draw it at that size.
+  // A picture drawn alternately one pixel wider and narrower (moving by fractions of a pixel)
+  // keeps the copy it has, and SDL scales it at the other size.
   struct ScaledCopy {
     SDL_Texture* texture = nullptr;
     SDL_Rect from{};  // the part of the picture, and the size it was scaled to
     int w = 0, h = 0;
-    uint64_t used = 0;  // when last drawn (the copy least recently drawn makes way)
+    uint64_t used = 0;  // when last drawn
   };
-  static constexpr int kScaledCopies = 2;
+  static constexpr int kScaledCopies = 1;
   ScaledCopy* scaledCopies() const { return scaled_; }
-  // Bytes held now: the picture's texture and decoded pixels; its scaled copies.
+  // The part and size of the picture's last scaled blit (texture null), copy or not.
+  ScaledCopy& lastScaledBlit() const { return lastScaled_; }
+
+  // What the picture holds now, in bytes: its decoded pixels and texture (pixels still to be
+  // copied in count too), its scaled copies (and copies scaled ahead still to go in), and its
+  // PNG file's bytes (kept until the pixels are decoded).
   size_t pixelBytes() const;
   size_t scaledBytes() const;
+  size_t fileBytes() const;
 
  private:
   // The whole texture from decoded pixels, now.
@@ -140,8 +168,14 @@ class SdlTexture : public Texture {
   // The picture is ready: the decoder's job is let go.
   void releaseJob() const;
 
+  // Decodes the picture's pixels again from its file (kept only scaled until now).
+  void decodeAgain() const;
+
   std::shared_ptr<Device> device_;
   mutable std::vector<char> bytes_;  // the file, until decoded (none once the decoder has it)
+  std::vector<char> fileKept_;       // a large picture's file, for decoding it again
+  mutable bool onlyScaled_ = false;
+  mutable int copyDraws_ = 0;  // draws running from the scaled copy alone
   mutable SDL_Texture* texture_ = nullptr;
   mutable PictureDecoder::JobPtr job_;  // until the texture is ready
   mutable DecodedPicture pending_;      // decoded pixels while rows are still to be copied
@@ -150,6 +184,7 @@ class SdlTexture : public Texture {
   mutable bool failed_ = false;
   mutable bool opaque_ = false;
   mutable ScaledCopy scaled_[kScaledCopies];
+  mutable ScaledCopy lastScaled_;
 };
 
 // [SECTION] SdlTextureCache ----------------------------------------------------------------------
@@ -238,12 +273,18 @@ class SdlRenderer : public RenderBackend {
   // The blit that draws the six indices at idx, if they are an upright quad (or one mirrored or
   // half-turned) in one colour with the picture along its edges; false otherwise.
   bool asBlit(const int* idx, bool textured, int tw, int th, Blit& out) const;
-  void blit(const Blit& b, SDL_Texture* texture, const SdlTexture* picture = nullptr);
+  // True when it was drawn from the picture's kept scaled copy (or drew nothing).
+  bool blit(const Blit& b, SDL_Texture* texture, const SdlTexture* picture = nullptr);
+  // Software: a command of a picture kept only scaled, drawn from its scaled copy; false (nothing
+  // drawn) when a quad of it is not a blit at the copy's size.
+  bool drawFromScaledCopy(const RenderQueue& queue, const DrawCommand& cmd,
+                          const SdlTexture& picture, bool covers);
   // Software: a blended solid blit drawn straight into the window surface, with SDL's bytes;
   // false when it is SDL's to draw (another target, blend mode, format, viewport, clip or scale).
   bool fillOnWindow(const Blit& b);
-  // Software: the picture scaled to the blit's size, kept from one of the last two blits at that
-  // size or made now; null for a blit that is not scaled (or flipped).
+  // Software: the picture scaled to the blit's size, kept from an earlier blit at that size or
+  // made now (its first scaled blit, or its last blit had that size too); null for a blit that
+  // is not scaled (or flipped), or at a size it has not kept.
   SDL_Texture* scaledCopy(const SdlTexture& picture, SDL_Texture* texture, const Blit& b);
   // Draws the collected triangles.
   void flushTriangles(SDL_Texture* texture);
@@ -280,6 +321,7 @@ class SdlRenderer : public RenderBackend {
   std::vector<SDL_Vertex> vertices_;   // the queue's vertices in pixels, this frame
   std::vector<int> indices_;           // indices of one batch, relative to its first vertex
   std::vector<SDL_Vertex> triangles_;  // software: each triangle with corners of its own
+  std::vector<Blit> blits_;            // software: a command's blits from a scaled copy
   // The last frame drawn to the window, so that a screenshot after present() can draw it again.
   RenderQueue last_;
   Affine lastTransform_;

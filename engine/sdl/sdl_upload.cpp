@@ -11,7 +11,6 @@
 #include "engine/sdl/sdl_renderer.h"
 
 namespace eng::sdl {
-
 // --- pictures -----------------------------------------------------------------------------------
 
 SdlTexture::SdlTexture(std::string name, int width, int height, std::shared_ptr<Device> device,
@@ -26,8 +25,11 @@ SdlTexture::SdlTexture(std::string name, int width, int height, std::shared_ptr<
     : Texture(std::move(name), width, height),
       device_(std::move(device)),
       bytes_(std::move(bytes)) {
+  const bool large = device_->software && device_->onlyScaledFrom > 0 &&
+                     static_cast<size_t>(width) * height * 4 >= device_->onlyScaledFrom;
+  if (large) fileKept_ = bytes_;
   if (device_->decoder && device_->renderer)
-    job_ = device_->decoder->request(std::move(bytes_), this);
+    job_ = device_->decoder->request(std::move(bytes_), this, large);
 }
 
 SdlTexture::~SdlTexture() {
@@ -49,6 +51,11 @@ SDL_Texture* SdlTexture::texture() const {
   if (!device_->renderer) {
     dropPending();
     return nullptr;
+  }
+  if (onlyScaled_) {
+    finishRows();
+    decodeAgain();
+    return texture_;
   }
   if (uploading()) {
     // Drawn before every row was in: the rest now (a half-filled texture is never drawn).
@@ -75,6 +82,68 @@ SDL_Texture* SdlTexture::texture() const {
              std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                  .count());
   return texture_;
+}
+
+namespace {
+
+size_t textureBytes(SDL_Texture* t) {
+  uint32_t format = 0;
+  int w = 0, h = 0;
+  if (!t || SDL_QueryTexture(t, &format, nullptr, &w, &h) != 0) return 0;
+  return static_cast<size_t>(w) * h * SDL_BYTESPERPIXEL(format);
+}
+
+size_t surfaceBytes(const SDL_Surface* s) { return s ? static_cast<size_t>(s->h) * s->pitch : 0; }
+
+}  // namespace
+
+size_t SdlTexture::pixelBytes() const {
+  if (!device_->renderer) return 0;
+  size_t n = textureBytes(texture_) + surfaceBytes(pending_.surface);
+  if (job_) n += job_->pixelBytes();
+  return n;
+}
+
+size_t SdlTexture::scaledBytes() const {
+  if (!device_->renderer) return 0;
+  size_t n = textureBytes(scaledFilling_);
+  for (const ScaledCopy& c : scaled_) n += textureBytes(c.texture);
+  for (const DecodedPicture::Scaled& c : pending_.scaled) n += surfaceBytes(c.surface);
+  if (job_) n += job_->scaledBytes();
+  return n;
+}
+
+size_t SdlTexture::fileBytes() const {
+  return bytes_.capacity() + fileKept_.capacity() + (job_ ? job_->bytes.capacity() : 0);
+}
+
+void SdlTexture::finishRows() const {
+  if (!uploading() || !device_->renderer) return;
+  while (uploading()) copyNextRows(rowsLeft());
+}
+
+void SdlTexture::decodeAgain() const {
+  const auto start = std::chrono::steady_clock::now();
+  onlyScaled_ = false;
+  copyDraws_ = 0;
+  DecodedPicture p = decodeForTexture(fileKept_, device_->formats);
+  makeTexture(p);
+  ++device_->picturesDecodedAgain;
+  logDebug(
+      "picture \"%s\" was drawn at another size than its scaled copy: decoded again, %.1f ms",
+      name().c_str(),
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+}
+
+void SdlTexture::drawnFromCopy(bool onlyFromCopy) const {
+  if (fileKept_.empty() || onlyScaled_ || failed_ || !texture_ || uploading()) return;
+  copyDraws_ = onlyFromCopy ? copyDraws_ + 1 : 0;
+  if (copyDraws_ < kSteadyDraws || !scaled_[0].texture || !device_->renderer) return;
+  // Drawn from its scaled copy alone for a while: its own pixels go.
+  SDL_DestroyTexture(texture_);
+  texture_ = nullptr;
+  onlyScaled_ = true;
+  copyDraws_ = 0;
 }
 
 void SdlTexture::beginUpload() {
@@ -118,6 +187,14 @@ void SdlTexture::makeTexture(DecodedPicture& p) const {
 void SdlTexture::createTexture(DecodedPicture& p) const {
   SDL_Renderer* r = device_->renderer;
   opaque_ = p.opaque;
+  if (p.onlyScaled && !p.surface && !p.scaled.empty() && !fileKept_.empty()) {
+    // Only its copy scaled ahead goes in (by rows, as below): it is drawn from that.
+    onlyScaled_ = true;
+    pending_ = std::move(p);
+    p = {};
+    rowsDone_ = 0;
+    return;
+  }
   std::string why = p.error;
   if (p.surface && p.textureFormat) {
     // The pixels are in the texture's own format already: copied in as they are, by rows.
@@ -202,11 +279,9 @@ void SdlTexture::copyScaledRows(int rows) const {
 void SdlTexture::endScaledCopy(bool ok) const {
   DecodedPicture::Scaled& c = pending_.scaled[0];
   if (ok) {
-    ScaledCopy* slot = &scaled_[0];
-    for (ScaledCopy& s : scaled_)
-      if (s.used < slot->used) slot = &s;
-    if (slot->texture) SDL_DestroyTexture(slot->texture);
-    *slot = {scaledFilling_, c.from, c.w, c.h, 0};
+    ScaledCopy& slot = scaled_[0];
+    if (slot.texture) SDL_DestroyTexture(slot.texture);
+    slot = {scaledFilling_, c.from, c.w, c.h, 0};
   } else if (scaledFilling_) {
     SDL_DestroyTexture(scaledFilling_);
   }
@@ -215,31 +290,8 @@ void SdlTexture::endScaledCopy(bool ok) const {
   pending_.scaled.erase(pending_.scaled.begin());
   rowsDone_ = 0;
   if (!uploading()) releaseJob();
-}
-
-namespace {
-
-size_t bytesOf(SDL_Texture* t) {
-  Uint32 format = 0;
-  int w = 0, h = 0;
-  if (!t || SDL_QueryTexture(t, &format, nullptr, &w, &h) != 0) return 0;
-  return static_cast<size_t>(w) * static_cast<size_t>(h) * SDL_BYTESPERPIXEL(format);
-}
-
-size_t bytesOf(const SDL_Surface* s) { return s ? static_cast<size_t>(s->pitch) * s->h : 0; }
-
-}  // namespace
-
-size_t SdlTexture::pixelBytes() const {
-  return (device_->renderer ? bytesOf(texture_) : 0) + bytesOf(pending_.surface);
-}
-
-size_t SdlTexture::scaledBytes() const {
-  if (!device_->renderer) return 0;
-  size_t n = bytesOf(scaledFilling_);
-  for (const ScaledCopy& c : scaled_) n += bytesOf(c.texture);
-  for (const DecodedPicture::Scaled& c : pending_.scaled) n += bytesOf(c.surface);
-  return n;
+  // Kept only scaled, and the copy would not go in: its own pixels, from its file.
+  if (!ok && onlyScaled_ && !uploading()) decodeAgain();
 }
 
 void SdlTexture::releaseJob() const {
@@ -401,8 +453,12 @@ void SdlRenderer::takeDecodedPictures() {
       continue;
     }
     if (!owner->uploading()) {
-      const size_t size = static_cast<size_t>(owner->width()) * owner->height() * 4;
-      if (!makeWithin(owner, size, [owner] { owner->beginUpload(); })) break;
+      // (Nothing to make for a picture kept only scaled, or one that would not decode.)
+      const size_t size = owner->pixelBytes();
+      if (size == 0)
+        owner->beginUpload();
+      else if (!makeWithin(owner, size, [owner] { owner->beginUpload(); }))
+        break;
       if (!owner->uploading()) {  // made whole (or a placeholder)
         ++next;
         continue;

@@ -198,12 +198,24 @@ int picture(const uint8_t* data, size_t size) {
     SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
     return SDL_CreateSoftwareRenderer(target);
   }();
+  // Straight into a texture's format too (the decoder's own reading of 8-bit RGB and RGBA).
+  static const eng::sdl::TextureFormats formats = [] {
+    eng::sdl::TextureFormats f;
+    if (renderer) f.probe(renderer);
+    return f;
+  }();
+  eng::sdl::DecodedPicture decoded =
+      eng::sdl::decodeForTexture(std::vector<char>(data, data + size), formats);
+  FUZZ_CHECK(decoded.surface || !decoded.error.empty());
+  const bool decodedOne = decoded.surface != nullptr;
+  decoded.release();
   std::string why;
   SDL_Surface* surface = eng::sdl::decodePicture(data, size, &why);
   if (!surface) {
     FUZZ_CHECK(!why.empty());
     return 0;
   }
+  FUZZ_CHECK(decodedOne);
   FUZZ_CHECK(surface->w > 0 && surface->h > 0);
   FUZZ_CHECK(surface->w <= eng::sdl::kLargestPicture && surface->h <= eng::sdl::kLargestPicture);
   if (renderer) {

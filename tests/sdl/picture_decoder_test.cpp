@@ -2,9 +2,11 @@
 // with the lock held and a picture begun, must never hold up the frame that wants a picture.
 #include "engine/sdl/picture_decoder.h"
 
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <semaphore>
 
 #include "sdl_fixture.h"
@@ -52,6 +54,68 @@ class PictureDecoderTest : public ::testing::Test {
   SDL_Renderer* renderer = nullptr;
   TextureFormats formats;
 };
+
+// Pictures go straight into their texture's format, with the bytes SDL2_image's surface has
+// once SDL converts it: every picture of the pack (RGB and RGBA), a picture of every other kind
+// SDL2_image reads (here a palette and grey), and one with a transparent colour.
+TEST_F(PictureDecoderTest, APictureDecodedIntoItsFormatHasTheBytesOfSdlsOwnConversion) {
+  ASSERT_NE(renderer, nullptr) << SDL_GetError();
+  TempAssets assets;
+  auto save = [&](const char* name, SDL_Surface* s) {
+    ASSERT_NE(s, nullptr) << SDL_GetError();
+    for (int y = 0; y < s->h; ++y)
+      for (int x = 0; x < s->pitch; ++x)
+        static_cast<uint8_t*>(s->pixels)[y * s->pitch + x] = static_cast<uint8_t>(x * 7 + y * 3);
+    ASSERT_EQ(IMG_SavePNG(s, assets.path(name).c_str()), 0) << IMG_GetError();
+    SDL_FreeSurface(s);
+  };
+  SDL_Surface* palette = SDL_CreateRGBSurfaceWithFormat(0, 13, 9, 8, SDL_PIXELFORMAT_INDEX8);
+  ASSERT_NE(palette, nullptr);
+  SDL_Color colours[256];
+  for (int i = 0; i < 256; ++i)
+    colours[i] = {static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i),
+                  static_cast<uint8_t>(i * 3), 255};
+  SDL_SetPaletteColors(palette->format->palette, colours, 0, 256);
+  save("palette.png", palette);
+  save("rgb.png", SDL_CreateRGBSurfaceWithFormat(0, 17, 5, 24, SDL_PIXELFORMAT_RGB24));
+  SDL_Surface* keyed = SDL_CreateRGBSurfaceWithFormat(0, 6, 4, 8, SDL_PIXELFORMAT_INDEX8);
+  ASSERT_NE(keyed, nullptr);
+  SDL_SetPaletteColors(keyed->format->palette, colours, 0, 256);
+  SDL_SetColorKey(keyed, SDL_TRUE, 3);
+  save("keyed.png", keyed);
+
+  std::vector<std::pair<std::string, std::vector<char>>> files;
+  for (const char* name : {"palette.png", "rgb.png", "keyed.png"})
+    files.emplace_back(name, readBytes(assets.path(name)));
+  for (const auto& entry : std::filesystem::directory_iterator(CHAATCART_ASSET_DIR))
+    if (entry.path().extension() == ".png")
+      files.emplace_back(entry.path().filename().string(), readBytes(entry.path().string()));
+  ASSERT_GT(files.size(), 100u);
+  for (const auto& [name, bytes] : files) {
+    SCOPED_TRACE(name);
+    DecodedPicture ours = decodeForTexture(bytes, formats);
+    ASSERT_NE(ours.surface, nullptr) << ours.error;
+    std::string why;
+    SDL_Surface* sdl = decodePicture(bytes.data(), bytes.size(), &why);
+    ASSERT_NE(sdl, nullptr) << why;
+    uint32_t target = 0;
+    if (!sdl->format->palette && !SDL_HasColorKey(sdl))
+      target = formats.forSurface(sdl->format->format);
+    EXPECT_EQ(ours.textureFormat, target);
+    if (target && target != sdl->format->format) {
+      SDL_Surface* converted = SDL_ConvertSurfaceFormat(sdl, target, 0);
+      SDL_FreeSurface(sdl);
+      sdl = converted;
+      ASSERT_NE(sdl, nullptr) << SDL_GetError();
+    }
+    EXPECT_EQ(ours.surface->format->format, sdl->format->format);
+    DecodedPicture theirs;
+    theirs.surface = sdl;
+    EXPECT_TRUE(pixels(ours) == pixels(theirs));
+    ours.release();
+    theirs.release();
+  }
+}
 
 TEST_F(PictureDecoderTest, AThreadThatDoesNotRunHoldsUpNoFrame) {
   ASSERT_NE(renderer, nullptr) << SDL_GetError();

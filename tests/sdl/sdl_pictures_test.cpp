@@ -1,7 +1,7 @@
 // Pictures on their way to the screen: only the size is read when a picture is named, the
 // pixels come with the first frame that draws it or ahead of it from the decoder's threads, and
 // a large one goes into its texture a band of rows a frame, and the software renderer's short
-// ways (opaque pictures copied, scaled pictures kept scaled at their last two sizes) give
+// ways (opaque pictures copied, a scaled picture kept scaled at the size it stays at) give
 // exactly the pixels of SDL's own way.
 #include <gtest/gtest.h>
 
@@ -296,16 +296,18 @@ TEST_F(SdlPicturesTest, APictureHalfCopiedInIsFinishedOrDroppedWithoutHarm) {
   }
 }
 
-// A prop moving sideways by fractions of a pixel is drawn alternately at two widths: the
-// software renderer scales it once for each, a third size takes the place of the one drawn least
-// recently, and the pixels are those of SDL's own scaling every time.
-TEST_F(SdlPicturesTest, APictureDrawnAtTwoSizesInTurnIsScaledOnceForEach) {
+// One scaled copy a picture, made by its first scaled blit and at another size only once two
+// blits running draw it at that size: a prop moving sideways by fractions of a pixel (drawn
+// alternately at two widths) keeps the copy it has and is scaled by SDL at the other, one that
+// grows frame by frame makes no more, and the pixels are those of SDL's own scaling every time.
+TEST_F(SdlPicturesTest, APictureKeepsOneScaledCopyMadeOnceItStaysAtASize) {
   struct Step {
     float scale;
     uint64_t made;  // scaled copies made so far
   };
-  const Step steps[] = {{1.5f, 1}, {2.0f, 2}, {1.5f, 2}, {2.0f, 2}, {1.5f, 2},
-                        {2.5f, 3}, {1.5f, 3}, {2.0f, 4}, {2.5f, 5}, {2.5f, 5}};
+  const Step steps[] = {{1.5f, 1}, {1.5f, 1}, {1.5f, 1}, {2.0f, 1}, {1.5f, 1},
+                        {2.0f, 1}, {2.0f, 2}, {1.5f, 2}, {2.0f, 2}, {2.2f, 2},
+                        {2.4f, 2}, {2.6f, 2}, {2.6f, 3}, {2.6f, 3}};
   std::vector<std::vector<uint8_t>> frames[2];
   for (int plain = 0; plain < 2; ++plain) {
     start(0, plain != 0);
@@ -317,13 +319,87 @@ TEST_F(SdlPicturesTest, APictureDrawnAtTwoSizesInTurnIsScaledOnceForEach) {
       frames[plain].push_back(draw());
       if (!plain) {
         EXPECT_EQ(renderer->scaledCopiesMade(), step.made) << "at scale " << step.scale;
+        const SdlTexture::ScaledCopy& copy = pictureOf(s)->scaledCopies()[0];
+        EXPECT_EQ(pictureOf(s)->scaledBytes(), static_cast<size_t>(copy.w) * copy.h * 4)
+            << "one copy at most, at scale " << step.scale;
       }
     }
     if (plain) {
       EXPECT_EQ(renderer->scaledCopiesMade(), 0u);
+      EXPECT_EQ(pictureOf(s)->scaledBytes(), 0u);
     }
   }
   for (size_t f = 0; f < frames[0].size(); ++f) EXPECT_TRUE(frames[0][f] == frames[1][f]) << f;
+}
+
+// A large picture drawn at one size from its scaled copy alone keeps only that copy (and its
+// file): its own pixels go after a second of it, or at once when the decoder scaled it ahead for
+// the next scene. Drawn at another size it is decoded again from its file; dropped with its
+// scene and named again, it is read afresh. Every frame has the pixels of SDL's own way.
+TEST_F(SdlPicturesTest, ALargePictureDrawnAtOneSizeKeepsOnlyItsScaledCopy) {
+  struct Case {
+    const char* name;
+    int threads;
+    bool ahead;  // shown by a fade, its pixels decoded and scaled by a thread meanwhile
+  };
+  const Case cases[] = {{"drawn a second", 0, false}, {"scaled ahead", 1, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::vector<uint8_t>> frames[2];
+    for (int plain = 0; plain < 2; ++plain) {
+      start(c.threads, plain != 0);
+      // Every picture named from now on counts as large.
+      auto* device = const_cast<Device*>(pictureOf(add("ball.png", {10, 10}))->device());
+      device->onlyScaledFrom = 1;
+      Sprite* s = nullptr;
+      if (c.ahead) {
+        platform->holdPictureDecoding(true);
+        auto next = Scene::create();
+        auto grown = Sprite::create("stripes.png");
+        grown->setPosition(50, 40);
+        grown->setScale(1.3f);
+        next->addChild(grown.get());
+        s = grown.get();
+        scene = next;
+        director.replaceScene(next.get(), 1.0);
+        for (int i = 0; i < 5; ++i) draw();
+        platform->holdPictureDecoding(false);
+        platform->waitForPictures();
+        platform->finishPictures();
+        for (int i = 0; i < 56; ++i) draw();  // through the fade
+      } else {
+        s = add("stripes.png", {50, 40}, 1.3f);
+        for (int i = 0; i <= SdlTexture::kSteadyDraws; ++i) frames[plain].push_back(draw());
+      }
+      const SdlTexture* picture = pictureOf(s);
+      frames[plain].push_back(draw());
+      if (!plain) {
+        EXPECT_TRUE(picture->onlyScaled());
+        EXPECT_TRUE(picture->isReady());
+        EXPECT_EQ(picture->pixelBytes(), 0u) << "its own pixels gone";
+        EXPECT_EQ(picture->scaledBytes(), 52u * 39 * 4) << "its copy at the size it is drawn at";
+        EXPECT_GT(picture->fileBytes(), 0u);
+        EXPECT_EQ(device->picturesDecodedAgain, 0u);
+      }
+      s->setScale(2.0f);  // another size: its pixels come back from the file
+      frames[plain].push_back(draw());
+      if (!plain) {
+        EXPECT_FALSE(picture->onlyScaled());
+        EXPECT_EQ(picture->pixelBytes(), 40u * 30 * 4);
+        EXPECT_EQ(device->picturesDecodedAgain, 1u);
+      }
+      s->setScale(1.3f);
+      frames[plain].push_back(draw());
+      // Gone with its scene, then named again.
+      s->removeFromParent();
+      director.textures().removeUnused();
+      frames[plain].push_back(draw());
+      add("stripes.png", {50, 40}, 1.3f);
+      frames[plain].push_back(draw());
+    }
+    ASSERT_EQ(frames[0].size(), frames[1].size());
+    for (size_t f = 0; f < frames[0].size(); ++f) EXPECT_TRUE(frames[0][f] == frames[1][f]) << f;
+  }
 }
 
 // While a fade still shows the old scene, the new one's scaled pictures are scaled by the
