@@ -2,7 +2,7 @@
 
 #include <fcntl.h>     // Required for: open
 #include <sys/file.h>  // Required for: flock
-#include <sys/stat.h>  // Required for: fchmod
+#include <sys/stat.h>  // Required for: fchmod, stat
 #include <unistd.h>    // Required for: write, fsync, close
 
 #include <cerrno>
@@ -97,7 +97,9 @@ KvStore::KvStore(std::string path) : path_(std::move(path)) {
   const bool owner = lock();
   if (owner) removeStaleTemporaries();
   std::string why;
-  if (!load(&why)) {
+  if (load(&why)) {
+    if (!onDisk_.empty()) rememberFileOnDisk();
+  } else {
     values_.clear();
     // A file larger than any store could be is damaged too; one that is not a file at all (a
     // named pipe, a device) cannot be used. Either is set aside, and the next flush writes a
@@ -207,7 +209,9 @@ bool KvStore::load(std::string* why) {
     }
     ++seen;
   }
-  return seen == count;
+  if (seen != count) return false;
+  onDisk_ = all;
+  return true;
 }
 
 bool KvStore::getBool(const std::string& key, bool fallback) const {
@@ -238,6 +242,28 @@ std::string KvStore::getString(const std::string& key, const std::string& fallba
   return fallback;
 }
 
+namespace {
+long long changeTime(const struct stat& st) {
+  return static_cast<long long>(st.st_ctim.tv_sec) * 1000000000LL + st.st_ctim.tv_nsec;
+}
+}  // namespace
+
+void KvStore::rememberFileOnDisk() {
+  struct stat st;
+  if (::stat(path_.c_str(), &st) != 0) {
+    onDisk_.clear();
+    return;
+  }
+  onDiskInode_ = static_cast<unsigned long>(st.st_ino);
+  onDiskChanged_ = changeTime(st);
+}
+
+bool KvStore::sameFileOnDisk() const {
+  struct stat st;
+  return ::stat(path_.c_str(), &st) == 0 && static_cast<unsigned long>(st.st_ino) == onDiskInode_ &&
+         changeTime(st) == onDiskChanged_ && static_cast<size_t>(st.st_size) == onDisk_.size();
+}
+
 bool KvStore::flush() {
   std::string body = std::string(kHeader) + "\n";
   for (const auto& [key, value] : values_) {
@@ -260,6 +286,10 @@ bool KvStore::flush() {
   const std::string all = body + tail;
 
   if (inMemoryOnly()) return false;  // said so when the store was opened
+  if (!failing_ && !onDisk_.empty() && all == onDisk_ && sameFileOnDisk()) {
+    ++flushes_;
+    return true;
+  }
 
   // A warning for the first failure in a row; the values stay in memory.
   auto fail = [this](const char* what, const std::string& file, int why) {
@@ -307,6 +337,8 @@ bool KvStore::flush() {
     diskCalls().fsync(dfd);
     ::close(dfd);
   }
+  onDisk_ = all;
+  rememberFileOnDisk();
   if (failing_) logf(LogLevel::kInfo, "the store %s is written again", path_.c_str());
   failing_ = false;
   ++flushes_;

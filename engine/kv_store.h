@@ -10,6 +10,9 @@
 //   So does a store whose directory cannot be written (read-only, missing), from the start.
 // - A flush that fails (a full disk) keeps the values in memory and the last good file whole;
 //   the first failure in a row warns, and the next flush tries again.
+// - A flush whose file would be the bytes the file already holds (loaded or last written, the
+//   same file still in its place) writes nothing: the game flushes the same values at every
+//   launch, and each sync of a busy disk can take a long time.
 // - A missing file starts empty. A corrupt or truncated file starts empty too, with one warning;
 //   the owner keeps the bad file aside as "<file>.corrupt" for a person to look at. So does a
 //   file larger than any store could be (kLargestStoreFile), or one that is not a plain file (a
@@ -62,10 +65,18 @@ class KvStore {
  private:
   using Value = std::variant<bool, int, float, std::string>;
   bool load(std::string* why);
+  // Notes which file now holds onDisk_, and whether it is still that file, unchanged.
+  void rememberFileOnDisk();
+  bool sameFileOnDisk() const;
   bool lock();
   void removeStaleTemporaries() const;
   std::string path_;
   std::map<std::string, Value> values_;
+  // The bytes the file holds (loaded or last written) and which file that was; empty when
+  // unknown.
+  std::string onDisk_;
+  unsigned long onDiskInode_ = 0;
+  long long onDiskChanged_ = 0;  // the file's change time, in nanoseconds
   int flushes_ = 0;
   int lockFd_ = -1;
   bool failing_ = false;  // the last flush failed (and said so)

@@ -353,6 +353,49 @@ TEST_F(KvStoreDiskTest, AFlushWhoseSyncFailsKeepsTheLastGoodFileAndTheValuesInMe
   EXPECT_EQ(KvStore(path).getInt("v"), 2);
 }
 
+// The game flushes the same values at every launch; on a busy disk each sync can stall a frame.
+// Only a flush that changes the file's bytes, or finds the file gone or replaced, touches the disk.
+TEST_F(KvStoreDiskTest, AFlushOfWhatTheFileAlreadyHoldsWritesNothing) {
+  {
+    KvStore s(path);
+    s.setFloat("AdScaleRatio", 1.0f);
+    ASSERT_TRUE(s.flush());
+    ASSERT_EQ(DiskLog::calls.size(), 3u);
+    s.setFloat("AdScaleRatio", 1.0f);
+    EXPECT_TRUE(s.flush());
+    EXPECT_EQ(DiskLog::calls.size(), 3u) << "the same bytes again";
+    EXPECT_EQ(s.flushCount(), 2) << "still a flush that kept the values";
+    s.setBool("isAdLoaded", false);
+    EXPECT_TRUE(s.flush());
+    EXPECT_EQ(DiskLog::calls.size(), 6u) << "a new key is written";
+  }
+  const std::string written = read(path);
+  DiskLog::calls.clear();
+  {
+    KvStore again(path);  // the next launch sets the same values
+    again.setFloat("AdScaleRatio", 1.0f);
+    again.setBool("isAdLoaded", false);
+    EXPECT_TRUE(again.flush());
+    EXPECT_TRUE(DiskLog::calls.empty()) << ::testing::PrintToString(DiskLog::calls);
+    EXPECT_EQ(read(path), written);
+
+    fs::remove(path);  // someone took the file away: it is written again
+    EXPECT_TRUE(again.flush());
+    EXPECT_EQ(DiskLog::calls.size(), 3u);
+    EXPECT_EQ(read(path), written);
+
+    {  // or put another in its place, of the same size
+      std::string other = written;
+      other[other.size() - 2] ^= 1;
+      std::ofstream(path + ".other", std::ios::binary) << other;
+      fs::rename(path + ".other", path);
+    }
+    EXPECT_TRUE(again.flush());
+    EXPECT_EQ(DiskLog::calls.size(), 6u);
+    EXPECT_EQ(read(path), written);
+  }
+}
+
 // --- two copies, faults of the directory, a killed flush ------------------------------------
 
 TEST_F(KvStoreTest, ASecondCopyOnTheSameFileWarnsOnceAndKeepsItsValuesInMemory) {
