@@ -8,60 +8,20 @@
 //                    in turn in each iteration; counters build_us, copy_us, ratio, vertices,
 //                    commands, and the screen and frame it is.
 #include <benchmark/benchmark.h>
-#include <unistd.h>  // Required for: getpid
 
 #include <chrono>  // Required for: std::chrono::steady_clock (manual timing of the pair)
-#include <filesystem>
-#include <memory>
 #include <string>
 
-#include "app/AppDelegate.h"
-#include "app/globals.h"
-#include "engine/director.h"
-#include "engine/paths.h"
-#include "engine/sdl/platform.h"
-#include "harness/autoplay.h"
+#include "bench/game/played_game.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr double kFrame = 1.0 / 60;
 constexpr uint64_t kSeed = 20261224;
 
 // The game launched headless and muted, played by the bot.
-struct Played {
-  Played() {
-    eng::setAssetDirectory(CHAATCART_BENCH_ASSETS);
-    home = std::filesystem::temp_directory_path() /
-           ("chaatcart-bench-list-" + std::to_string(getpid()));
-    std::filesystem::create_directories(home);
-    eng::setWritableDirectory(home.string() + "/");
-    eng::sdl::PlatformOptions o;
-    o.headless = true;
-    o.mute = true;
-    platform = std::make_unique<eng::sdl::Platform>(o);
-    platform->attach(director);
-    director.random().seed(kSeed);
-    resetGlobals();
-    appNativeInit();
-    application()->applicationDidFinishLaunching();
-  }
-  ~Played() {
-    appShutdown();
-    platform.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(home, ec);
-  }
-  // One frame of play, without drawing.
-  void frame() {
-    bot.tick(director, nullptr);
-    director.step(kFrame);
-  }
-
-  std::filesystem::path home;
-  eng::Director director;
-  std::unique_ptr<eng::sdl::Platform> platform;
-  Autoplay bot{"all"};
+struct Played : bench::PlayedGame {
+  Played() : PlayedGame("list", kSeed) {}
 };
 
 // The frame (counted from the launch) whose draw list holds the most vertices.

@@ -19,29 +19,20 @@
 // that finishes a step makes the next screen there) and the director's step (timers, actions,
 // the scene change).
 #include <benchmark/benchmark.h>
-#include <unistd.h>  // Required for: getpid
 
 #include <algorithm>
 #include <chrono>  // Required for: std::chrono::steady_clock (manual timing)
-#include <filesystem>
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "app/AppDelegate.h"
-#include "app/globals.h"
-#include "desktop/picture_sizes.h"
-#include "engine/director.h"
-#include "engine/paths.h"
-#include "engine/sdl/platform.h"
-#include "harness/autoplay.h"
+#include "bench/game/played_game.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr double kFrame = 1.0 / 60;
-constexpr uint64_t kSeed = 1;  // the seed of the --stats runs the issue measures
+constexpr uint64_t kSeed = 1;  // the seed of the --stats runs these figures sit beside
 constexpr int kPlays = 5;
 
 double usSince(Clock::time_point t) {
@@ -49,36 +40,8 @@ double usSince(Clock::time_point t) {
 }
 
 // The game launched headless and muted, played by the bot.
-struct Played {
-  Played() {
-    eng::setAssetDirectory(CHAATCART_BENCH_ASSETS);
-    home = std::filesystem::temp_directory_path() /
-           ("chaatcart-bench-steps-" + std::to_string(getpid()));
-    std::filesystem::create_directories(home);
-    eng::setWritableDirectory(home.string() + "/");
-    eng::sdl::PlatformOptions o;
-    o.headless = true;
-    o.mute = true;
-    platform = std::make_unique<eng::sdl::Platform>(o);
-    platform->attach(director);
-    // As the program does: the pack's table of picture sizes.
-    director.textures().setExpectedSizes(manifestPictureSizes());
-    director.random().seed(kSeed);
-    resetGlobals();
-    appNativeInit();
-    application()->applicationDidFinishLaunching();
-  }
-  ~Played() {
-    appShutdown();
-    platform.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(home, ec);
-  }
-
-  std::filesystem::path home;
-  eng::Director director;
-  std::unique_ptr<eng::sdl::Platform> platform;
-  Autoplay bot{"all"};
+struct Played : bench::PlayedGame {
+  Played() : PlayedGame("steps", kSeed) {}
 };
 
 // What each frame of one play was.
