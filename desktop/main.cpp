@@ -19,6 +19,7 @@
 #include "engine/paths.h"
 #include "engine/sdl/held_memory.h"
 #include "engine/sdl/open_url.h"
+#include "engine/sdl/pixel_memory.h"
 #include "engine/sdl/platform.h"
 #include "engine/voices.h"
 #include "harness/harness.h"
@@ -28,10 +29,6 @@
 #include "harness/stats.h"
 #include "harness/trace.h"
 
-#ifdef __GLIBC__
-#include <malloc.h>  // Required for: mallopt
-#endif
-
 namespace {
 
 // The exit status of a monkey run given a dish it cannot play, "all" (it plays one dish, or any at
@@ -39,14 +36,12 @@ namespace {
 constexpr int kNothingToPlay = 77;
 
 void tuneHeap() {
-#ifdef __GLIBC__
-  // A scene's pictures are a few large blocks, freed as the next scene's arrive. The heap keeps
-  // them for those (handing them back and faulting them in again cost 1 to 2.5 ms in a scene
-  // change's frames), and a picture's pixels are never a mapping of their own, which would be
-  // unmapped on the frame that frees it. The peak is the same: one scene's pictures and the next.
-  mallopt(M_MMAP_THRESHOLD, 64 << 20);
-  mallopt(M_TRIM_THRESHOLD, 256 << 20);
-#endif
+  // A scene's pictures are a few large blocks, freed as the next scene's arrive: each is a
+  // mapping of its own (PixelMemory), the last few freed kept for the next pictures of about
+  // their size, so that the common reuse faults nothing in, and the rest handed back after a
+  // frame is shown. SDL's surfaces and textures are allocated there too. The small blocks stay
+  // on the C heap with its own defaults: it hands back its top as it frees.
+  eng::sdl::PixelMemory::routeSdlAllocations();
 }
 
 // The writable directory and the asset pack the options name (the pack travels with the program:
@@ -109,7 +104,8 @@ void DesktopRun::setUp(const std::string& warning) {
   layoutReport_->attach(director_);
   stats_.attach(director_, [this] {
     const eng::sdl::HeldMemory h = eng::sdl::heldMemory(director_);
-    return FrameStats::Held{h.pictures, h.scaled, h.sounds};
+    return FrameStats::Held{h.pictures, h.scaled, h.sounds,
+                            eng::sdl::PixelMemory::process().idleBytes()};
   });
   if (!warning.empty()) eng::logWarning("%s", warning.c_str());
   eng::logDebug("assets from %s", eng::assetDirectory().c_str());
@@ -172,6 +168,8 @@ void DesktopRun::play() {
                          [this](const std::string& path) { return platform_->screenshot(path); });
     stats_.beforePresent();
     platform_->present();
+    // The frame is shown: freed pictures' pages go back now, where it costs nothing seen.
+    eng::sdl::PixelMemory::process().handBack();
     stats_.endFrame(director_, platform_->lastUploadMs());
     if (monkey_ && !monkey_->afterStep()) break;
     if (run_.bot()) botLayout_.afterFrame(director_);

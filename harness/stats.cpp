@@ -133,6 +133,7 @@ void FrameStats::endFrame(const eng::Director& director, double uploadMs) {
       m.pictures = h.pictures;
       m.scaled = h.scaled;
       m.sounds = h.sounds;
+      m.heapKept += h.kept;
     }
     // A long run of replays would list thousands: the rows keep them all, the summary the first.
     if (samples_.size() < kSamplesListed)

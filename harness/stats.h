@@ -17,7 +17,8 @@
 //   (resident), and of that the pictures (textures and decoded pixels), their scaled copies, the
 //   sounds (decoded clips), the heap's kept blocks (glibc's free bytes: freed, kept for the next
 //   allocations; resident, as the program never hands them back with malloc_trim, which would
-//   leave them counted) and the rest.
+//   leave them counted; and the large blocks' mappings freed and kept for reuse or waiting to
+//   be handed back, from `held`) and the rest.
 // The summary gives the p50, p99 and worst frame of each screen, the worst frame of each scene
 // change, when the first frame was shown, how fast the game ran against its own clock, the
 // memory at each scene change and the peak memory of the process.
@@ -49,6 +50,7 @@ class FrameStats {
   // `held` tells what the pictures and sounds hold (nothing is counted for them without it).
   struct Held {
     uint64_t pictures = 0, scaled = 0, sounds = 0;  // bytes
+    uint64_t kept = 0;  // freed large blocks kept for reuse or to be handed back: "heap kept" too
   };
   void attach(eng::Director& director, std::function<Held()> held = {});
   void beginFrame(const eng::Director& director);

@@ -3,7 +3,6 @@
 // budget, the placeholders, and the cache that loads them.
 #include <algorithm>  // Required for: std::min, std::max, std::clamp
 #include <chrono>     // Required for: std::chrono::steady_clock (the upload budget)
-#include <cstdlib>    // Required for: std::malloc, std::free (memory touched ahead)
 #include <cstring>    // Required for: std::memcpy
 
 #include "engine/log.h"
@@ -414,8 +413,9 @@ void learnSpeed(double& bytesPerMs, size_t bytes, double ms) {
 // in page by page as it is cleared: 1.8 ms for 1280x1280, six times what the copy of its rows
 // costs. So before a large picture's texture is made, a block of its size is taken from the heap
 // and touched a part at a time over the frames before (warmUp), then handed back just before the
-// texture is made, which takes that memory again, faulted in already. (With a heap that keeps
-// what is freed, as the program's does; elsewhere it costs the touching and saves nothing.)
+// texture is made, which takes that memory again, faulted in already. (Where SDL allocates from
+// memory that gives freed pages to the next block, as the program's PixelMemory does; elsewhere
+// it costs the touching and saves nothing.)
 void SdlRenderer::takeDecodedPictures() {
   lastUploadMs_ = 0;
   if (!device_->decoder) return;
@@ -502,7 +502,7 @@ bool SdlRenderer::warmUp(const void* picture, size_t size,
     releaseWarmBlock();
     // A little more than the pixels: the texture's allocation is padded for alignment.
     warm_.size = size + (64 << 10);
-    warm_.block = static_cast<char*>(std::malloc(warm_.size));
+    warm_.block = static_cast<char*>(SDL_malloc(warm_.size));  // where the texture's will come from
     warm_.picture = picture;
     if (!warm_.block) warm_.touched = warm_.size = 0;
   }
@@ -519,7 +519,7 @@ bool SdlRenderer::warmUp(const void* picture, size_t size,
 }
 
 void SdlRenderer::releaseWarmBlock() {
-  std::free(warm_.block);
+  SDL_free(warm_.block);
   warm_ = {};
 }
 
