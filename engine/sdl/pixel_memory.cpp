@@ -316,8 +316,13 @@ void SDLCALL sdlFree(void* block) { PixelMemory::process().release(block); }
 }  // namespace
 
 bool PixelMemory::routeSdlAllocations() {
-  static const bool routed = SDL_SetMemoryFunctions(sdlMalloc, sdlCalloc, sdlRealloc, sdlFree) == 0;
-  return routed;
+  SDL_malloc_func m = nullptr;
+  SDL_calloc_func c = nullptr;
+  SDL_realloc_func r = nullptr;
+  SDL_free_func f = nullptr;
+  SDL_GetMemoryFunctions(&m, &c, &r, &f);
+  if (m == sdlMalloc) return true;
+  return SDL_SetMemoryFunctions(sdlMalloc, sdlCalloc, sdlRealloc, sdlFree) == 0;
 }
 
 }  // namespace eng::sdl

@@ -69,8 +69,9 @@ class PixelMemory {
 
   // The one the program and SDL share, made on first use and never destroyed.
   static PixelMemory& process();
-  // SDL allocates through process() from here on (SDL_SetMemoryFunctions). Once is enough; later
-  // calls do nothing. False when SDL refused.
+  // SDL allocates through process() from here on (SDL_SetMemoryFunctions); already so, nothing
+  // changes. False when SDL refused. (Going back to SDL's own functions is safe only once every
+  // block of a mapping SDL holds is freed: the small ones are the C heap's anyway.)
   static bool routeSdlAllocations();
 
  private:

@@ -266,25 +266,42 @@ TEST(PixelMemoryTest, ThreadsAllocatingAndFreeingAtOnceKeepEachOthersBytes) {
 }
 
 TEST(PixelMemoryTest, SdlAllocatesItsSurfacesHereAndFreesThemBack) {
+  // SDL's own functions come back at the end, with every mapping it was given freed: the other
+  // tests of this process keep the sanitizer's view of SDL's blocks.
+  struct SdlFunctions {
+    SDL_malloc_func m = nullptr;
+    SDL_calloc_func c = nullptr;
+    SDL_realloc_func r = nullptr;
+    SDL_free_func f = nullptr;
+    SdlFunctions() { SDL_GetMemoryFunctions(&m, &c, &r, &f); }
+    void restore() const { SDL_SetMemoryFunctions(m, c, r, f); }
+  };
+  const SdlFunctions before;
+  struct Restore {
+    const SdlFunctions& to;
+    ~Restore() { to.restore(); }
+  } restore{before};
   ASSERT_TRUE(PixelMemory::routeSdlAllocations()) << SDL_GetError();
-  ASSERT_TRUE(PixelMemory::routeSdlAllocations());  // once is enough; again changes nothing
+  ASSERT_TRUE(PixelMemory::routeSdlAllocations());  // already so: nothing changes
+  const SdlFunctions routed;
+  EXPECT_NE(routed.m, before.m);
   PixelMemory& memory = PixelMemory::process();
   memory.handBack();
-  const PixelMemory::Counts before = memory.counts();
+  const PixelMemory::Counts start = memory.counts();
 
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 640, 480, 32, SDL_PIXELFORMAT_ARGB8888);
   ASSERT_NE(s, nullptr) << SDL_GetError();
   const size_t bytes = static_cast<size_t>(s->pitch) * s->h;
   PixelMemory::Counts c = memory.counts();
-  EXPECT_EQ(c.liveBlocks, before.liveBlocks + 1);
-  EXPECT_GE(c.liveBytes - before.liveBytes, bytes);
+  EXPECT_EQ(c.liveBlocks, start.liveBlocks + 1);
+  EXPECT_GE(c.liveBytes - start.liveBytes, bytes);
   EXPECT_EQ(reinterpret_cast<uintptr_t>(s->pixels) % SDL_SIMDGetAlignment(), 0u);
   std::memset(s->pixels, 7, bytes);
   void* pixels = s->pixels;
   SDL_FreeSurface(s);
   c = memory.counts();
-  EXPECT_EQ(c.liveBlocks, before.liveBlocks);
-  EXPECT_EQ(c.keptBlocks, std::min(before.keptBlocks + 1, memory.limits().keptBlocks));
+  EXPECT_EQ(c.liveBlocks, start.liveBlocks);
+  EXPECT_EQ(c.keptBlocks, std::min(start.keptBlocks + 1, memory.limits().keptBlocks));
 
   // The next surface of its size takes its pages (SDL clears them, as for a new one).
   SDL_Surface* again = SDL_CreateRGBSurfaceWithFormat(0, 640, 480, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -296,10 +313,10 @@ TEST(PixelMemoryTest, SdlAllocatesItsSurfacesHereAndFreesThemBack) {
   // A small one comes from the C heap, and goes back to it through SDL_free.
   SDL_Surface* small = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_ARGB8888);
   ASSERT_NE(small, nullptr);
-  EXPECT_EQ(memory.counts().liveBlocks, before.liveBlocks + 1);
+  EXPECT_EQ(memory.counts().liveBlocks, start.liveBlocks + 1);
   SDL_FreeSurface(small);
   SDL_FreeSurface(again);
-  EXPECT_EQ(memory.counts().liveBlocks, before.liveBlocks);
+  EXPECT_EQ(memory.counts().liveBlocks, start.liveBlocks);
 }
 
 }  // namespace
