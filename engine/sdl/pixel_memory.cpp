@@ -223,16 +223,17 @@ size_t PixelMemory::handBack() {
     std::lock_guard<std::mutex> hold(lock_);
     ++handBacks_;
     const std::vector<char> keep = keeping();
-    size_t kept = 0;
+    // The oldest first, up to a frame's share (at least one range); the rest at the next frames.
+    size_t left = 0;
     for (size_t i = 0; i < freed_.size(); ++i) {
-      if (keep[i]) {
-        freed_[kept++] = freed_[i];
+      if (keep[i] || (bytes > 0 && bytes + freed_[i].bytes > limits_.handBackPerCall)) {
+        freed_[left++] = freed_[i];
       } else {
         ranges.push_back(freed_[i]);
         bytes += freed_[i].bytes;
       }
     }
-    freed_.resize(kept);
+    freed_.resize(left);
     freedBytes_ -= bytes;
     handedBack_ += bytes;
   }

@@ -10,8 +10,9 @@
 // After a frame is shown the program calls handBack(): the most recently freed, up to
 // `keptBytes` and `keptBlocks` and for `keptFor` calls, are kept for the next scene's blocks
 // (a scene's pictures are freed as the next scene's arrive, often at the same sizes); the rest
-// is unmapped then (a few hundred microseconds for a background), off the frame's critical
-// moment. Past `keptBytes + waitingBytes` freed, the freeing call unmaps the oldest itself.
+// is unmapped then, up to `handBackPerCall` bytes a frame (about 0.3 ms), the oldest first, off
+// the frame's critical moment. Past `keptBytes + waitingBytes` freed, the freeing call unmaps the
+// oldest itself.
 //
 //   PixelMemory memory;             // or PixelMemory::process(), the one SDL allocates through
 //   void* p = memory.allocate(n);   // n >= ownMappingFrom: its own mapping, page-aligned
@@ -38,6 +39,7 @@ class PixelMemory {
     size_t keptBlocks = 12;             // and at most this many
     uint64_t keptFor = 120;             // and for at most this many handBack() calls (frames)
     size_t waitingBytes = 32 << 20;     // more freed than kept: unmapped by the freeing call
+    size_t handBackPerCall = 4 << 20;   // unmapped by one handBack() (at least one mapping)
   };
   struct Counts {
     size_t liveBlocks = 0, liveBytes = 0;  // mappings in use (bytes as mapped, whole pages)

@@ -173,6 +173,30 @@ TEST(PixelMemoryTest, WhatIsKeptStaysWithinItsBoundAndTheRestIsHandedBack) {
   EXPECT_EQ(memory.idleBytes(), 0u);
 }
 
+TEST(PixelMemoryTest, HandingBackIsSpreadOverFramesTheOldestFirst) {
+  PixelMemory::Limits l = limits(0, 0);
+  l.handBackPerCall = 2 * kMB;
+  PixelMemory memory(l);
+  std::vector<void*> blocks;
+  for (int i = 0; i < 5; ++i) blocks.push_back(memory.allocate(1 * kMB));
+  for (void* b : blocks) {
+    std::memset(b, 4, 1 * kMB);
+    memory.release(b);
+  }
+  EXPECT_EQ(memory.handBack(), 2 * kMB);
+  EXPECT_FALSE(mapped(blocks[0]));
+  EXPECT_FALSE(mapped(blocks[1]));
+  EXPECT_TRUE(mapped(blocks[2]));
+  EXPECT_EQ(memory.handBack(), 2 * kMB);
+  EXPECT_EQ(memory.handBack(), 1 * kMB);
+  EXPECT_EQ(memory.handBack(), 0u);
+  // A mapping larger than a frame's share still goes, alone.
+  void* large = memory.allocate(3 * kMB);
+  memory.release(large);
+  EXPECT_EQ(memory.handBack(), 3 * kMB);
+  EXPECT_FALSE(mapped(large));
+}
+
 TEST(PixelMemoryTest, WithNobodyHandingBackTheFreeingCallUnmapsPastItsBound) {
   PixelMemory memory(limits(0, 0, 2 * kMB));
   std::vector<void*> blocks;
