@@ -48,14 +48,13 @@ void* PixelMemory::map(size_t bytes, bool* fresh) {
   const size_t need = wholePages(bytes);
   if (need == 0) return nullptr;
   if (fresh) *fresh = false;
-  Range smaller;  // the largest freed range smaller than the block, to grow
+  std::vector<Range> pieces;  // freed ranges smaller than the block, to make it of
   {
     std::lock_guard<std::mutex> hold(lock_);
-    size_t best = freed_.size(), largest = freed_.size();
+    size_t best = freed_.size();
     for (size_t i = 0; i < freed_.size(); ++i) {
       const size_t b = freed_[i].bytes;
       if (b >= need && (best == freed_.size() || b < freed_[best].bytes)) best = i;
-      if (b < need && (largest == freed_.size() || b > freed_[largest].bytes)) largest = i;
     }
     if (best < freed_.size()) {
       // The block takes the range's first pages; the rest stays freed, for the next.
@@ -74,34 +73,54 @@ void* PixelMemory::map(size_t bytes, bool* fresh) {
       return at;
     }
 #ifdef __linux__
-    if (largest < freed_.size()) {
-      smaller = freed_[largest];
-      freed_.erase(freed_.begin() + static_cast<std::ptrdiff_t>(largest));
-      freedBytes_ -= smaller.bytes;
+    // None large enough: the largest first, all of them if need be (the last one cut).
+    size_t have = 0;
+    while (have < need && !freed_.empty()) {
+      auto largest =
+          std::max_element(freed_.begin(), freed_.end(),
+                           [](const Range& x, const Range& y) { return x.bytes < y.bytes; });
+      Range piece = *largest;
+      if (have + piece.bytes > need) {
+        piece.bytes = need - have;
+        largest->at += piece.bytes;
+        largest->bytes -= piece.bytes;
+      } else {
+        freed_.erase(largest);
+      }
+      freedBytes_ -= piece.bytes;
+      have += piece.bytes;
+      pieces.push_back(piece);
     }
 #endif
   }
-  void* m = MAP_FAILED;
+  // Faulted in at once only on the frame's thread: a whole block's faults in one call hold the
+  // process's mapping lock throughout, and a frame that maps or unmaps would wait for a thread of
+  // lower priority to finish them. Another thread faults its pages in as it writes them.
+  const bool frameThread = std::this_thread::get_id() == frameThread_.load();
+  void* m = newMapping(need, frameThread && pieces.empty());
+  if (!m) {
+    unmap(pieces);
+    return nullptr;
+  }
 #ifdef __linux__
-  if (smaller.at) {
-    // Its pages stay in (the page tables move, if the range must); only the rest is new, and
-    // faulted in at once, which costs half as much as page by page.
-    m = mremap(smaller.at, smaller.bytes, need, MREMAP_MAYMOVE);
-    if (m == MAP_FAILED)
-      munmap(smaller.at, smaller.bytes);
-    else
-      populate(static_cast<char*>(m) + smaller.bytes, need - smaller.bytes);
+  if (!pieces.empty()) {
+    // The freed pages move into the new block (their page tables do: nothing is copied nor
+    // faulted); only what they do not cover is new, faulted in at once.
+    char* to = static_cast<char*>(m);
+    for (const Range& piece : pieces) {
+      if (mremap(piece.at, piece.bytes, piece.bytes, MREMAP_MAYMOVE | MREMAP_FIXED, to) ==
+          MAP_FAILED)
+        munmap(piece.at, piece.bytes);
+      to += piece.bytes;
+    }
+    const size_t moved = static_cast<size_t>(to - static_cast<char*>(m));
+    if (moved < need && frameThread) populate(to, need - moved);
   }
 #endif
-  const bool grown = m != MAP_FAILED;
-  if (!grown) {
-    m = newMapping(need);
-    if (!m) return nullptr;
-  }
   std::lock_guard<std::mutex> hold(lock_);
   live_.push_back({static_cast<char*>(m), need});
   liveBytes_ += need;
-  if (grown) {
+  if (!pieces.empty()) {
     ++reused_;
   } else {
     ++mapped_;
@@ -217,6 +236,7 @@ std::vector<char> PixelMemory::keeping() const {
 }
 
 size_t PixelMemory::handBack() {
+  frameThread_.store(std::this_thread::get_id());
   std::vector<Range> ranges;
   size_t bytes = 0;
   {
@@ -241,10 +261,10 @@ size_t PixelMemory::handBack() {
   return bytes;
 }
 
-void* PixelMemory::newMapping(size_t bytes) {
+void* PixelMemory::newMapping(size_t bytes, bool faultIn) {
   int flags = MAP_PRIVATE | MAP_ANONYMOUS;
 #ifdef MAP_POPULATE
-  flags |= MAP_POPULATE;  // faulted in at once: a block's pages are all written soon after
+  if (faultIn) flags |= MAP_POPULATE;  // at once: a block's pages are all written soon after
 #endif
   void* m = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, flags, -1, 0);
   return m == MAP_FAILED ? nullptr : m;

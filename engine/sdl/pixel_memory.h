@@ -4,14 +4,15 @@
 // can hand its pages back to the system; smaller ones come from the C heap as usual. A freed
 // mapping stays resident for the next blocks, which take its pages before any new one is
 // faulted in: the one of the same size or the smallest larger one (its unused end stays for the
-// next), else the largest smaller one, grown. So freed pages never sit idle while new ones are
-// faulted in beside them. New pages are faulted in as they are mapped, all at once: about half
-// the cost of a fault a page.
-// After a frame is shown the program calls handBack(): the most recently freed, up to
-// `keptBytes` and `keptBlocks` and for `keptFor` calls, are kept for the next scene's blocks
-// (a scene's pictures are freed as the next scene's arrive, often at the same sizes); the rest
-// is unmapped then, up to `handBackPerCall` bytes a frame (about 0.3 ms), the oldest first, off
-// the frame's critical moment. Past `keptBytes + waitingBytes` freed, the freeing call unmaps the
+// next), else the smaller ones, the largest first, moved together into the block (mremap moves
+// their page tables: nothing is copied) with only what they do not cover new. So freed pages never
+// sit idle while new ones are faulted in beside them. On the thread that calls handBack() (the
+// frame's), new pages are faulted in as they are mapped, all at once: about half the cost of a
+// fault a page. After a frame is shown the program calls handBack(): the most recently freed, up to
+// `keptBytes` and `keptBlocks` and for `keptFor` calls, are kept for the next scene's blocks (a
+// scene's pictures are freed as the next scene's arrive, often at the same sizes); the rest is
+// unmapped then, up to `handBackPerCall` bytes a frame (about 0.3 ms), the oldest first, off the
+// frame's critical moment. Past `keptBytes + waitingBytes` freed, the freeing call unmaps the
 // oldest itself.
 //
 //   PixelMemory memory;             // or PixelMemory::process(), the one SDL allocates through
@@ -24,9 +25,11 @@
 // Thread-safe: the lock is held for a few list operations, never across a system call.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace eng::sdl {
@@ -86,7 +89,8 @@ class PixelMemory {
   void* map(size_t bytes, bool* fresh);
   // Which freed ranges handBack() keeps now, the others it unmaps (one flag each).
   std::vector<char> keeping() const;
-  static void* newMapping(size_t bytes);  // null when refused
+  // Null when refused; `faultIn`: its pages faulted in at once.
+  static void* newMapping(size_t bytes, bool faultIn);
   static void populate(char* at, size_t bytes);
   static void unmap(const std::vector<Range>& ranges);
   size_t liveBytesOf(const void* block) const;  // 0: not one of ours
@@ -97,6 +101,7 @@ class PixelMemory {
   std::vector<Range> freed_;  // freed, resident, the oldest first
   size_t liveBytes_ = 0, freedBytes_ = 0;
   uint64_t mapped_ = 0, reused_ = 0, handedBack_ = 0;
+  std::atomic<std::thread::id> frameThread_{};  // the one that calls handBack()
   uint64_t handBacks_ = 0;  // calls of handBack(): the clock freed mappings age by
 };
 

@@ -104,9 +104,39 @@ TEST(PixelMemoryTest, FreedPagesServeTheNextBlockBeforeAnyNewPageIsFaultedIn) {
   void* big = memory.allocate(2 * kMB);
   void* fits = memory.allocate(1 * kMB);
   void* small = memory.allocate(512 * kKB);
+  std::memset(big, 1, 2 * kMB);
+  std::memset(small, 1, 512 * kKB);
   for (void* b : {big, fits, small}) memory.release(b);
   EXPECT_EQ(memory.allocate(1 * kMB), fits);
   EXPECT_EQ(memory.idleBytes(), 2 * kMB + 512 * kKB);
+  // Larger than any: made of the freed ones, the largest first, with no new mapping's pages.
+  void* made = memory.allocate(2 * kMB + 256 * kKB);
+  EXPECT_EQ(memory.counts().mapped, 3u);
+  EXPECT_EQ(memory.idleBytes(), 256 * kKB);        // what was left of the smallest
+  EXPECT_TRUE(residentThroughout(made, 2 * kMB));  // the moved pages
+  fill(made, 2 * kMB + 256 * kKB, 5);
+  EXPECT_TRUE(holdsFill(made, 2 * kMB + 256 * kKB, 5));
+  memory.release(made);
+  EXPECT_FALSE(memory.owns(made));
+}
+
+TEST(PixelMemoryTest, NewPagesAreFaultedInAtOnceOnlyOnTheFramesThread) {
+  PixelMemory memory(limits(16 * kMB, 8));
+  memory.handBack();  // this thread shows the frames
+  void* here = memory.allocate(2 * kMB);
+  EXPECT_TRUE(residentThroughout(here, 2 * kMB));
+  // Another thread's block is faulted in as it is written: a whole block faulted in in one call
+  // would hold the process's mapping lock while the frame's thread may want it.
+  void* there = nullptr;
+  std::thread([&] { there = memory.allocate(2 * kMB); }).join();
+  ASSERT_NE(there, nullptr);
+  std::vector<unsigned char> in(2 * kMB / page());
+  ASSERT_EQ(mincore(there, 2 * kMB, in.data()), 0);
+  EXPECT_EQ(in[0] & 1, 0);
+  std::memset(there, 1, 2 * kMB);
+  EXPECT_TRUE(residentThroughout(there, 2 * kMB));
+  memory.release(here);
+  memory.release(there);
 }
 
 TEST(PixelMemoryTest, SmallBlocksAndBlocksOfTheCHeapGoBackToIt) {
@@ -156,18 +186,21 @@ TEST(PixelMemoryTest, WhatIsKeptStaysWithinItsBoundAndTheRestIsHandedBack) {
   for (int i = 3; i < 5; ++i) EXPECT_TRUE(residentThroughout(blocks[i], 1 * kMB)) << i;
   EXPECT_EQ(memory.handBack(), 0u);
 
-  // A block larger than the whole keeping is not kept past a handBack (it took one kept block's
-  // pages, grown).
+  // A block larger than any freed one takes their pages (moved into it; only the rest is new),
+  // and one larger than the whole keeping is not kept past a handBack.
   void* huge = memory.allocate(4 * kMB);
   EXPECT_EQ(memory.counts().mapped, 5u);
+  EXPECT_EQ(memory.idleBytes(), 0u);
+  EXPECT_TRUE(residentThroughout(huge, 4 * kMB));
   std::memset(huge, 7, 4 * kMB);
   memory.release(huge);
   EXPECT_EQ(memory.handBack(), 4 * kMB);
   EXPECT_FALSE(mapped(huge));
-  EXPECT_EQ(memory.counts().keptBlocks, 1u);
-  // Nor is a kept one that no block took for `keptFor` frames (it was freed before the three
-  // calls so far).
-  for (uint64_t i = 3; i < memory.limits().keptFor; ++i) memory.handBack();
+  EXPECT_EQ(memory.counts().keptBlocks, 0u);
+  // Nor is a kept one that no block took for `keptFor` frames.
+  void* one = memory.allocate(1 * kMB);
+  memory.release(one);
+  for (uint64_t i = 0; i < memory.limits().keptFor; ++i) memory.handBack();
   EXPECT_EQ(memory.counts().keptBlocks, 1u);
   EXPECT_EQ(memory.handBack(), 1 * kMB);
   EXPECT_EQ(memory.idleBytes(), 0u);
