@@ -53,9 +53,12 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
   BridgeClass::RequestFullScreenAd();
   // The player holds only the clips of the screens running and next (after the hooks before).
+  // A screen's own clips were expected while the screen before it ran: what changes as it
+  // enters (the clips of the screen after it) is told in the next frame, leaving the frame of
+  // the change, which already makes the new screen, the lighter.
   director.onSceneEntered = [&director, before = director.onSceneEntered](eng::Scene* scene) {
     if (before) before(scene);
-    expectSceneSounds(director);
+    director.mainQueue().post([&director] { expectSceneSounds(director); });
   };
   director.onSceneReleased = [&director, before = director.onSceneReleased] {
     if (before) before();

@@ -19,6 +19,10 @@ bool StepScene::init() {
   intro();
   scheduleTouchRegister();
   addSettingsRow();
+  // The step after this one in the dish being made has its pictures read while this one plays,
+  // so that the frame it opens in reads none.
+  if (const char* next = successorOf(frame_.name, whichLevel))
+    ahead_.start(this, picturesOfScreen(next, whichLevel));
   return true;
 }
 
@@ -127,7 +131,7 @@ bool StepScene::settingsHit(eng::Vec2 p) {
     TapButton();
     leave();
     // The level screen opens once the button's press is over: its pictures are read meanwhile.
-    ahead_.start(this, picturesOfScreen("LevelScreen"));
+    ahead_.start(this, picturesOfScreen("LevelScreen", whichLevel));
     menuButton->runAction(
         eng::Sequence::create(eng::ScaleTo::create(0.2, 0.9f), eng::ScaleTo::create(0.2, 1.0f),
                               eng::CallFunc::create([this] { goToLevelScreen(1.0); })));

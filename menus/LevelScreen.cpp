@@ -179,7 +179,7 @@ void LevelScreen::onTouchEnded(Touch* touch) {
   whichLevel = index + 1;
   // The dish opens in 0.5 s: its first step's pictures are read meanwhile.
   if (const DishRoute* dish = dishRoute(whichLevel))
-    ahead.start(this, picturesOfScreen(dish->scenes.front()));
+    ahead.start(this, picturesOfScreen(dish->scenes.front(), dish->level));
   scheduleOnce([this](float) { LevelRedirect(); }, 0.5f, "LevelRedirect");
 }
 
