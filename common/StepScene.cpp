@@ -19,10 +19,15 @@ bool StepScene::init() {
   intro();
   scheduleTouchRegister();
   addSettingsRow();
-  // The step after this one in the dish being made has its pictures read while this one plays,
-  // so that the frame it opens in reads none.
-  if (const char* next = successorOf(frame_.name, whichLevel))
-    ahead_.start(this, picturesOfScreen(next, whichLevel));
+  // While this step plays it reads the pictures of its sparkles and its step-done burst, then
+  // those of the step after it in the dish being made: the frame it finishes in, which makes
+  // that step, reads none.
+  std::vector<std::string> ahead = effectPictures();
+  if (const char* next = successorOf(frame_.name, whichLevel)) {
+    const std::vector<std::string> nextOnes = picturesOfScreen(next, whichLevel);
+    ahead.insert(ahead.end(), nextOnes.begin(), nextOnes.end());
+  }
+  ahead_.start(this, std::move(ahead));
   return true;
 }
 

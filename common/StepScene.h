@@ -11,9 +11,9 @@
 // A cancelled touch ends like a lifted one.
 //
 // Moving on: a finished step hands over to the scene after it in the dish being made (moveOn(),
-// or stepDone() with the step-done burst first); the dish routes say which scene that is. That
-// scene's pictures are read while this one plays, one a frame once its fade is over, so that the
-// frame it opens in has none to read.
+// or stepDone() with the step-done burst first); the dish routes say which scene that is. The
+// pictures of the burst and the sparkles, then those of that scene, are read while this one
+// plays, one a frame once its fade is over, so that the frame it moves on in has none to read.
 #pragma once
 
 #include <string>

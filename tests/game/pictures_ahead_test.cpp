@@ -10,6 +10,7 @@
 
 #include "app/globals.h"
 #include "common/dish_routes.h"
+#include "common/helpers.h"
 #include "common/scene_factory.h"
 #include "engine/paths.h"
 #include "support/game_fixture.h"
@@ -70,9 +71,15 @@ class PicturesAheadTest : public GameTest {
     CountingTextures& t = textures();
     t.removeUnused();
     t.loads.clear();
-    openScreen([&] { return createSceneNamed(screen); }, width, height, level);
+    // Counted as the set-up ends, before the screen's first frame reads anything ahead.
     std::set<std::string> names;
-    for (const auto& [name, n] : t.loads) names.insert(name);
+    openScreen(
+        [&] {
+          eng::RefPtr<eng::Scene> made = createSceneNamed(screen);
+          for (const auto& [name, n] : t.loads) names.insert(name);
+          return made;
+        },
+        width, height, level);
     show(eng::Scene::create());
     return names;
   }
@@ -109,6 +116,18 @@ TEST_F(PicturesAheadTest, AScreensListIsThePicturesItsSetUpShows) {
   EXPECT_TRUE(picturesOfScreen("NoSuchScreen", 1).empty());
 }
 
+TEST_F(PicturesAheadTest, TheEffectsPicturesAreTheOnesTheSparklesAndTheBurstShow) {
+  CountingTextures& t = textures();
+  show(eng::Scene::create());
+  t.removeUnused();
+  t.loads.clear();
+  setParticle(director.runningScene(), {100, 100}, false);
+  setParticle(director.runningScene(), {}, true);
+  std::set<std::string> shown;
+  for (const auto& [name, n] : t.loads) shown.insert(name);
+  EXPECT_EQ(shown, std::set<std::string>(effectPictures().begin(), effectPictures().end()));
+}
+
 TEST_F(PicturesAheadTest, EveryStepReadsTheNextOnesPicturesWhileItPlays) {
   for (const DishRoute& d : dishRoutes()) {
     for (size_t i = 0; i + 1 < d.scenes.size(); ++i) {
@@ -123,7 +142,8 @@ TEST_F(PicturesAheadTest, EveryStepReadsTheNextOnesPicturesWhileItPlays) {
       director.replaceScene(createSceneNamed(step).get(), 1.0);
       frames(1);
       ASSERT_EQ(sceneName(), step);
-      const std::vector<std::string> listed = picturesOfScreen(next, d.level);
+      std::vector<std::string> listed = effectPictures();
+      for (const std::string& p : picturesOfScreen(next, d.level)) listed.push_back(p);
       auto listedRead = [&] {
         int n = 0;
         for (const std::string& p : listed) n += t.loads.count(p) ? t.loads.at(p) : 0;
@@ -140,6 +160,9 @@ TEST_F(PicturesAheadTest, EveryStepReadsTheNextOnesPicturesWhileItPlays) {
         ASSERT_LE(listedRead() - before, 1) << "one a frame";
       }
       for (const std::string& p : listed) EXPECT_EQ(t.loads[p], 1) << p << " read, once";
+      // The burst it finishes with finds its picture read too.
+      setParticle(screen(), {}, true);
+      for (const std::string& p : effectPictures()) EXPECT_EQ(t.loads[p], 1) << p;
       // The next step, made as this one moves on, finds every one of them read.
       show(createSceneNamed(next));
       for (const std::string& p : listed) EXPECT_EQ(t.loads[p], 1) << p << " not read again";
