@@ -38,6 +38,11 @@ namespace {
 // its handovers); CTest counts it skipped.
 constexpr int kNothingToPlay = 77;
 
+// What the pictures decoded between frames leave free before the next one is due: a step of
+// rows (a fraction of a millisecond, longer on a core shared with another busy process) and the
+// wake-up.
+constexpr std::chrono::milliseconds kIdleMargin{5};
+
 void tuneHeap() {
 #ifdef __GLIBC__
   // A scene's pictures are a few large blocks, freed as the next scene's arrive. The heap keeps
@@ -157,6 +162,9 @@ void DesktopRun::startMonkey() {
 }
 
 void DesktopRun::play() {
+  // The first frame draws every picture the launch named: decoded here beside the decoder's
+  // threads, each taking its own.
+  if (!opts_.headless) platform_->decodeQueuedPictures();
   FramePacer pacer;
   while (!director_.hasEnded() && platform_->pollEvents(director_)) {
     stats_.beginFrame(director_);
@@ -176,8 +184,14 @@ void DesktopRun::play() {
     if (monkey_ && !monkey_->afterStep()) break;
     if (run_.bot()) botLayout_.afterFrame(director_);
     if (run_.pastUntil(director_)) break;
-    // A window plays in real time; headless runs as fast as it can.
-    if (!opts_.headless && !opts_.unpaced) std::this_thread::sleep_for(pacer.waitBeforeNextFrame());
+    // A window plays in real time; headless runs as fast as it can. The time before the next
+    // frame decodes pictures asked for ahead, a few rows at a step, while a step and the wake-up
+    // still fit before it is due.
+    if (!opts_.headless && !opts_.unpaced) {
+      const auto due = FramePacer::Clock::now() + pacer.waitBeforeNextFrame();
+      platform_->decodeWhileIdle([due] { return FramePacer::Clock::now() + kIdleMargin < due; });
+      std::this_thread::sleep_until(due);
+    }
   }
 }
 

@@ -15,7 +15,9 @@
 // - wantScaled(job, ...) (main thread) asks for a copy scaled to a size as well, made by the
 //   thread that decodes the job once its pixels are in: the size a frame will draw the picture
 //   at, known before that frame (the renderer looks at a scene before it shows).
-// The main thread never waits for a thread except in waitIdle(): the threads run at the lowest
+// - decodeWhileIdle(...) (main thread) decodes queued pictures itself, a few rows at a time, in
+//   the time left before the next frame is due.
+// The main thread never waits for a thread except in waitIdle(): the threads run at a lower
 // priority, and one that holds the lock, or is decoding the picture a frame wants, may not run
 // again for a while on a busy machine. So who decodes a job is settled on the job itself, without
 // the lock, and the main thread only tries the lock (a request made while it is busy waits in an
@@ -96,6 +98,44 @@ struct DecodedPicture {
 // Decodes a PNG file's bytes for a texture of this renderer (any thread).
 DecodedPicture decodeForTexture(const std::vector<char>& bytes, const TextureFormats& formats);
 
+// A PNG file's bytes decoded for a texture a few rows at a time, to the same pixels as
+// decodeForTexture (which decodes through it in one go): for a picture decoded in the idle time of
+// several frames. A picture libpng does not read row by row into its format (none of the
+// game's) is decoded whole on the first call. The bytes and formats must outlive it.
+class PictureInRows {
+ public:
+  PictureInRows(const std::vector<char>& bytes, const TextureFormats& formats);
+  ~PictureInRows();
+  PictureInRows(const PictureInRows&) = delete;
+  PictureInRows& operator=(const PictureInRows&) = delete;
+  // Decodes up to `rows` more rows (at least one); true once the picture is whole (or known to
+  // have none: result's error says why).
+  bool decodeRows(int rows);
+  bool whole() const { return whole_; }
+  int rowsLeft() const;
+  // The picture, the rest of its rows decoded now if any are left.
+  DecodedPicture take();
+
+  struct Bytes {  // libpng's reading place in the file
+    const uint8_t* data = nullptr;
+    size_t size = 0, at = 0;
+  };
+
+ private:
+  bool begin();
+  void endPng();
+
+  const std::vector<char>& bytes_;
+  const TextureFormats& formats_;
+  Bytes in_;
+  void* png_ = nullptr;  // libpng's read and info structs, while rows are being read
+  void* info_ = nullptr;
+  DecodedPicture result_;
+  int row_ = 0;
+  bool byRows_ = true;
+  bool whole_ = false;
+};
+
 // The part `from` of decoded pixels scaled to w x h, in their own format, with exactly the
 // pixels SDL's software renderer gives when it copies that part, unblended, at that size (any
 // thread). Null for pixels it cannot scale so (not of four bytes a pixel, or a part outside the
@@ -153,6 +193,22 @@ class PictureDecoder {
   bool wantScaled(const JobPtr& job, const SDL_Rect& from, int w, int h);
   // Appends the jobs finished since the last call.
   void takeDone(std::vector<JobPtr>& out);
+  // Main thread, in the time before the next frame is due: decodes the oldest picture no thread
+  // has begun, kRowsAStep rows at a time, while timeLeft() says there is time for another step
+  // (asked before each one), so that no frame waits for more than one step. A picture left half
+  // done is taken up again by the next call, or by finish() if a frame wants it first; one done
+  // is scaled as asked (a step of its own) and handed over by takeDone as a thread's would be.
+  // On a busy machine the threads may not run for seconds: then the main thread decodes the
+  // next scene's pictures itself, spread over the frames before it shows. True if it did any.
+  bool decodeWhileIdle(const std::function<bool()>& timeLeft);
+  static constexpr int kRowsAStep = 16;
+  // Main thread, before a window's first frame (which draws every picture named so far): decodes
+  // each queued picture no thread has begun, the newest first while the threads take the oldest,
+  // so that they meet with one picture at most in each thread's hands (which the frame decodes
+  // again, never waiting for a thread). How many it decoded.
+  int decodeQueuedNewestFirst();
+  // Steps of decodeWhileIdle so far (tests).
+  uint64_t idleSteps() const { return idleSteps_; }
   // Waits until no job is queued or being decoded (tests and benchmarks).
   void waitIdle();
   // While held the threads begin no job, and touch no lock (tests: a thread that does not run,
@@ -169,8 +225,16 @@ class PictureDecoder {
   // Hands the jobs requested while the lock was busy to the threads; false if it still is.
   bool handOver(std::unique_lock<std::mutex>& lock);
 
+  // The main thread's own job in decodeWhileIdle: a queued one taken from the threads.
+  bool takeQueuedJob(bool newest = false);
+  void endIdleJob();
+
   TextureFormats formats_;
   std::function<void()> begun_;
+  JobPtr idleJob_;  // main thread: the picture decodeWhileIdle is decoding
+  std::unique_ptr<PictureInRows> idleRows_;
+  std::vector<JobPtr> doneHere_;  // main thread: finished by decodeWhileIdle, not yet taken
+  uint64_t idleSteps_ = 0;
   std::mutex mutex_;
   std::condition_variable finished_;
   std::counting_semaphore<> work_{0};  // a permit per job queued (or per thread, to stop)

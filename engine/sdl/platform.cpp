@@ -488,6 +488,14 @@ void Platform::waitForPictures() {
 
 void Platform::finishPictures() { impl_->renderer->finishDecoding(); }
 
+bool Platform::decodeWhileIdle(const std::function<bool()>& timeLeft) {
+  return impl_->device->decoder && impl_->device->decoder->decodeWhileIdle(timeLeft);
+}
+
+void Platform::decodeQueuedPictures() {
+  if (impl_->device->decoder) impl_->device->decoder->decodeQueuedNewestFirst();
+}
+
 void Platform::holdPictureDecoding(bool held) {
   if (impl_->device->decoder) impl_->device->decoder->hold(held);
 }

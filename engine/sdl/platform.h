@@ -82,6 +82,13 @@ class Platform {
   // While held, the threads that decode pictures ahead begin none (tests: what a busy machine
   // does to them, when the test says so); a frame that wants a picture still decodes it itself.
   void holdPictureDecoding(bool held);
+  // Between frames, while timeLeft() says the next one is not yet due: pictures asked for and
+  // not yet begun by the decoder's threads are decoded here, a few rows at a time (see
+  // PictureDecoder::decodeWhileIdle). False when there was nothing to do.
+  bool decodeWhileIdle(const std::function<bool()>& timeLeft);
+  // Before the first frame, which draws every picture named so far: decodes those the decoder's
+  // threads have not begun here, alongside them (PictureDecoder::decodeQueuedNewestFirst).
+  void decodeQueuedPictures();
   // Saves the window's current pixels as a PNG (before or after present()).
   bool screenshot(const std::string& path);
   // The window's current pixels, RGBA rows top to bottom.
@@ -99,7 +106,7 @@ class Platform {
   Size iconSize() const;
   // For a program about to exit: from now on what would wait for another thread as the run
   // ends is left for the exit. The audio device stays open, silent (closing it waits for SDL's
-  // audio threads), and the picture decoder's threads are not joined (at the lowest priority on
+  // audio threads), and the picture decoder's threads are not joined (below the main thread on
   // a busy machine, that took 195 ms).
   void leaveThreadsForTheExit();
   // The SDL render driver in use ("software", "opengl", ...), empty if there is none.

@@ -468,6 +468,43 @@ TEST_F(SdlPicturesTest, TheNextScenesScaledPicturesAreScaledWhileTheFadeStillSho
   }
 }
 
+// On a busy machine the decoder's threads may not run for seconds: the next scene's pictures are
+// then decoded between the fade's frames, a step of rows at a time, and are textures before the
+// fade shows them, drawn with the same pixels as plain drawing.
+TEST_F(SdlPicturesTest, WhenNoThreadRunsTheNextScenesPicturesAreDecodedBetweenTheFadesFrames) {
+  std::vector<std::vector<uint8_t>> frames[2];
+  for (int plain = 0; plain < 2; ++plain) {
+    SCOPED_TRACE(plain ? "plain drawing" : "the renderer's short ways");
+    start(1, plain != 0);
+    add("ball.png", {90, 60});
+    draw();
+    platform->holdPictureDecoding(true);
+    auto next = Scene::create();
+    auto grown = Sprite::create("stripes.png");
+    grown->setPosition(50, 40);
+    grown->setScale(1.3f);
+    next->addChild(grown.get());
+    auto ball = Sprite::create("ball.png");
+    ball->setPosition(30, 30);
+    next->addChild(ball.get());
+    const SdlTexture* stripes = pictureOf(grown.get());
+    scene = next;
+    director.replaceScene(next.get(), 1.0);
+    EXPECT_FALSE(stripes->isReady());
+    for (int i = 0; i < 60; ++i) {
+      frames[plain].push_back(draw());
+      int steps = 1;  // time for one step before the next frame
+      platform->decodeWhileIdle([&] { return steps-- > 0; });
+      if (i == 25) {
+        EXPECT_TRUE(stripes->isReady()) << "a texture before the fade shows it";
+      }
+    }
+    platform->holdPictureDecoding(false);
+  }
+  ASSERT_EQ(frames[0].size(), frames[1].size());
+  for (size_t f = 0; f < frames[0].size(); ++f) EXPECT_TRUE(frames[0][f] == frames[1][f]) << f;
+}
+
 // A scene change: the fade is a blended black rectangle over the whole window, filled by the
 // renderer itself unless drawing plainly; every frame of it, darkening and brightening, is the
 // same either way.
