@@ -8,6 +8,7 @@
 #include <csetjmp>    // Required for: setjmp (libpng's errors)
 #include <cstring>    // Required for: std::memcmp
 
+#include "engine/paths.h"
 #include "engine/sdl/worker_thread.h"
 
 #ifdef __linux__
@@ -37,6 +38,17 @@ void TextureFormats::probe(SDL_Renderer* renderer) {
     }
     SDL_FreeSurface(s);
   }
+}
+
+void TextureFormats::probeSoftware() {
+  map_.clear();
+  SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!target) return;
+  if (SDL_Renderer* r = SDL_CreateSoftwareRenderer(target)) {
+    probe(r);
+    SDL_DestroyRenderer(r);
+  }
+  SDL_FreeSurface(target);
 }
 
 uint32_t TextureFormats::forSurface(uint32_t surfaceFormat) const {
@@ -425,6 +437,14 @@ int PictureDecoder::threadsForThisMachine() {
 
 PictureDecoder::JobPtr PictureDecoder::request(std::vector<char> bytes, void* owner,
                                                bool onlyScaled) {
+  for (auto it = early_.begin(); it != early_.end(); ++it) {
+    if ((*it)->bytes != bytes) continue;
+    JobPtr job = std::move(*it);
+    early_.erase(it);
+    job->owner = owner;
+    job->onlyScaled = onlyScaled;  // its pixels are kept: the thread before the window scales none
+    return job;
+  }
   auto job = std::make_shared<Job>(std::move(bytes));
   job->owner = owner;
   job->onlyScaled = onlyScaled;
@@ -507,7 +527,16 @@ DecodedPicture PictureDecoder::finish(const JobPtr& job) {
   return decodeForTexture(job->bytes, formats_);
 }
 
+bool PictureDecoder::adopt(const PicturesBeforeTheWindow& early) {
+  if (!(early.formats() == formats_)) return false;
+  early_ = early.jobs_;
+  return true;
+}
+
 void PictureDecoder::takeDone(std::vector<JobPtr>& out) {
+  // After the first frame: the pictures decoded before the window that nobody named go.
+  for (const JobPtr& job : early_) job->cancelled = true;
+  early_.clear();
   out.insert(out.end(), doneHere_.begin(), doneHere_.end());
   doneHere_.clear();
   std::unique_lock<std::mutex> lock(mutex_, std::try_to_lock);
@@ -516,35 +545,26 @@ void PictureDecoder::takeDone(std::vector<JobPtr>& out) {
   done_.clear();
 }
 
-bool PictureDecoder::takeQueuedJob(bool newest) {
-  auto take = [this, newest](auto& jobs) {
-    for (size_t k = 0; k < jobs.size(); ++k) {
-      const size_t i = newest ? jobs.size() - 1 - k : k;
-      JobPtr& job = jobs[i];
+bool PictureDecoder::takeQueuedJob() {
+  auto take = [this](auto& jobs) {
+    for (auto it = jobs.begin(); it != jobs.end(); ++it) {
+      JobPtr& job = *it;
       Job::State queued = Job::State::kQueued;
       if (job->cancelled || !job->state.compare_exchange_strong(queued, Job::State::kTaken))
         continue;
       idleJob_ = std::move(job);
-      jobs.erase(jobs.begin() + static_cast<std::ptrdiff_t>(i));
+      jobs.erase(it);
       idleRows_ = std::make_unique<PictureInRows>(idleJob_->bytes, formats_);
       return true;
     }
     return false;
   };
   // The oldest first: the queue (a thread that meets a job taken here skips it), then what was
-  // asked for while the lock was busy; the newest first the other way round.
+  // asked for while the lock was busy.
   std::unique_lock<std::mutex> lock(mutex_, std::try_to_lock);
   handOver(lock);
-  if (newest && take(outbox_)) return true;
   if (lock.owns_lock() && take(queue_)) return true;
-  return !newest && take(outbox_);
-}
-
-int PictureDecoder::decodeQueuedNewestFirst() {
-  int n = 0;
-  if (idleJob_) endIdleJob(), ++n;
-  for (; takeQueuedJob(true); ++n) endIdleJob();
-  return n;
+  return take(outbox_);
 }
 
 // NOTE: only the main thread writes a job's `wanted` (wantScaled), so it reads it here unlocked.
@@ -649,5 +669,44 @@ void PictureDecoder::work() {
     finished_.notify_all();
   }
 }
+
+// --- before the window --------------------------------------------------------------------------
+
+PicturesBeforeTheWindow::PicturesBeforeTheWindow(const std::vector<std::string>& paths,
+                                                 TextureFormats formats)
+    : formats_(std::move(formats)) {
+  for (const std::string& path : paths) {
+    std::vector<char> bytes;
+    std::string why;
+    if (readWholeFile(path, bytes, &why, size_t{64} << 20))
+      jobs_.push_back(std::make_shared<PictureDecoder::Job>(std::move(bytes)));
+  }
+  if (jobs_.empty()) return;
+  // The largest first: the one the frame would take longest to decode itself.
+  auto pixels = [](const PictureDecoder::JobPtr& job) {
+    int w = 0, h = 0;
+    std::string why;
+    return checkPicture(job->bytes.data(), job->bytes.size(), &w, &h, &why) ? int64_t{w} * h : 0;
+  };
+  std::stable_sort(jobs_.begin(), jobs_.end(),
+                   [&](const auto& a, const auto& b) { return pixels(a) > pixels(b); });
+  // The launch's own work, beside the main thread's wait for SDL: not a worker's lower priority.
+  // It never holds up the main thread, which takes over a picture it wants before this thread
+  // has finished it; so the thread is left to end by itself.
+  WorkerThreadScope::shareTheMainHeap();
+  std::thread([jobs = jobs_, formats = formats_] {
+    for (const PictureDecoder::JobPtr& job : jobs) {
+      using State = PictureDecoder::Job::State;
+      State queued = State::kQueued;
+      if (job->cancelled || !job->state.compare_exchange_strong(queued, State::kDecoding)) continue;
+      job->result = decodeForTexture(job->bytes, formats);
+      State decoding = State::kDecoding;
+      if (!job->state.compare_exchange_strong(decoding, State::kDone)) job->result.release();
+    }
+    SDL_TLSCleanup();
+  }).detach();
+}
+
+PicturesBeforeTheWindow::~PicturesBeforeTheWindow() = default;
 
 }  // namespace eng::sdl

@@ -69,6 +69,10 @@ class TextureFormats {
   // The texture format for pixels of this surface format; 0 when unknown (the surface is then
   // handed over as decoded, and the main thread converts it).
   uint32_t forSurface(uint32_t surfaceFormat) const;
+  // What SDL's software renderer makes of them, asked of one drawing into a surface: known before
+  // any window opens (the same as a window's software renderer, which probe() then confirms).
+  void probeSoftware();
+  bool operator==(const TextureFormats& o) const { return map_ == o.map_; }
 
  private:
   std::vector<std::pair<uint32_t, uint32_t>> map_;
@@ -144,6 +148,8 @@ SDL_Surface* scalePicture(SDL_Surface* pixels, const SDL_Rect& from, int w, int 
 
 // [SECTION] PictureDecoder -----------------------------------------------------------------------
 
+class PicturesBeforeTheWindow;
+
 class PictureDecoder {
  public:
   class Job {
@@ -161,6 +167,7 @@ class PictureDecoder {
 
    private:
     friend class PictureDecoder;
+    friend class PicturesBeforeTheWindow;
     // Queued, then either a thread's (decoding, then done) or the main thread's (taken); a
     // thread's job is taken from it too, and then its pixels are thrown away.
     enum class State { kQueued, kDecoding, kDone, kTaken };
@@ -191,6 +198,10 @@ class PictureDecoder {
   // before (a prop still moving); false when the job is done already (too late: the copy is the
   // renderer's to make).
   bool wantScaled(const JobPtr& job, const SDL_Rect& from, int w, int h);
+  // Takes over the pictures decoded before the window, when they are in this decoder's formats
+  // (false, and they are left alone, otherwise): request() then matches them by their bytes,
+  // until the first takeDone() (the first frame's present), which drops those left unmatched.
+  bool adopt(const PicturesBeforeTheWindow& early);
   // Appends the jobs finished since the last call.
   void takeDone(std::vector<JobPtr>& out);
   // Main thread, in the time before the next frame is due: decodes the oldest picture no thread
@@ -202,11 +213,6 @@ class PictureDecoder {
   // next scene's pictures itself, spread over the frames before it shows. True if it did any.
   bool decodeWhileIdle(const std::function<bool()>& timeLeft);
   static constexpr int kRowsAStep = 16;
-  // Main thread, before a window's first frame (which draws every picture named so far): decodes
-  // each queued picture no thread has begun, the newest first while the threads take the oldest,
-  // so that they meet with one picture at most in each thread's hands (which the frame decodes
-  // again, never waiting for a thread). How many it decoded.
-  int decodeQueuedNewestFirst();
   // Steps of decodeWhileIdle so far (tests).
   uint64_t idleSteps() const { return idleSteps_; }
   // Waits until no job is queued or being decoded (tests and benchmarks).
@@ -226,7 +232,7 @@ class PictureDecoder {
   bool handOver(std::unique_lock<std::mutex>& lock);
 
   // The main thread's own job in decodeWhileIdle: a queued one taken from the threads.
-  bool takeQueuedJob(bool newest = false);
+  bool takeQueuedJob();
   void endIdleJob();
 
   TextureFormats formats_;
@@ -234,6 +240,7 @@ class PictureDecoder {
   JobPtr idleJob_;  // main thread: the picture decodeWhileIdle is decoding
   std::unique_ptr<PictureInRows> idleRows_;
   std::vector<JobPtr> doneHere_;  // main thread: finished by decodeWhileIdle, not yet taken
+  std::vector<JobPtr> early_;     // main thread: decoded before the window, not yet matched
   uint64_t idleSteps_ = 0;
   std::mutex mutex_;
   std::condition_variable finished_;
@@ -245,6 +252,32 @@ class PictureDecoder {
   int busy_ = 0;  // threads decoding now
   bool stopping_ = false;
   std::atomic<bool> held_{false};
+};
+
+// [SECTION] Before the window ------------------------------------------------------------------
+
+// Pictures decoded before the window opens, on a thread of the launch's own priority, while the
+// main thread waits for SDL to start its video (30 to 40 ms): the pictures the last launch
+// showed in its first frame, for this launch's first frame. The decoder made with the window
+// takes them over (PictureDecoder::adopt) when the renderer's formats are the ones they were
+// decoded for; a picture the launch names whose bytes are those of one of them is that one (its
+// pixels, or, if the thread has not finished it, decoded by the frame that wants it, never
+// waited for). Those no picture of the launch matched go after the first frame.
+class PicturesBeforeTheWindow {
+ public:
+  // Reads the files (named by their paths) and starts decoding them for `formats`; a file that
+  // cannot be read is left out.
+  PicturesBeforeTheWindow(const std::vector<std::string>& paths, TextureFormats formats);
+  ~PicturesBeforeTheWindow();
+  PicturesBeforeTheWindow(const PicturesBeforeTheWindow&) = delete;
+  PicturesBeforeTheWindow& operator=(const PicturesBeforeTheWindow&) = delete;
+  size_t size() const { return jobs_.size(); }
+  const TextureFormats& formats() const { return formats_; }
+
+ private:
+  friend class PictureDecoder;
+  TextureFormats formats_;
+  std::vector<PictureDecoder::JobPtr> jobs_;
 };
 
 }  // namespace eng::sdl

@@ -25,6 +25,8 @@
 
 namespace eng::sdl {
 
+class PicturesBeforeTheWindow;
+
 struct PlatformOptions {
   int width = 1024, height = 768;  // window size in pixels
   bool headless = false;           // no window on screen; software renderer
@@ -38,6 +40,8 @@ struct PlatformOptions {
   // Threads that decode pictures ahead of their first frame: -1 for a window's usual number
   // (none headless), 0 for none (each picture is decoded on the frame that first draws it).
   int decoderThreads = -1;
+  // Pictures decoded while SDL started, for the first frame (see PicturesBeforeTheWindow).
+  std::shared_ptr<const PicturesBeforeTheWindow> picturesBeforeTheWindow;
   // The software renderer draws every picture the plain way: blended, and scaled by SDL on every
   // copy (see SdlRenderer::plainDrawing).
   bool plainDrawing = false;
@@ -86,9 +90,6 @@ class Platform {
   // not yet begun by the decoder's threads are decoded here, a few rows at a time (see
   // PictureDecoder::decodeWhileIdle). False when there was nothing to do.
   bool decodeWhileIdle(const std::function<bool()>& timeLeft);
-  // Before the first frame, which draws every picture named so far: decodes those the decoder's
-  // threads have not begun here, alongside them (PictureDecoder::decodeQueuedNewestFirst).
-  void decodeQueuedPictures();
   // Saves the window's current pixels as a PNG (before or after present()).
   bool screenshot(const std::string& path);
   // The window's current pixels, RGBA rows top to bottom.

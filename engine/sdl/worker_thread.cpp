@@ -17,7 +17,7 @@
 
 namespace eng::sdl {
 
-WorkerThreadScope::WorkerThreadScope() {
+void WorkerThreadScope::shareTheMainHeap() {
 #ifdef __GLIBC__
   // Before the thread's first allocation: every thread allocates from the one heap the main
   // thread uses. A heap of its own per thread (glibc's default) keeps what each thread once held
@@ -26,6 +26,10 @@ WorkerThreadScope::WorkerThreadScope() {
   static std::once_flag once;
   std::call_once(once, [] { mallopt(M_ARENA_MAX, 1); });
 #endif
+}
+
+WorkerThreadScope::WorkerThreadScope() {
+  shareTheMainHeap();
 #ifdef __linux__
   // Below the main thread, never idle: a thread in SCHED_IDLE gets no time at all beside any
   // busy process, and the frames then decode everything themselves.

@@ -19,6 +19,8 @@ class WorkerThreadScope {
   WorkerThreadScope();
   ~WorkerThreadScope();
   WorkerThreadScope(const WorkerThreadScope&) = delete;
+  // Makes every thread started from now on allocate from the main thread's heap (glibc; once).
+  static void shareTheMainHeap();
   WorkerThreadScope& operator=(const WorkerThreadScope&) = delete;
 };
 

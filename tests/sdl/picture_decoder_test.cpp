@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <semaphore>
+#include <thread>
 
 #include "engine/sdl/worker_thread.h"
 #include "sdl_fixture.h"
@@ -269,40 +270,50 @@ TEST_F(PictureDecoderTest, BetweenFramesTheMainThreadDecodesWhatNoThreadHasBegun
   EXPECT_TRUE(done.empty());
 }
 
-// Before the first frame the main thread decodes the queue from its newest end while the threads
-// take the oldest, and never waits for a thread: one stopped with a picture begun and the lock
-// held (its later requests wait outside the queue) keeps that picture, the frame decodes it again.
-TEST_F(PictureDecoderTest, BeforeTheFirstFrameTheMainThreadDecodesTheQueueNewestFirst) {
+// The pictures of the last launch's first frame are decoded while SDL starts, for formats known
+// before any window (those of SDL's software renderer, the same as a window's); the decoder
+// made with the window takes them over, each the picture whose bytes a request brings, and
+// drops the rest after the first frame. In other formats it takes none.
+TEST_F(PictureDecoderTest, PicturesDecodedBeforeTheWindowAreTheOnesTheLaunchNames) {
   ASSERT_NE(renderer, nullptr) << SDL_GetError();
-  const char* names[] = {"MS_Thela.png", "Level1.png", "home.png"};
-  for (bool stopped : {false, true}) {
-    SCOPED_TRACE(stopped ? "a thread stopped in its first picture" : "the threads held");
-    std::binary_semaphore inFirst{0}, go{0};
-    bool first = true;
-    PictureDecoder decoder(1, formats, [&] {
-      if (!first || !stopped) return;
-      first = false;
-      inFirst.release();
-      go.acquire();
-    });
-    if (!stopped) decoder.hold(true);
-    int owner = 0;
-    std::vector<PictureDecoder::JobPtr> jobs;
-    for (const char* name : names) {
-      jobs.push_back(decoder.request(packFile(name), &owner));
-      if (stopped && jobs.size() == 1) inFirst.acquire();
-    }
-    EXPECT_EQ(decoder.decodeQueuedNewestFirst(), stopped ? 2 : 3);
-    std::vector<PictureDecoder::JobPtr> done;
-    decoder.takeDone(done);
-    ASSERT_EQ(done.size(), stopped ? 2u : 3u);
-    EXPECT_EQ(done[0], jobs[2]) << "the newest first";
-    EXPECT_EQ(done[1], jobs[1]);
-    for (size_t i = 0; i < jobs.size(); ++i) expectPicture(decoder.finish(jobs[i]), names[i]);
-    if (stopped) go.release();
-    decoder.hold(false);
-    decoder.waitIdle();
-  }
+  TextureFormats software;
+  software.probeSoftware();
+  EXPECT_TRUE(software == formats) << "known before the window as the window's renderer has them";
+  const std::string dir = CHAATCART_ASSET_DIR;
+  const auto early = std::make_shared<PicturesBeforeTheWindow>(
+      std::vector<std::string>{dir + "/home.png", dir + "/no such picture.png", dir + "/Level1.png",
+                               dir + "/MS_Thela.png"},
+      software);
+  EXPECT_EQ(early->size(), 3u) << "a file that cannot be read is left out";
+
+  PictureDecoder other(1, TextureFormats{});
+  EXPECT_FALSE(other.adopt(*early)) << "decoded for other formats";
+
+  PictureDecoder decoder(1, formats);
+  decoder.hold(true);  // only the thread before the window decodes
+  ASSERT_TRUE(decoder.adopt(*early));
+  int a = 0, b = 0;
+  auto card = decoder.request(packFile("Level1.png"), &a);
+  auto home = decoder.request(packFile("home.png"), &b);
+  EXPECT_EQ(card->owner, &a);
+  // Its pixels come from the thread before the window (it is never waited for: a frame that
+  // wants one still on its way decodes it itself; here the test lets the thread finish).
+  while (card->pixelBytes() == 0 || home->pixelBytes() == 0) std::this_thread::yield();
+  EXPECT_EQ(card->pixelBytes(), 817u * 684 * 4);
+  std::vector<PictureDecoder::JobPtr> done;
+  decoder.takeDone(done);  // the first frame's present: the unnamed one goes
+  EXPECT_TRUE(done.empty()) << "drawn by the frame, not uploaded ahead";
+  expectPicture(decoder.finish(card), "Level1.png");
+  expectPicture(decoder.finish(home), "home.png");
+  // Named after the first frame, a picture decoded before the window is no longer matched.
+  auto cart = decoder.request(packFile("MS_Thela.png"), &a);
+  EXPECT_EQ(cart->pixelBytes(), 0u);
+  decoder.hold(false);
+  decoder.waitIdle();
+  decoder.takeDone(done);
+  ASSERT_EQ(done.size(), 1u);
+  EXPECT_EQ(done[0], cart);
+  expectPicture(decoder.finish(cart), "MS_Thela.png");
 }
 
 #ifdef __linux__
