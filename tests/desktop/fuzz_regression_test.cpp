@@ -39,7 +39,17 @@ int replay(const std::string& target, const std::vector<fs::path>& files) {
   return n;
 }
 
-class FuzzRegressionTest : public ::testing::TestWithParam<const char*> {};
+// The targets keep a director between inputs, as a fuzzer wants; the tests after these must
+// not find it.
+class FuzzRegressionTest : public ::testing::TestWithParam<const char*> {
+ protected:
+  void TearDown() override { releaseTargets(); }
+};
+
+class FuzzPackTest : public ::testing::Test {
+ protected:
+  void TearDown() override { releaseTargets(); }
+};
 
 TEST_P(FuzzRegressionTest, EveryKeptInputAndSeedPassesItsTarget) {
   const std::string target = GetParam();
@@ -53,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(Fuzz, FuzzRegressionTest,
                          [](const auto& info) { return std::string(info.param); });
 
 // The pack's particle files and pictures seed those two fuzzers: they pass as they are.
-TEST(FuzzPackTest, ThePacksParticleFilesAndPicturesPassTheirTargets) {
+TEST_F(FuzzPackTest, ThePacksParticleFilesAndPicturesPassTheirTargets) {
   for (const auto& [target, ext] : {std::pair{"particles", ".plist"}, {"picture", ".png"}}) {
     std::vector<fs::path> files;
     for (const auto& e : fs::directory_iterator(CHAATCART_ASSET_DIR))

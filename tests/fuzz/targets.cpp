@@ -60,16 +60,19 @@ std::string readFile(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// One director for the whole run, with pictures of a fixed size and recorded audio.
+// One director for the whole run, with pictures of a fixed size and recorded audio, and the
+// script target's listening screen in its scene; both go in releaseTargets().
+eng::Director* gDirector = nullptr;
+eng::Layer* gListeningLayer = nullptr;
+
 eng::Director& director() {
-  static eng::Director* d = [] {
-    auto* made = new eng::Director();
-    made->setWindowSize({1024, 768});
-    made->setDesignResolution({1024, 768});
-    made->runWithScene(eng::Scene::create().get());
-    return made;
-  }();
-  return *d;
+  if (!gDirector) {
+    gDirector = new eng::Director();
+    gDirector->setWindowSize({1024, 768});
+    gDirector->setDesignResolution({1024, 768});
+    gDirector->runWithScene(eng::Scene::create().get());
+  }
+  return *gDirector;
 }
 
 }  // namespace
@@ -169,7 +172,7 @@ int script(const uint8_t* data, size_t size) {
   }
   // Each event through the director to a squeezed screen that listens to everything.
   eng::Director& d = director();
-  static eng::Layer* layer = [&d] {
+  if (!gListeningLayer) {
     auto l = eng::Layer::create();
     l->setScaleX(0.8f);
     d.runningScene()->addChild(l.get());
@@ -184,9 +187,8 @@ int script(const uint8_t* data, size_t size) {
     listener->onMoved = seen;
     listener->onEnded = seen;
     d.events().addListener(listener.get(), l.get());
-    return l.get();
-  }();
-  (void)layer;
+    gListeningLayer = l.get();
+  }
   for (const ScriptEvent& e : s.events()) injectEvent(d, e, nullptr);
   d.events().touchCancelled({0, 0});
   return 0;
@@ -255,6 +257,12 @@ size_t mutatePicture(uint8_t* data, size_t size, size_t maxSize, unsigned seed, 
   const uLong sum = crc32(crc32(0, data + at + 4, 4), data + at + 8, static_cast<uInt>(grown));
   put32(data + at + 8 + grown, static_cast<uint32_t>(sum));
   return at + 12 + grown + tail;
+}
+
+void releaseTargets() {
+  delete gDirector;  // its scene holds the listening screen
+  gDirector = nullptr;
+  gListeningLayer = nullptr;
 }
 
 Entry entry(const std::string& target) {

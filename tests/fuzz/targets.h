@@ -37,4 +37,8 @@ size_t mutatePicture(uint8_t* data, size_t size, size_t maxSize, unsigned seed, 
 using Entry = int (*)(const uint8_t*, size_t);
 Entry entry(const std::string& target);
 
+// Lets go of what the targets keep from one input to the next (the director and its scene), so
+// that a test binary's later tests start from no director. A later input makes them again.
+void releaseTargets();
+
 }  // namespace fuzz
