@@ -127,15 +127,18 @@ std::vector<std::string> screensAfter(const std::string& screen, int level) {
   return {};
 }
 
-void expectSceneSounds(eng::Director& director) {
+namespace {
+
+void expectSounds(eng::Director& director, const std::string* chosen) {
   Clips clips = sharedSounds();
   const eng::Scene* out = director.outgoingScene();
   const eng::Scene* running = director.runningScene();
   if (out) addOnce(clips, soundsOf(out->name()));
   if (running) {
     addOnce(clips, soundsOf(running->name()));
-    for (const std::string& next : screensAfter(running->name(), whichLevel))
-      addOnce(clips, soundsOf(next));
+    const std::vector<std::string> nexts =
+        chosen ? std::vector<std::string>{*chosen} : screensAfter(running->name(), whichLevel);
+    for (const std::string& next : nexts) addOnce(clips, soundsOf(next));
   }
   // Praise answers the child's work, which begins after the fade: it is decoded as the fade
   // ends, while the scene before it is let go.
@@ -143,4 +146,12 @@ void expectSceneSounds(eng::Director& director) {
       (running && !director.inTransition() && praises(running->name())))
     addOnce(clips, praiseSounds());
   director.audio().expectEffects(clips);
+}
+
+}  // namespace
+
+void expectSceneSounds(eng::Director& director) { expectSounds(director, nullptr); }
+
+void expectSceneSounds(eng::Director& director, const std::string& next) {
+  expectSounds(director, &next);
 }

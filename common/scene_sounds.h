@@ -8,8 +8,8 @@
 //   screen's clips are expected while the one before it still runs.
 // - expectSceneSounds tells the director's player, as each scene enters and as each old one is
 //   let go: the shared clips, the scene fading out (while it still runs), the running one, and
-//   the screens that may follow it (the dish's next step; any dish's first from the dish menu);
-//   praise while a step that praises runs past its fade, or fades out.
+//   the screens that may follow it (the dish's next step; any dish's first from the dish menu,
+//   until a dish is tapped); praise while a step that praises runs past its fade, or fades out.
 #pragma once
 
 #include <string>
@@ -29,3 +29,6 @@ const std::vector<std::string>& soundsOf(const std::string& screen);
 std::vector<std::string> screensAfter(const std::string& screen, int level);
 // Tells the director's player which clips may play from now on.
 void expectSceneSounds(eng::Director& director);
+// The same once the running screen knows which comes next (the dish menu, a dish tapped): only
+// that screen's clips of those that might have come.
+void expectSceneSounds(eng::Director& director, const std::string& next);

@@ -60,6 +60,7 @@ size_t TextureCache::removeUnused() {
       it = cache_.erase(it);
       ++n;
     } else {
+      kept(*it->second);
       ++it;
     }
   }

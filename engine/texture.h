@@ -44,7 +44,8 @@ class TextureCache {
   // The picture of that name; a placeholder (and one warning per name) when it cannot be
   // loaded. Null only when the backend cannot make even a placeholder.
   RefPtr<Texture> get(const std::string& name);
-  // Drops pictures that only the cache holds. Returns how many went.
+  // Drops pictures that only the cache holds (each one still held is told: see kept()). Returns
+  // how many went.
   size_t removeUnused();
   size_t size() const { return cache_.size(); }
   // Calls `f` with every picture the cache holds.
@@ -76,6 +77,9 @@ class TextureCache {
   virtual RefPtr<Texture> makePlaceholder(const std::string& name, int width, int height);
   // checkAhead() of one picture; returns the bytes of its file read (nothing by default).
   virtual size_t checkFileAhead(const std::string& /*name*/) { return 0; }
+  // removeUnused() kept this picture: someone still holds it (the backend may get its pixels
+  // ready again, if it let them go while a scene change hid it).
+  virtual void kept(Texture& /*picture*/) {}
 
  private:
   std::unordered_map<std::string, RefPtr<Texture>> cache_;

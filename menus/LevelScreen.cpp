@@ -10,6 +10,7 @@
 #include "common/helpers.h"
 #include "common/layout.h"
 #include "common/scene_factory.h"
+#include "common/scene_sounds.h"
 #include "engine/action.h"
 #include "engine/director.h"
 #include "menus/MainScreen.h"
@@ -177,9 +178,12 @@ void LevelScreen::onTouchEnded(Touch* touch) {
   HoldTouchOFF(0.5f);
   setParticle(this, touchPoint, false);
   whichLevel = index + 1;
-  // The dish opens in 0.5 s: its first step's pictures are read meanwhile.
-  if (const DishRoute* dish = dishRoute(whichLevel))
+  // The dish opens in 0.5 s: its first step's pictures are read meanwhile, and the other dishes'
+  // first clips go.
+  if (const DishRoute* dish = dishRoute(whichLevel)) {
     ahead.start(this, picturesOfScreen(dish->scenes.front()));
+    expectSceneSounds(*Director::instance(), dish->scenes.front());
+  }
   scheduleOnce([this](float) { LevelRedirect(); }, 0.5f, "LevelRedirect");
 }
 

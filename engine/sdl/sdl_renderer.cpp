@@ -161,6 +161,10 @@ bool SdlRenderer::drawFromScaledCopy(const RenderQueue& queue, const DrawCommand
     SDL_RenderCopyF(device_->renderer, copy.texture, nullptr, &b.dst);
   }
   picture.scaledCopies()[0].used = ++scaledUses_;
+  int w = 0, h = 0;
+  if (!SDL_GetRenderTarget(device_->renderer) &&
+      SDL_GetRendererOutputSize(device_->renderer, &w, &h) == 0)
+    device_->largeDrawn = {picture.width(), picture.height(), copy.from, copy.w, copy.h, w, h};
   return true;
 }
 
@@ -380,6 +384,8 @@ SDL_Texture* SdlRenderer::scaledCopy(const SdlTexture& picture, SDL_Texture* tex
 // copy a frame.
 void SdlRenderer::prepare(const RenderQueue& queue, const Affine& designToPixels) {
   if (!preparesAhead() || !device_->renderer) return;
+  preparedThisFrame_ = true;
+  picturesOf(queue, aheadPictures_);
   placeVertices(queue, designToPixels);
   bool copied = false;  // a copy made this frame
   for (const DrawCommand& cmd : queue.commands) {
@@ -404,9 +410,49 @@ void SdlRenderer::prepare(const RenderQueue& queue, const Affine& designToPixels
   }
 }
 
+void SdlRenderer::picturesOf(const RenderQueue& queue, std::vector<const SdlTexture*>& out) const {
+  out.clear();
+  for (const DrawCommand& cmd : queue.commands)
+    if (const SdlTexture* picture =
+            cmd.texture ? sdlTextureOf(cmd.texture, device_.get()) : nullptr)
+      out.push_back(picture);
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+}
+
+// NOTE: the director prepares the new scene's frame ahead for as long as a fade still shows the
+// old scene, and no longer: the first frame drawn without it shows the new scene (or the fade was
+// cut short by another change, which freed pictures, and then nothing is let go).
+void SdlRenderer::letOldPicturesGo(const RenderQueue& queue) {
+  const bool prepared = preparedThisFrame_;
+  preparedThisFrame_ = false;
+  if (prepared) {
+    picturesOf(queue, oldPictures_);
+    oldFreed_ = device_->texturesFreed;
+    fading_ = true;
+    return;
+  }
+  if (!fading_) return;
+  fading_ = false;
+  if (device_->texturesFreed == oldFreed_) {
+    picturesOf(queue, shownPictures_);
+    for (const SdlTexture* picture : oldPictures_) {
+      if (std::binary_search(shownPictures_.begin(), shownPictures_.end(), picture) ||
+          std::binary_search(aheadPictures_.begin(), aheadPictures_.end(), picture) ||
+          picture->pixelBytes() + picture->scaledBytes() < device_->letGoFrom)
+        continue;
+      picture->letPixelsGo();
+    }
+  }
+  oldPictures_.clear();
+  aheadPictures_.clear();
+  shownPictures_.clear();
+}
+
 void SdlRenderer::render(const RenderQueue& queue, const Affine& designToPixels) {
   SDL_Renderer* r = device_->renderer;
   if (!r) return;
+  letOldPicturesGo(queue);
   SDL_SetRenderTarget(r, nullptr);
   SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
   SDL_RenderClear(r);

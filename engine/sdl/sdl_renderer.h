@@ -52,8 +52,24 @@ struct Device {
   // Software: a picture of at least this many bytes of pixels drawn at one other size keeps only
   // its scaled copy, and its file (see SdlTexture::onlyScaled); 0: every picture keeps its own.
   size_t onlyScaledFrom = size_t{4} << 20;
-  // Pictures decoded again from their files since, for a frame that drew one at another size.
+  // Software: how the last large picture kept only scaled was drawn (its size, the part scaled and
+  // the size it was scaled to, on a window of that size). Backgrounds all cover the window alike,
+  // so a large picture of that size named later is scaled so by the decoder from the start, as a
+  // fade's frame ahead would ask: a picture read ahead before its fade (or named by a scene's
+  // set-up) then never holds its whole pixels beside its copy.
+  struct LargeDrawn {
+    int pictureW = 0, pictureH = 0;
+    SDL_Rect from{};
+    int w = 0, h = 0, windowW = 0, windowH = 0;
+  } largeDrawn;
+  // Pictures decoded again from their files since, for a frame that drew one at another size
+  // (or one that had let its pixels go).
   uint64_t picturesDecodedAgain = 0;
+  // Pictures that let their pixels go past the middle of a fade (SdlTexture::letPixelsGo), and
+  // the least a picture must hold (pixels and scaled copies, in bytes) to do so: a small one is
+  // cheaper kept than read and decoded again.
+  uint64_t picturesLetGo = 0;
+  size_t letGoFrom = size_t{256} << 10;
 };
 
 // A picture with its SDL texture. The texture belongs to `device`.
@@ -86,6 +102,16 @@ class SdlTexture : public Texture {
   void drawnFromCopy(bool onlyFromCopy) const;
   // A picture kept only scaled: the rest of its copy's rows in now, if they were still going in.
   void finishRows() const;
+  // NOTE: past the middle of a fade the old scene is no longer drawn, yet it holds its pictures
+  // until the fade ends: the level screen's cards and background beside the first step's. So a
+  // picture only the old scene drew lets its pixels and scaled copies go there (see
+  // SdlRenderer::render); its file is read again when it is next wanted. A frame that draws it
+  // decodes it then (counted in Device::picturesDecodedAgain); one that outlives the change (held
+  // by the new scene) is decoded ahead again as the change ends (decodeAheadAgain()).
+  void letPixelsGo() const;
+  bool pixelsLetGo() const { return letGo_; }
+  // A picture that let its pixels go: its file read again and handed to the decoder.
+  void decodeAheadAgain() const;
   // Every pixel is opaque: drawn at full opacity, it covers what is below without blending.
   bool opaque() const { return opaque_; }
   const Device* device() const { return device_.get(); }
@@ -168,14 +194,20 @@ class SdlTexture : public Texture {
   // The picture is ready: the decoder's job is let go.
   void releaseJob() const;
 
-  // Decodes the picture's pixels again from its file (kept only scaled until now).
+  // Decodes the picture's pixels again from its file (kept only scaled, or let go, until now).
   void decodeAgain() const;
+  // A large picture being decoded: scaled by the decoder as the last large one of its size was
+  // drawn on this window (Device::largeDrawn), if one was.
+  void wantScaledAsBefore() const;
+  // The picture's file: the bytes kept, else read again.
+  std::vector<char> fileAgain() const;
 
   std::shared_ptr<Device> device_;
   mutable std::vector<char> bytes_;  // the file, until decoded (none once the decoder has it)
   std::vector<char> fileKept_;       // a large picture's file, for decoding it again
   mutable bool onlyScaled_ = false;
-  mutable int copyDraws_ = 0;  // draws running from the scaled copy alone
+  mutable bool letGo_ = false;  // no pixels, no copies: see letPixelsGo()
+  mutable int copyDraws_ = 0;   // draws running from the scaled copy alone
   mutable SDL_Texture* texture_ = nullptr;
   mutable PictureDecoder::JobPtr job_;  // until the texture is ready
   mutable DecodedPicture pending_;      // decoded pixels while rows are still to be copied
@@ -203,6 +235,7 @@ class SdlTextureCache : public TextureCache {
   RefPtr<Texture> load(const std::string& name, std::string& why) override;
   RefPtr<Texture> makePlaceholder(const std::string& name, int width, int height) override;
   size_t checkFileAhead(const std::string& name) override;
+  void kept(Texture& picture) override;
 
  private:
   std::shared_ptr<Device> device_;
@@ -254,6 +287,11 @@ class SdlRenderer : public RenderBackend {
  private:
   // Draws every command of the queue on the current target.
   void drawQueue(const RenderQueue& queue, const Affine& designToPixels);
+  // The device's pictures the queue draws, each once, in `out`.
+  void picturesOf(const RenderQueue& queue, std::vector<const SdlTexture*>& out) const;
+  // A fade: remembers what the old scene draws while the new one is prepared ahead, and in the
+  // first frame that shows the new one, lets go of the pictures only the old one drew.
+  void letOldPicturesGo(const RenderQueue& queue);
   // The queue's vertices in pixels, into vertices_.
   void placeVertices(const RenderQueue& queue, const Affine& designToPixels);
   // Covering (alpha) or adding blending for what the texture, or a solid colour, draws next.
@@ -322,6 +360,12 @@ class SdlRenderer : public RenderBackend {
   std::vector<int> indices_;           // indices of one batch, relative to its first vertex
   std::vector<SDL_Vertex> triangles_;  // software: each triangle with corners of its own
   std::vector<Blit> blits_;            // software: a command's blits from a scaled copy
+  // A fade's first half: the pictures its old scene drew in the last frame, and those the new
+  // scene's frame ahead draws (compared only, and used only while no picture has been freed
+  // since: device_->texturesFreed was oldFreed_).
+  std::vector<const SdlTexture*> oldPictures_, aheadPictures_, shownPictures_;
+  uint64_t oldFreed_ = 0;
+  bool preparedThisFrame_ = false, fading_ = false;
   // The last frame drawn to the window, so that a screenshot after present() can draw it again.
   RenderQueue last_;
   Affine lastTransform_;

@@ -30,6 +30,16 @@ SdlTexture::SdlTexture(std::string name, int width, int height, std::shared_ptr<
   if (large) fileKept_ = bytes_;
   if (device_->decoder && device_->renderer)
     job_ = device_->decoder->request(std::move(bytes_), this, large);
+  if (large) wantScaledAsBefore();
+}
+
+void SdlTexture::wantScaledAsBefore() const {
+  const Device::LargeDrawn& drawn = device_->largeDrawn;
+  int w = 0, h = 0;
+  if (job_ && device_->decoder && drawn.w > 0 && drawn.pictureW == width() &&
+      drawn.pictureH == height() && SDL_GetRendererOutputSize(device_->renderer, &w, &h) == 0 &&
+      w == drawn.windowW && h == drawn.windowH)
+    device_->decoder->wantScaled(job_, drawn.from, drawn.w, drawn.h);
 }
 
 SdlTexture::~SdlTexture() {
@@ -54,6 +64,10 @@ SDL_Texture* SdlTexture::texture() const {
   }
   if (onlyScaled_) {
     finishRows();
+    decodeAgain();
+    return texture_;
+  }
+  if (letGo_) {
     decodeAgain();
     return texture_;
   }
@@ -122,17 +136,53 @@ void SdlTexture::finishRows() const {
   while (uploading()) copyNextRows(rowsLeft());
 }
 
+std::vector<char> SdlTexture::fileAgain() const {
+  if (!fileKept_.empty()) return fileKept_;
+  std::vector<char> bytes;
+  std::string why;
+  if (!readWholeFile(assetPath(name()), bytes, &why, kLargestPictureFile))
+    logWarning("picture \"%s\" could not be read again (%s)", name().c_str(), why.c_str());
+  return bytes;
+}
+
 void SdlTexture::decodeAgain() const {
   const auto start = std::chrono::steady_clock::now();
-  onlyScaled_ = false;
+  const bool wasLetGo = letGo_;
+  onlyScaled_ = letGo_ = false;
   copyDraws_ = 0;
-  DecodedPicture p = decodeForTexture(fileKept_, device_->formats);
+  DecodedPicture p = decodeForTexture(fileAgain(), device_->formats);
   makeTexture(p);
   ++device_->picturesDecodedAgain;
   logDebug(
-      "picture \"%s\" was drawn at another size than its scaled copy: decoded again, %.1f ms",
-      name().c_str(),
+      "picture \"%s\" was drawn %s: decoded again, %.1f ms", name().c_str(),
+      wasLetGo ? "after it let its pixels go" : "at another size than its scaled copy",
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+}
+
+void SdlTexture::letPixelsGo() const {
+  if (letGo_ || failed_ || uploading() || job_ || !device_->renderer || (!texture_ && !onlyScaled_))
+    return;
+  if (texture_) SDL_DestroyTexture(texture_);
+  texture_ = nullptr;
+  for (ScaledCopy& c : scaled_) {
+    if (c.texture) SDL_DestroyTexture(c.texture);
+    c = {};
+  }
+  lastScaled_ = {};
+  onlyScaled_ = false;
+  copyDraws_ = 0;
+  letGo_ = true;
+  ++device_->picturesLetGo;
+}
+
+void SdlTexture::decodeAheadAgain() const {
+  if (!letGo_ || !device_->decoder || !device_->renderer) return;
+  std::vector<char> bytes = fileAgain();
+  if (bytes.empty()) return;  // decoded by the frame that draws it (a placeholder then)
+  letGo_ = false;
+  job_ = device_->decoder->request(std::move(bytes), const_cast<SdlTexture*>(this),
+                                   !fileKept_.empty());
+  if (!fileKept_.empty()) wantScaledAsBefore();
 }
 
 void SdlTexture::drawnFromCopy(bool onlyFromCopy) const {
@@ -332,6 +382,10 @@ RefPtr<Texture> SdlTextureCache::load(const std::string& name, std::string& why)
   int w = 0, h = 0;
   if (!checks_.check(path, bytes, opened, &w, &h, &why)) return nullptr;
   return make<SdlTexture>(name, w, h, device_, std::move(bytes));
+}
+
+void SdlTextureCache::kept(Texture& picture) {
+  if (auto* t = dynamic_cast<SdlTexture*>(&picture)) t->decodeAheadAgain();
 }
 
 size_t SdlTextureCache::checkFileAhead(const std::string& name) {

@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "app/globals.h"
 #include "common/dish_routes.h"
 #include "harness/autoplay.h"
+#include "menus/LevelScreen.h"
 #include "support/game_fixture.h"
 
 namespace game::testing {
@@ -36,6 +38,8 @@ class ExpectationCheck : public eng::ForwardingAudio {
     }
     return ForwardingAudio::playEffect(file, loop, pitch, pan, gain);
   }
+
+  bool expects(const std::string& file) const { return expected_.count(file) != 0; }
 
   std::vector<std::string> unexpected;
   size_t largest = 0;
@@ -77,6 +81,40 @@ TEST_P(SceneSoundsTest, EveryClipOfTheBotsWholeRunWasExpectedWhenItPlayed) {
   all.insert(soundsOf("MainScreen").begin(), soundsOf("MainScreen").end());
   EXPECT_LT(seen.largest * 3, all.size() * 2)
       << "at most " << seen.largest << " of " << all.size() << " clips expected at once";
+}
+
+class DishMenuSoundsTest : public GameTest {};
+
+// The dish menu expects the first clips of every dish; once one is tapped, only that dish's
+// first step's (and they are all still expected as that step fades in and speaks).
+TEST_F(DishMenuSoundsTest, ATappedDishLetsTheOtherDishesFirstClipsGo) {
+  auto check = std::make_unique<ExpectationCheck>(director.takeAudio(), director);
+  ExpectationCheck& seen = *check;
+  director.setAudio(std::move(check));
+  launch();
+  show(LevelScreen::createScene());
+  seconds(2);
+  ASSERT_EQ(sceneName(), "LevelScreen");
+  for (const char* first : {"BhelV1", "DabeliV1", "PuriMakingPart1"})
+    for (const std::string& clip : soundsOf(first)) EXPECT_TRUE(seen.expects(clip)) << clip;
+  // The centred dish is bhel puri: a tap inside its picture.
+  eng::Node* card = find("level1");
+  ASSERT_NE(card, nullptr);
+  const eng::Vec2 p = screen()->convertToNodeSpace(card->convertToWorldSpace({391, 385}));
+  drag(p, p + eng::Vec2{1, 0}, 2);
+  ASSERT_EQ(whichLevel, 1);
+  for (const std::string& clip : soundsOf("BhelV1")) EXPECT_TRUE(seen.expects(clip)) << clip;
+  for (const char* other : {"DabeliV1", "PuriMakingPart1"})
+    for (const std::string& clip : soundsOf(other)) {
+      const auto& bhel = soundsOf("BhelV1");
+      if (std::find(bhel.begin(), bhel.end(), clip) == bhel.end()) {
+        EXPECT_FALSE(seen.expects(clip)) << other << ": " << clip;
+      }
+    }
+  seconds(0.5);
+  ASSERT_EQ(sceneName(), "BhelV1");
+  for (const std::string& clip : soundsOf("BhelV1")) EXPECT_TRUE(seen.expects(clip)) << clip;
+  EXPECT_TRUE(seen.unexpected.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Orientations, SceneSoundsTest, ::testing::Bool(),

@@ -543,5 +543,145 @@ TEST_F(SdlPicturesTest, EveryFrameOfAFadeBetweenScenesIsTheSameWithTheRenderersO
   EXPECT_EQ(lit, 0);
 }
 
+// Past the middle of a fade the old scene is no longer drawn, though it holds its pictures until
+// the fade ends: what only it drew lets its pixels and copies go then. What the new scene also
+// draws is kept; what the new scene holds without drawing it yet is decoded ahead again as the
+// change ends; one drawn again before that is decoded by the frame that draws it. Every frame is
+// the same as with plain drawing (where nothing is let go).
+TEST_F(SdlPicturesTest, PicturesOnlyTheOldSceneDrewLetTheirPixelsGoOnceTheFadeShowsTheNewOne) {
+  assets.writePng("hidden.png", 24, 16, [](int x, int y) {
+    return Color4B{static_cast<uint8_t>(200 - x * 5), 40, static_cast<uint8_t>(y * 12), 255};
+  });
+  struct Case {
+    const char* name;
+    bool drawnAgainAtOnce;  // a sprite of the new scene shows the old scene's picture past the
+                            // middle
+  };
+  const Case cases[] = {{"held by the new scene, shown after the change", false},
+                        {"shown again at once", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::vector<uint8_t>> frames[2];
+    int letGoAt = -1;  // the frame of the fade it went in (plain drawing: the same frame)
+    for (int plain = 0; plain < 2; ++plain) {
+      start(1, plain != 0);
+      Sprite* shared = add("ball.png", {30, 30}, 1.2f);
+      Sprite* old = add("stripes.png", {70, 40}, 1.3f);
+      add("hidden.png", {90, 70}, 0.8f);
+      auto* device = const_cast<Device*>(pictureOf(shared)->device());
+      device->letGoFrom = 1;  // every picture counts
+      platform->waitForPictures();
+      platform->finishPictures();
+      for (int i = 0; i < 3; ++i) frames[plain].push_back(draw());
+      const SdlTexture* oldPicture = pictureOf(old);
+      const SdlTexture* sharedPicture = pictureOf(shared);
+      // The new scene draws the ball too, and holds the third picture hidden.
+      auto next = Scene::create();
+      auto ball = Sprite::create("ball.png");
+      ball->setPosition(60, 50);
+      ball->setScale(1.2f);
+      next->addChild(ball.get());
+      auto later = Sprite::create("hidden.png");
+      later->setPosition(20, 70);
+      later->setScale(0.8f);
+      later->setVisible(false);
+      next->addChild(later.get());
+      const SdlTexture* hiddenPicture = pictureOf(later.get());
+      scene = next;
+      director.replaceScene(next.get(), 1.0);
+      for (int i = 0; i < 65; ++i) {  // through the fade
+        frames[plain].push_back(draw());
+        if (!plain && letGoAt < 0 && oldPicture->pixelsLetGo()) letGoAt = i;
+        if (letGoAt == i && c.drawnAgainAtOnce) {
+          auto again = Sprite::create("stripes.png");
+          again->setPosition(40, 20);
+          again->setScale(1.3f);
+          next->addChild(again.get());
+        }
+      }
+      if (!plain) {
+        // The fade's first half (30 frames) shows the old scene: nothing goes before its end.
+        EXPECT_GE(letGoAt, 29);
+        EXPECT_LE(letGoAt, 31);
+        EXPECT_FALSE(sharedPicture->pixelsLetGo()) << "the new scene draws it";
+        EXPECT_GT(sharedPicture->pixelBytes(), 0u);
+        EXPECT_EQ(device->picturesLetGo, 2u) << "the stripes and the hidden picture";
+        if (c.drawnAgainAtOnce) {
+          EXPECT_EQ(device->picturesDecodedAgain, 1u) << "by the frame that drew it";
+          EXPECT_GT(oldPicture->pixelBytes(), 0u);
+        } else {
+          EXPECT_EQ(director.textures().size(), 2u) << "the stripes went with the old scene";
+          EXPECT_EQ(device->picturesDecodedAgain, 0u);
+        }
+        // The hidden one, held by the new scene, was decoded ahead again as the change ended.
+        platform->waitForPictures();
+        platform->finishPictures();
+        EXPECT_FALSE(hiddenPicture->pixelsLetGo());
+        EXPECT_TRUE(hiddenPicture->isReady());
+        EXPECT_EQ(hiddenPicture->pixelBytes(), 24u * 16 * 4);
+      } else {
+        EXPECT_EQ(device->picturesLetGo, 0u);
+        platform->waitForPictures();
+        platform->finishPictures();
+      }
+      later->setVisible(true);
+      for (int i = 0; i < 3; ++i) frames[plain].push_back(draw());
+      if (!plain) {
+        const uint64_t again = c.drawnAgainAtOnce ? 1u : 0u;
+        EXPECT_EQ(device->picturesDecodedAgain, again) << "the hidden one was ready";
+      }
+    }
+    ASSERT_EQ(frames[0].size(), frames[1].size());
+    for (size_t f = 0; f < frames[0].size(); ++f) EXPECT_TRUE(frames[0][f] == frames[1][f]) << f;
+  }
+}
+
+// A large picture named after another of its size was kept only scaled on this window is scaled
+// by the decoder as that one was drawn, from the start: it never holds its whole pixels, and it
+// draws as it would have. Drawn at another size after all, it is decoded again once.
+TEST_F(SdlPicturesTest, ALargePictureNamedLaterIsScaledAsTheLastOneOfItsSizeWasDrawn) {
+  assets.writePng("stripes2.png", 40, 30, [](int x, int y) {
+    return Color4B{static_cast<uint8_t>(250 - x * 6), static_cast<uint8_t>(y * 8), 30, 255};
+  });
+  std::vector<std::vector<uint8_t>> frames[2];
+  for (int plain = 0; plain < 2; ++plain) {
+    start(1, plain != 0);
+    auto* device = const_cast<Device*>(pictureOf(add("ball.png", {10, 10}))->device());
+    device->onlyScaledFrom = 1;  // every picture named from now on counts as large
+    Sprite* first = add("stripes.png", {50, 40}, 1.3f);
+    platform->waitForPictures();
+    platform->finishPictures();
+    for (int i = 0; i <= SdlTexture::kSteadyDraws; ++i) draw();
+    frames[plain].push_back(draw());
+    if (!plain) {
+      ASSERT_TRUE(pictureOf(first)->onlyScaled());
+    }
+    // The next one, of the same size, is decoded before any frame draws it.
+    Sprite* next = add("stripes2.png", {50, 40}, 1.3f);
+    next->setVisible(false);
+    const SdlTexture* picture = pictureOf(next);
+    platform->waitForPictures();
+    platform->finishPictures();
+    if (!plain) {
+      EXPECT_TRUE(picture->onlyScaled());
+      EXPECT_EQ(picture->pixelBytes(), 0u);
+      EXPECT_EQ(picture->scaledBytes(), 52u * 39 * 4);
+    }
+    next->setVisible(true);
+    frames[plain].push_back(draw());
+    if (!plain) {
+      EXPECT_EQ(device->picturesDecodedAgain, 0u);
+    }
+    next->setScale(2.0f);
+    frames[plain].push_back(draw());
+    if (!plain) {
+      EXPECT_FALSE(picture->onlyScaled());
+      EXPECT_EQ(device->picturesDecodedAgain, 1u);
+    }
+  }
+  ASSERT_EQ(frames[0].size(), frames[1].size());
+  for (size_t f = 0; f < frames[0].size(); ++f) EXPECT_TRUE(frames[0][f] == frames[1][f]) << f;
+}
+
 }  // namespace
 }  // namespace eng::sdl::testing
