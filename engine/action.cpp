@@ -704,7 +704,10 @@ void ActionManager::updateLeaf(const Link& link, Quiet& q, Live& l, double t) {
   }
 }
 
-double ActionManager::stepLink(Link* link, double dt, Quiet& q, Live& l) {
+// Built with its starts and updates inside it: a crossing then runs as one piece of code, with
+// no calls between a link and its parts but its own (a little quicker when the sprites cross
+// at different times, each crossing on its own).
+[[gnu::flatten]] double ActionManager::stepLink(Link* link, double dt, Quiet& q, Live& l) {
   switch (link->op) {
     case Op::kSequence:
       while (link->p.group.at < link->p.group.count) {
