@@ -53,9 +53,16 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
   BridgeClass::RequestFullScreenAd();
   // The player holds only the clips of the screens running and next (after the hooks before).
+  // A screen that fades in had its own clips expected while the screen before it ran: what
+  // changes as it enters (the clips of the screen after it) is told in the next frame, leaving
+  // the frame that makes the new screen the lighter. The first screen, or one that replaces
+  // another at once, is told as it enters; what the old screen's going lets go, as it goes.
   director.onSceneEntered = [&director, before = director.onSceneEntered](eng::Scene* scene) {
     if (before) before(scene);
-    expectSceneSounds(director);
+    if (director.inTransition())
+      director.mainQueue().post([&director] { expectSceneSounds(director); });
+    else
+      expectSceneSounds(director);
   };
   director.onSceneReleased = [&director, before = director.onSceneReleased] {
     if (before) before();

@@ -19,6 +19,15 @@ bool StepScene::init() {
   intro();
   scheduleTouchRegister();
   addSettingsRow();
+  // While this step plays it reads the pictures of its sparkles and its step-done burst, then
+  // those of the step after it in the dish being made: the frame it finishes in, which makes
+  // that step, reads none.
+  std::vector<std::string> ahead = effectPictures();
+  if (const char* next = successorOf(frame_.name, whichLevel)) {
+    const std::vector<std::string> nextOnes = picturesOfScreen(next, whichLevel);
+    ahead.insert(ahead.end(), nextOnes.begin(), nextOnes.end());
+  }
+  ahead_.start(this, std::move(ahead));
   return true;
 }
 
@@ -127,7 +136,7 @@ bool StepScene::settingsHit(eng::Vec2 p) {
     TapButton();
     leave();
     // The level screen opens once the button's press is over: its pictures are read meanwhile.
-    ahead_.start(this, picturesOfScreen("LevelScreen"));
+    ahead_.start(this, picturesOfScreen("LevelScreen", whichLevel));
     menuButton->runAction(
         eng::Sequence::create(eng::ScaleTo::create(0.2, 0.9f), eng::ScaleTo::create(0.2, 1.0f),
                               eng::CallFunc::create([this] { goToLevelScreen(1.0); })));

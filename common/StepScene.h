@@ -11,7 +11,9 @@
 // A cancelled touch ends like a lifted one.
 //
 // Moving on: a finished step hands over to the scene after it in the dish being made (moveOn(),
-// or stepDone() with the step-done burst first); the dish routes say which scene that is.
+// or stepDone() with the step-done burst first); the dish routes say which scene that is. The
+// pictures of the burst and the sparkles, then those of that scene, are read while this one
+// plays, one a frame once its fade is over, so that the frame it moves on in has none to read.
 #pragma once
 
 #include <string>
@@ -147,5 +149,7 @@ class StepScene : public eng::Layer {
   std::vector<unsigned> loops_;
   std::vector<std::pair<std::string, eng::Rect>> targets_;
   bool leaving_ = false;
-  PicturesAhead ahead_;  // the level screen's, once the menu button is pressed
+  // The pictures of the screen to come: the next step's while this one plays, the level
+  // screen's once the menu button is pressed.
+  PicturesAhead ahead_;
 };

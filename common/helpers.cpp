@@ -110,6 +110,11 @@ void setParticle(eng::Node* parent, eng::Vec2 position, bool phaseDone) {
   burst->setPosition(lp(eng::Vec2{512, 888}, eng::Vec2{384, 1144}));
 }
 
+const std::vector<std::string>& effectPictures() {
+  static const std::vector<std::string> pictures = {"particle_star.png"};
+  return pictures;
+}
+
 void AddBlackPartAtBottom(eng::Node* parent) {
   eng::Director& director = *eng::Director::instance();
   auto band = eng::ColourLayer::create({0, 0, 0, 255}, director.windowSize());

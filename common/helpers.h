@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/node.h"
 #include "engine/sprite.h"
@@ -39,6 +40,8 @@ class LiftOfTouch {
 // Sparkles where a tool or ingredient finished (phaseDone false), or the step-done burst raining
 // down from above the top centre (phaseDone true; the position is not used then).
 void setParticle(eng::Node* parent, eng::Vec2 position, bool phaseDone);
+// The pictures those two show (a step may show either at any time).
+const std::vector<std::string>& effectPictures();
 // A black band under the design area, drawn above everything, hiding what the tall-screen
 // squeeze uncovers.
 void AddBlackPartAtBottom(eng::Node* parent);

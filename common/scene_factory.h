@@ -22,6 +22,6 @@ eng::RefPtr<eng::Scene> makeScene(const char* className) {
 // a name no screen has. The list of screens is kept with the app (app/screens.cpp), so that a
 // screen can open another without knowing its class.
 eng::RefPtr<eng::Scene> createSceneNamed(const std::string& className);
-// The pictures the set-up of that screen shows, for a screen that reads them ahead; empty for a
-// screen that does not list them.
-std::vector<std::string> picturesOfScreen(const std::string& className);
+// The pictures the set-up of that screen shows while dish `level` (`whichLevel`) is made, for the
+// screen before it to read ahead; empty for a name no screen has.
+std::vector<std::string> picturesOfScreen(const std::string& className, int level);

@@ -12,6 +12,7 @@
 #include "common/layout_check.h"
 #include "desktop/activity.h"
 #include "desktop/frame_pacer.h"
+#include "desktop/launch_pictures.h"
 #include "desktop/layout_report.h"
 #include "desktop/picture_sizes.h"
 #include "engine/director.h"
@@ -19,6 +20,7 @@
 #include "engine/paths.h"
 #include "engine/sdl/held_memory.h"
 #include "engine/sdl/open_url.h"
+#include "engine/sdl/picture_decoder.h"
 #include "engine/sdl/pixel_memory.h"
 #include "engine/sdl/platform.h"
 #include "engine/voices.h"
@@ -34,6 +36,11 @@ namespace {
 // The exit status of a monkey run given a dish it cannot play, "all" (it plays one dish, or any at
 // its handovers); CTest counts it skipped.
 constexpr int kNothingToPlay = 77;
+
+// What the pictures decoded between frames leave free before the next one is due: a step of
+// rows (a fraction of a millisecond, longer on a core shared with another busy process) and the
+// wake-up.
+constexpr std::chrono::milliseconds kIdleMargin{5};
 
 void tuneHeap() {
   // A scene's pictures are a few large blocks, freed as the next scene's arrive: each is a
@@ -72,8 +79,13 @@ bool useFolders(const Options& opts, std::string* warning) {
 // by frame, ended with its exit status.
 class DesktopRun {
  public:
-  DesktopRun(const Options& opts, RunLoop& run, FrameStats::Clock::time_point started)
-      : opts_(opts), run_(run), stats_(opts.stats, started), trace_(opts.trace) {}
+  DesktopRun(const Options& opts, RunLoop& run, FrameStats::Clock::time_point started,
+             std::shared_ptr<const eng::sdl::PicturesBeforeTheWindow> early)
+      : opts_(opts),
+        run_(run),
+        stats_(opts.stats, started),
+        trace_(opts.trace),
+        early_(std::move(early)) {}
   void setUp(const std::string& warning);
   void play();
   int end();
@@ -95,6 +107,7 @@ class DesktopRun {
   // The bot's run is checked for a layout the child could not see or reach, frame by frame.
   LayoutCheck botLayout_;
   std::thread banner_;
+  std::shared_ptr<const eng::sdl::PicturesBeforeTheWindow> early_;
 };
 
 void DesktopRun::setUp(const std::string& warning) {
@@ -120,6 +133,7 @@ void DesktopRun::setUp(const std::string& warning) {
   popts.renderer = opts_.renderer;
   popts.decoderThreads = opts_.decoderThreads;
   popts.plainDrawing = opts_.plainDrawing;
+  popts.picturesBeforeTheWindow = early_;
   platform_.emplace(popts);
   platform_->attach(director_);
   // A picture that cannot be used shows as a placeholder of the size the game expects.
@@ -171,11 +185,19 @@ void DesktopRun::play() {
     // The frame is shown: freed pictures' pages go back now, where it costs nothing seen.
     eng::sdl::PixelMemory::process().handBack();
     stats_.endFrame(director_, platform_->lastUploadMs());
+    // What the launch showed, for the next launch to decode while its window opens.
+    if (!opts_.headless && director_.frameCount() == 1) keepLaunchPictures(director_.textures());
     if (monkey_ && !monkey_->afterStep()) break;
     if (run_.bot()) botLayout_.afterFrame(director_);
     if (run_.pastUntil(director_)) break;
-    // A window plays in real time; headless runs as fast as it can.
-    if (!opts_.headless && !opts_.unpaced) std::this_thread::sleep_for(pacer.waitBeforeNextFrame());
+    // A window plays in real time; headless runs as fast as it can. The time before the next
+    // frame decodes pictures asked for ahead, a few rows at a step, while a step and the wake-up
+    // still fit before it is due.
+    if (!opts_.headless && !opts_.unpaced) {
+      const auto due = FramePacer::Clock::now() + pacer.waitBeforeNextFrame();
+      platform_->decodeWhileIdle([due] { return FramePacer::Clock::now() + kIdleMargin < due; });
+      std::this_thread::sleep_until(due);
+    }
   }
 }
 
@@ -231,6 +253,16 @@ int main(int argc, char** argv) {
     std::printf("chaatcart %s\n", CHAATCART_VERSION);
     return 0;
   }
+  if (!useFolders(opts, &warning)) return 2;
+  // The first frame's pictures (the last launch's) are decoded while SDL starts its video.
+  std::shared_ptr<const eng::sdl::PicturesBeforeTheWindow> early;
+  if (!opts.headless && opts.decoderThreads != 0) {
+    if (const std::vector<std::string> paths = launchPicturePaths(); !paths.empty()) {
+      eng::sdl::TextureFormats formats;
+      formats.probeSoftware();
+      early = std::make_shared<const eng::sdl::PicturesBeforeTheWindow>(paths, formats);
+    }
+  }
   // Without a display SDL would open its window on a driver that shows nothing, and the game
   // would play on unseen.
   if (!opts.headless) {
@@ -246,7 +278,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "chaatcart: %s\n", error.c_str());
     return 2;
   }
-  if (!useFolders(opts, &warning)) return 2;
   RunLoop run(opts);
   if (!run.loadScript(&error)) {
     std::fprintf(stderr, "chaatcart: %s\n", error.c_str());
@@ -257,7 +288,7 @@ int main(int argc, char** argv) {
                 opts.autoplay.c_str());
     return kNothingToPlay;
   }
-  DesktopRun game(opts, run, started);
+  DesktopRun game(opts, run, started, std::move(early));
   game.setUp(warning);
   game.play();
   return game.end();

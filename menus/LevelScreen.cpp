@@ -181,7 +181,7 @@ void LevelScreen::onTouchEnded(Touch* touch) {
   // The dish opens in 0.5 s: its first step's pictures are read meanwhile, and the other dishes'
   // first clips go.
   if (const DishRoute* dish = dishRoute(whichLevel)) {
-    ahead.start(this, picturesOfScreen(dish->scenes.front()));
+    ahead.start(this, picturesOfScreen(dish->scenes.front(), dish->level));
     expectSceneSounds(*Director::instance(), dish->scenes.front());
   }
   scheduleOnce([this](float) { LevelRedirect(); }, 0.5f, "LevelRedirect");

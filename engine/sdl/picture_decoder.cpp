@@ -8,6 +8,7 @@
 #include <csetjmp>    // Required for: setjmp (libpng's errors)
 #include <cstring>    // Required for: std::memcmp
 
+#include "engine/paths.h"
 #include "engine/sdl/worker_thread.h"
 
 #ifdef __linux__
@@ -39,6 +40,17 @@ void TextureFormats::probe(SDL_Renderer* renderer) {
   }
 }
 
+void TextureFormats::probeSoftware() {
+  map_.clear();
+  SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!target) return;
+  if (SDL_Renderer* r = SDL_CreateSoftwareRenderer(target)) {
+    probe(r);
+    SDL_DestroyRenderer(r);
+  }
+  SDL_FreeSurface(target);
+}
+
 uint32_t TextureFormats::forSurface(uint32_t surfaceFormat) const {
   for (const auto& [from, to] : map_)
     if (from == surfaceFormat) return to;
@@ -47,8 +59,8 @@ uint32_t TextureFormats::forSurface(uint32_t surfaceFormat) const {
 
 namespace {
 
-// True when every pixel's alpha is full (always, for a format without alpha).
-bool isOpaque(const SDL_Surface* s) {
+// True when every pixel's alpha in rows [from, to) is full (always, for a format without alpha).
+bool rowsOpaque(const SDL_Surface* s, int from, int to) {
   const SDL_PixelFormat* f = s->format;
   if (!f->Amask) return true;
   if (f->BytesPerPixel != 4 || SDL_MUSTLOCK(s)) return false;
@@ -56,13 +68,15 @@ bool isOpaque(const SDL_Surface* s) {
   int at = 0;
   while (at < 4 && ((f->Amask >> (8 * at)) & 0xff) != 0xff) ++at;
   if (at == 4) return false;
-  for (int y = 0; y < s->h; ++y) {
+  for (int y = from; y < to; ++y) {
     const uint8_t* row = static_cast<const uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch;
     for (int x = 0; x < s->w; ++x)
       if (row[4 * x + at] != 0xff) return false;
   }
   return true;
 }
+
+bool isOpaque(const SDL_Surface* s) { return rowsOpaque(s, 0, s->h); }
 
 }  // namespace
 
@@ -174,10 +188,7 @@ bool mapBytes(uint32_t source, uint32_t target, ByteMap& map) {
   return true;
 }
 
-struct PngBytes {
-  const uint8_t* data;
-  size_t size, at;
-};
+using PngBytes = PictureInRows::Bytes;
 
 void readPngBytes(png_structp png, png_bytep out, png_size_t n) {
   auto* in = static_cast<PngBytes*>(png_get_io_ptr(png));
@@ -189,25 +200,55 @@ void readPngBytes(png_structp png, png_bytep out, png_size_t n) {
 [[noreturn]] void pngFailed(png_structp png, png_const_charp) { std::longjmp(png_jmpbuf(png), 1); }
 void pngWarned(png_structp, png_const_charp) {}
 
+DecodedPicture decodeWhole(const std::vector<char>& bytes, const TextureFormats& formats);
+
+}  // namespace
+
 // NOTE: SDL2_image hands out an 8-bit RGB or RGBA picture as RGB24 or RGBA32, which is then
 // converted to its texture's format: two full copies of the picture at once (11 MB for a
 // 1280x1280 background). Such a picture (every one of the game's) is decoded here row by row
 // straight into the texture's format instead, each byte where SDL's conversion puts it (see
 // mapBytes), by libpng's own reordering. Any other kind (palettes, grey, 16 bits, interlaced, a
-// transparent colour) is SDL2_image's (null here). Checked by checkPicture already.
-SDL_Surface* decodeInTextureFormat(const std::vector<char>& bytes, const TextureFormats& formats,
-                                   uint32_t* target) {
-  PngBytes in{reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), 0};
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngFailed, pngWarned);
-  if (!png) return nullptr;
-  png_infop info = png_create_info_struct(png);
-  SDL_Surface* volatile out = nullptr;
-  if (!info || setjmp(png_jmpbuf(png))) {
-    SDL_FreeSurface(out);
-    png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
-    return nullptr;
+// transparent colour) is SDL2_image's, decoded whole on the first call to decodeRows.
+// libpng reports its errors by a longjmp to the setjmp of the call that met them: each of
+// begin() and decodeRows() sets its own, and keeps nothing it needs in a local across a row.
+PictureInRows::PictureInRows(const std::vector<char>& bytes, const TextureFormats& formats)
+    : bytes_(bytes), formats_(formats) {
+  int w = 0, h = 0;
+  if (!checkPicture(bytes.data(), bytes.size(), &w, &h, &result_.error) || !begin()) {
+    endPng();
+    whole_ = false;
+    byRows_ = false;
   }
-  png_set_read_fn(png, &in, readPngBytes);
+}
+
+PictureInRows::~PictureInRows() {
+  endPng();
+  result_.release();
+}
+
+void PictureInRows::endPng() {
+  if (png_) {
+    auto* png = static_cast<png_structp>(png_);
+    auto* info = static_cast<png_infop>(info_);
+    png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+  }
+  png_ = info_ = nullptr;
+}
+
+bool PictureInRows::begin() {
+  in_ = {reinterpret_cast<const uint8_t*>(bytes_.data()), bytes_.size(), 0};
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngFailed, pngWarned);
+  if (!png) return false;
+  png_ = png;
+  png_infop info = png_create_info_struct(png);
+  info_ = info;
+  if (!info || setjmp(png_jmpbuf(png))) {
+    SDL_FreeSurface(result_.surface);
+    result_.surface = nullptr;
+    return false;
+  }
+  png_set_read_fn(png, &in_, readPngBytes);
   png_read_info(png, info);
   png_uint_32 w = 0, h = 0;
   int depth = 0, type = 0, interlace = 0;
@@ -215,9 +256,9 @@ SDL_Surface* decodeInTextureFormat(const std::vector<char>& bytes, const Texture
   const bool rgba = type == PNG_COLOR_TYPE_RGB_ALPHA;
   ByteMap map{};
   const uint32_t source = rgba ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_RGB24;
-  *target = formats.forSurface(source);
+  const uint32_t target = formats_.forSurface(source);
   if (depth != 8 || (type != PNG_COLOR_TYPE_RGB && !rgba) || interlace != PNG_INTERLACE_NONE ||
-      png_get_valid(png, info, PNG_INFO_tRNS) || *target == 0 || !mapBytes(source, *target, map))
+      png_get_valid(png, info, PNG_INFO_tRNS) || target == 0 || !mapBytes(source, target, map))
     png_longjmp(png, 1);
   // libpng puts the bytes in that order itself as it reads each row into the surface: red and
   // blue swapped or not, alpha (or SDL's constant byte for a format without it) first or last.
@@ -241,30 +282,67 @@ SDL_Surface* decodeInTextureFormat(const std::vector<char>& bytes, const Texture
   if (bgr) png_set_bgr(png);
   png_read_update_info(png, info);
   if (png_get_rowbytes(png, info) != static_cast<size_t>(w) * 4) png_longjmp(png, 1);
-  out = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(w), static_cast<int>(h), 32, *target);
-  if (!out) png_longjmp(png, 1);
-  for (png_uint_32 y = 0; y < h; ++y)
-    png_read_row(png, static_cast<uint8_t*>(out->pixels) + static_cast<size_t>(y) * out->pitch,
-                 nullptr);
-  png_destroy_read_struct(&png, &info, nullptr);
-  return out;
+  result_.surface =
+      SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(w), static_cast<int>(h), 32, target);
+  if (!result_.surface) png_longjmp(png, 1);
+  result_.textureFormat = target;
+  result_.opaque = true;
+  return true;
 }
 
-}  // namespace
+int PictureInRows::rowsLeft() const {
+  if (whole_) return 0;
+  if (!byRows_ || !result_.surface) return 1;  // decoded in one go
+  return result_.surface->h - row_;
+}
+
+bool PictureInRows::decodeRows(int rows) {
+  if (whole_) return true;
+  if (!byRows_) {
+    result_.release();
+    result_ = decodeWhole(bytes_, formats_);
+    whole_ = true;
+    return true;
+  }
+  auto* png = static_cast<png_structp>(png_);
+  if (setjmp(png_jmpbuf(png))) {
+    // Damaged past its header: SDL2_image says why, as it does for any picture it cannot read.
+    endPng();
+    result_.release();
+    byRows_ = false;
+    return decodeRows(rows);
+  }
+  SDL_Surface* s = result_.surface;
+  const int from = row_;
+  const int to = std::min(s->h, from + std::max(rows, 1));
+  for (; row_ < to; ++row_)
+    png_read_row(png, static_cast<uint8_t*>(s->pixels) + static_cast<size_t>(row_) * s->pitch,
+                 nullptr);
+  result_.opaque = result_.opaque && rowsOpaque(s, from, to);
+  if (row_ == s->h) {
+    endPng();
+    whole_ = true;
+  }
+  return whole_;
+}
+
+DecodedPicture PictureInRows::take() {
+  while (!whole_) decodeRows(rowsLeft());
+  DecodedPicture p = std::move(result_);
+  result_ = {};
+  return p;
+}
 
 DecodedPicture decodeForTexture(const std::vector<char>& bytes, const TextureFormats& formats) {
+  PictureInRows picture(bytes, formats);
+  return picture.take();
+}
+
+namespace {
+
+// The pictures decodeInTextureFormat does not take: SDL2_image's, then converted.
+DecodedPicture decodeWhole(const std::vector<char>& bytes, const TextureFormats& formats) {
   DecodedPicture p;
-  int w = 0, h = 0;
-  if (checkPicture(bytes.data(), bytes.size(), &w, &h, &p.error)) {
-    uint32_t target = 0;
-    if (SDL_Surface* s = decodeInTextureFormat(bytes, formats, &target)) {
-      p.surface = s;
-      p.textureFormat = target;
-      p.opaque = isOpaque(s);
-      return p;
-    }
-  }
-  p.error.clear();
   SDL_Surface* s = decodePicture(bytes.data(), bytes.size(), &p.error);
   if (!s) return p;
   // Converted here as SDL_CreateTextureFromSurface would convert it, so that the main thread
@@ -284,6 +362,8 @@ DecodedPicture decodeForTexture(const std::vector<char>& bytes, const TextureFor
   p.opaque = target != 0 && isOpaque(s);
   return p;
 }
+
+}  // namespace
 
 // NOTE: the software renderer copies a part of a picture at another size, unblended and
 // uncoloured, with SDL_SoftStretchLinear when both sides have one format of four bytes a pixel
@@ -357,6 +437,14 @@ int PictureDecoder::threadsForThisMachine() {
 
 PictureDecoder::JobPtr PictureDecoder::request(std::vector<char> bytes, void* owner,
                                                bool onlyScaled) {
+  for (auto it = early_.begin(); it != early_.end(); ++it) {
+    if ((*it)->bytes != bytes) continue;
+    JobPtr job = std::move(*it);
+    early_.erase(it);
+    job->owner = owner;
+    job->onlyScaled = onlyScaled;  // its pixels are kept: the thread before the window scales none
+    return job;
+  }
   auto job = std::make_shared<Job>(std::move(bytes));
   job->owner = owner;
   job->onlyScaled = onlyScaled;
@@ -379,6 +467,15 @@ bool PictureDecoder::handOver(std::unique_lock<std::mutex>& lock) {
 void PictureDecoder::cancel(const JobPtr& job) {
   job->owner = nullptr;
   job->cancelled = true;  // a thread skips it, or frees its pixels
+  if (job == idleJob_) {
+    idleRows_.reset();
+    idleJob_.reset();
+    return;
+  }
+  if (auto it = std::find(doneHere_.begin(), doneHere_.end(), job); it != doneHere_.end()) {
+    doneHere_.erase(it);
+    return;
+  }
   if (auto it = std::find(outbox_.begin(), outbox_.end(), job); it != outbox_.end()) {
     outbox_.erase(it);
     return;
@@ -403,6 +500,14 @@ bool PictureDecoder::wantScaled(const JobPtr& job, const SDL_Rect& from, int w, 
 }
 
 DecodedPicture PictureDecoder::finish(const JobPtr& job) {
+  if (job == idleJob_) {  // begun in an earlier frame's idle time: the rest of its rows now
+    DecodedPicture p = idleRows_->take();
+    idleRows_.reset();
+    idleJob_.reset();
+    return p;
+  }
+  if (auto it = std::find(doneHere_.begin(), doneHere_.end(), job); it != doneHere_.end())
+    doneHere_.erase(it);
   if (auto it = std::find(outbox_.begin(), outbox_.end(), job); it != outbox_.end())
     outbox_.erase(it);
   std::unique_lock<std::mutex> lock(mutex_, std::try_to_lock);
@@ -422,14 +527,83 @@ DecodedPicture PictureDecoder::finish(const JobPtr& job) {
   return decodeForTexture(job->bytes, formats_);
 }
 
+bool PictureDecoder::adopt(const PicturesBeforeTheWindow& early) {
+  if (!(early.formats() == formats_)) return false;
+  early_ = early.jobs_;
+  return true;
+}
+
 void PictureDecoder::takeDone(std::vector<JobPtr>& out) {
+  // After the first frame: the pictures decoded before the window that nobody named go.
+  for (const JobPtr& job : early_) job->cancelled = true;
+  early_.clear();
+  out.insert(out.end(), doneHere_.begin(), doneHere_.end());
+  doneHere_.clear();
   std::unique_lock<std::mutex> lock(mutex_, std::try_to_lock);
   if (!handOver(lock)) return;  // busy: the next frame takes them
   out.insert(out.end(), done_.begin(), done_.end());
   done_.clear();
 }
 
+bool PictureDecoder::takeQueuedJob() {
+  auto take = [this](auto& jobs) {
+    for (auto it = jobs.begin(); it != jobs.end(); ++it) {
+      JobPtr& job = *it;
+      Job::State queued = Job::State::kQueued;
+      if (job->cancelled || !job->state.compare_exchange_strong(queued, Job::State::kTaken))
+        continue;
+      idleJob_ = std::move(job);
+      jobs.erase(it);
+      idleRows_ = std::make_unique<PictureInRows>(idleJob_->bytes, formats_);
+      return true;
+    }
+    return false;
+  };
+  // The oldest first: the queue (a thread that meets a job taken here skips it), then what was
+  // asked for while the lock was busy.
+  std::unique_lock<std::mutex> lock(mutex_, std::try_to_lock);
+  handOver(lock);
+  if (lock.owns_lock() && take(queue_)) return true;
+  return take(outbox_);
+}
+
+// NOTE: only the main thread writes a job's `wanted` (wantScaled), so it reads it here unlocked.
+void PictureDecoder::endIdleJob() {
+  DecodedPicture p = idleRows_->take();
+  idleRows_.reset();
+  JobPtr job = std::move(idleJob_);
+  idleJob_.reset();
+  const DecodedPicture::Scaled c = job->wanted;
+  if (p.surface && p.textureFormat && c.w > 0) {
+    if (SDL_Surface* copy = scalePicture(p.surface, c.from, c.w, c.h))
+      p.scaled.push_back({c.from, c.w, c.h, copy});
+  }
+  if (p.surface && !p.scaled.empty() && job->onlyScaled) {
+    SDL_FreeSurface(p.surface);
+    p.surface = nullptr;
+    p.onlyScaled = true;
+  }
+  job->result = std::move(p);
+  job->state = Job::State::kDone;
+  doneHere_.push_back(std::move(job));
+}
+
+bool PictureDecoder::decodeWhileIdle(const std::function<bool()>& timeLeft) {
+  bool worked = false;
+  while (timeLeft()) {
+    if (!idleJob_ && !takeQueuedJob()) break;
+    worked = true;
+    ++idleSteps_;
+    if (!idleRows_->whole())
+      idleRows_->decodeRows(kRowsAStep);
+    else
+      endIdleJob();  // scaled, if asked, as a step of its own
+  }
+  return worked;
+}
+
 void PictureDecoder::waitIdle() {
+  if (idleJob_) endIdleJob();
   std::unique_lock<std::mutex> lock(mutex_);
   handOver(lock);
   finished_.wait(lock, [&] { return queue_.empty() && busy_ == 0; });
@@ -495,5 +669,44 @@ void PictureDecoder::work() {
     finished_.notify_all();
   }
 }
+
+// --- before the window --------------------------------------------------------------------------
+
+PicturesBeforeTheWindow::PicturesBeforeTheWindow(const std::vector<std::string>& paths,
+                                                 TextureFormats formats)
+    : formats_(std::move(formats)) {
+  for (const std::string& path : paths) {
+    std::vector<char> bytes;
+    std::string why;
+    if (readWholeFile(path, bytes, &why, size_t{64} << 20))
+      jobs_.push_back(std::make_shared<PictureDecoder::Job>(std::move(bytes)));
+  }
+  if (jobs_.empty()) return;
+  // The largest first: the one the frame would take longest to decode itself.
+  auto pixels = [](const PictureDecoder::JobPtr& job) {
+    int w = 0, h = 0;
+    std::string why;
+    return checkPicture(job->bytes.data(), job->bytes.size(), &w, &h, &why) ? int64_t{w} * h : 0;
+  };
+  std::stable_sort(jobs_.begin(), jobs_.end(),
+                   [&](const auto& a, const auto& b) { return pixels(a) > pixels(b); });
+  // The launch's own work, beside the main thread's wait for SDL: not a worker's lower priority.
+  // It never holds up the main thread, which takes over a picture it wants before this thread
+  // has finished it; so the thread is left to end by itself.
+  WorkerThreadScope::shareTheMainHeap();
+  std::thread([jobs = jobs_, formats = formats_] {
+    for (const PictureDecoder::JobPtr& job : jobs) {
+      using State = PictureDecoder::Job::State;
+      State queued = State::kQueued;
+      if (job->cancelled || !job->state.compare_exchange_strong(queued, State::kDecoding)) continue;
+      job->result = decodeForTexture(job->bytes, formats);
+      State decoding = State::kDecoding;
+      if (!job->state.compare_exchange_strong(decoding, State::kDone)) job->result.release();
+    }
+    SDL_TLSCleanup();
+  }).detach();
+}
+
+PicturesBeforeTheWindow::~PicturesBeforeTheWindow() = default;
 
 }  // namespace eng::sdl

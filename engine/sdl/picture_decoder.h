@@ -15,7 +15,9 @@
 // - wantScaled(job, ...) (main thread) asks for a copy scaled to a size as well, made by the
 //   thread that decodes the job once its pixels are in: the size a frame will draw the picture
 //   at, known before that frame (the renderer looks at a scene before it shows).
-// The main thread never waits for a thread except in waitIdle(): the threads run at the lowest
+// - decodeWhileIdle(...) (main thread) decodes queued pictures itself, a few rows at a time, in
+//   the time left before the next frame is due.
+// The main thread never waits for a thread except in waitIdle(): the threads run at a lower
 // priority, and one that holds the lock, or is decoding the picture a frame wants, may not run
 // again for a while on a busy machine. So who decodes a job is settled on the job itself, without
 // the lock, and the main thread only tries the lock (a request made while it is busy waits in an
@@ -67,6 +69,10 @@ class TextureFormats {
   // The texture format for pixels of this surface format; 0 when unknown (the surface is then
   // handed over as decoded, and the main thread converts it).
   uint32_t forSurface(uint32_t surfaceFormat) const;
+  // What SDL's software renderer makes of them, asked of one drawing into a surface: known before
+  // any window opens (the same as a window's software renderer, which probe() then confirms).
+  void probeSoftware();
+  bool operator==(const TextureFormats& o) const { return map_ == o.map_; }
 
  private:
   std::vector<std::pair<uint32_t, uint32_t>> map_;
@@ -96,6 +102,44 @@ struct DecodedPicture {
 // Decodes a PNG file's bytes for a texture of this renderer (any thread).
 DecodedPicture decodeForTexture(const std::vector<char>& bytes, const TextureFormats& formats);
 
+// A PNG file's bytes decoded for a texture a few rows at a time, to the same pixels as
+// decodeForTexture (which decodes through it in one go): for a picture decoded in the idle time of
+// several frames. A picture libpng does not read row by row into its format (none of the
+// game's) is decoded whole on the first call. The bytes and formats must outlive it.
+class PictureInRows {
+ public:
+  PictureInRows(const std::vector<char>& bytes, const TextureFormats& formats);
+  ~PictureInRows();
+  PictureInRows(const PictureInRows&) = delete;
+  PictureInRows& operator=(const PictureInRows&) = delete;
+  // Decodes up to `rows` more rows (at least one); true once the picture is whole (or known to
+  // have none: result's error says why).
+  bool decodeRows(int rows);
+  bool whole() const { return whole_; }
+  int rowsLeft() const;
+  // The picture, the rest of its rows decoded now if any are left.
+  DecodedPicture take();
+
+  struct Bytes {  // libpng's reading place in the file
+    const uint8_t* data = nullptr;
+    size_t size = 0, at = 0;
+  };
+
+ private:
+  bool begin();
+  void endPng();
+
+  const std::vector<char>& bytes_;
+  const TextureFormats& formats_;
+  Bytes in_;
+  void* png_ = nullptr;  // libpng's read and info structs, while rows are being read
+  void* info_ = nullptr;
+  DecodedPicture result_;
+  int row_ = 0;
+  bool byRows_ = true;
+  bool whole_ = false;
+};
+
 // The part `from` of decoded pixels scaled to w x h, in their own format, with exactly the
 // pixels SDL's software renderer gives when it copies that part, unblended, at that size (any
 // thread). Null for pixels it cannot scale so (not of four bytes a pixel, or a part outside the
@@ -103,6 +147,8 @@ DecodedPicture decodeForTexture(const std::vector<char>& bytes, const TextureFor
 SDL_Surface* scalePicture(SDL_Surface* pixels, const SDL_Rect& from, int w, int h);
 
 // [SECTION] PictureDecoder -----------------------------------------------------------------------
+
+class PicturesBeforeTheWindow;
 
 class PictureDecoder {
  public:
@@ -121,6 +167,7 @@ class PictureDecoder {
 
    private:
     friend class PictureDecoder;
+    friend class PicturesBeforeTheWindow;
     // Queued, then either a thread's (decoding, then done) or the main thread's (taken); a
     // thread's job is taken from it too, and then its pixels are thrown away.
     enum class State { kQueued, kDecoding, kDone, kTaken };
@@ -151,8 +198,23 @@ class PictureDecoder {
   // before (a prop still moving); false when the job is done already (too late: the copy is the
   // renderer's to make).
   bool wantScaled(const JobPtr& job, const SDL_Rect& from, int w, int h);
+  // Takes over the pictures decoded before the window, when they are in this decoder's formats
+  // (false, and they are left alone, otherwise): request() then matches them by their bytes,
+  // until the first takeDone() (the first frame's present), which drops those left unmatched.
+  bool adopt(const PicturesBeforeTheWindow& early);
   // Appends the jobs finished since the last call.
   void takeDone(std::vector<JobPtr>& out);
+  // Main thread, in the time before the next frame is due: decodes the oldest picture no thread
+  // has begun, kRowsAStep rows at a time, while timeLeft() says there is time for another step
+  // (asked before each one), so that no frame waits for more than one step. A picture left half
+  // done is taken up again by the next call, or by finish() if a frame wants it first; one done
+  // is scaled as asked (a step of its own) and handed over by takeDone as a thread's would be.
+  // On a busy machine the threads may not run for seconds: then the main thread decodes the
+  // next scene's pictures itself, spread over the frames before it shows. True if it did any.
+  bool decodeWhileIdle(const std::function<bool()>& timeLeft);
+  static constexpr int kRowsAStep = 16;
+  // Steps of decodeWhileIdle so far (tests).
+  uint64_t idleSteps() const { return idleSteps_; }
   // Waits until no job is queued or being decoded (tests and benchmarks).
   void waitIdle();
   // While held the threads begin no job, and touch no lock (tests: a thread that does not run,
@@ -169,8 +231,17 @@ class PictureDecoder {
   // Hands the jobs requested while the lock was busy to the threads; false if it still is.
   bool handOver(std::unique_lock<std::mutex>& lock);
 
+  // The main thread's own job in decodeWhileIdle: a queued one taken from the threads.
+  bool takeQueuedJob();
+  void endIdleJob();
+
   TextureFormats formats_;
   std::function<void()> begun_;
+  JobPtr idleJob_;  // main thread: the picture decodeWhileIdle is decoding
+  std::unique_ptr<PictureInRows> idleRows_;
+  std::vector<JobPtr> doneHere_;  // main thread: finished by decodeWhileIdle, not yet taken
+  std::vector<JobPtr> early_;     // main thread: decoded before the window, not yet matched
+  uint64_t idleSteps_ = 0;
   std::mutex mutex_;
   std::condition_variable finished_;
   std::counting_semaphore<> work_{0};  // a permit per job queued (or per thread, to stop)
@@ -181,6 +252,32 @@ class PictureDecoder {
   int busy_ = 0;  // threads decoding now
   bool stopping_ = false;
   std::atomic<bool> held_{false};
+};
+
+// [SECTION] Before the window ------------------------------------------------------------------
+
+// Pictures decoded before the window opens, on a thread of the launch's own priority, while the
+// main thread waits for SDL to start its video (30 to 40 ms): the pictures the last launch
+// showed in its first frame, for this launch's first frame. The decoder made with the window
+// takes them over (PictureDecoder::adopt) when the renderer's formats are the ones they were
+// decoded for; a picture the launch names whose bytes are those of one of them is that one (its
+// pixels, or, if the thread has not finished it, decoded by the frame that wants it, never
+// waited for). Those no picture of the launch matched go after the first frame.
+class PicturesBeforeTheWindow {
+ public:
+  // Reads the files (named by their paths) and starts decoding them for `formats`; a file that
+  // cannot be read is left out.
+  PicturesBeforeTheWindow(const std::vector<std::string>& paths, TextureFormats formats);
+  ~PicturesBeforeTheWindow();
+  PicturesBeforeTheWindow(const PicturesBeforeTheWindow&) = delete;
+  PicturesBeforeTheWindow& operator=(const PicturesBeforeTheWindow&) = delete;
+  size_t size() const { return jobs_.size(); }
+  const TextureFormats& formats() const { return formats_; }
+
+ private:
+  friend class PictureDecoder;
+  TextureFormats formats_;
+  std::vector<PictureDecoder::JobPtr> jobs_;
 };
 
 }  // namespace eng::sdl

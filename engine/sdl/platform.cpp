@@ -226,6 +226,10 @@ Platform::Platform(const PlatformOptions& options) : impl_(std::make_unique<Impl
       if (threads < 0) threads = m.options.headless ? 0 : PictureDecoder::threadsForThisMachine();
       if (threads > 0)
         m.device->decoder = std::make_unique<PictureDecoder>(threads, m.device->formats);
+      if (const auto& early = m.options.picturesBeforeTheWindow;
+          early && m.device->decoder && !m.device->decoder->adopt(*early))
+        logDebug("the %zu pictures decoded before the window are in other formats than its",
+                 early->size());
       logDebug("renderer %s (%s)", info.name, why.c_str());
     } else {
       logWarning("no renderer: %s", SDL_GetError());
@@ -487,6 +491,10 @@ void Platform::waitForPictures() {
 }
 
 void Platform::finishPictures() { impl_->renderer->finishDecoding(); }
+
+bool Platform::decodeWhileIdle(const std::function<bool()>& timeLeft) {
+  return impl_->device->decoder && impl_->device->decoder->decodeWhileIdle(timeLeft);
+}
 
 void Platform::holdPictureDecoding(bool held) {
   if (impl_->device->decoder) impl_->device->decoder->hold(held);

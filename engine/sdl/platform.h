@@ -25,6 +25,8 @@
 
 namespace eng::sdl {
 
+class PicturesBeforeTheWindow;
+
 struct PlatformOptions {
   int width = 1024, height = 768;  // window size in pixels
   bool headless = false;           // no window on screen; software renderer
@@ -38,6 +40,8 @@ struct PlatformOptions {
   // Threads that decode pictures ahead of their first frame: -1 for a window's usual number
   // (none headless), 0 for none (each picture is decoded on the frame that first draws it).
   int decoderThreads = -1;
+  // Pictures decoded while SDL started, for the first frame (see PicturesBeforeTheWindow).
+  std::shared_ptr<const PicturesBeforeTheWindow> picturesBeforeTheWindow;
   // The software renderer draws every picture the plain way: blended, and scaled by SDL on every
   // copy (see SdlRenderer::plainDrawing).
   bool plainDrawing = false;
@@ -82,6 +86,10 @@ class Platform {
   // While held, the threads that decode pictures ahead begin none (tests: what a busy machine
   // does to them, when the test says so); a frame that wants a picture still decodes it itself.
   void holdPictureDecoding(bool held);
+  // Between frames, while timeLeft() says the next one is not yet due: pictures asked for and
+  // not yet begun by the decoder's threads are decoded here, a few rows at a time (see
+  // PictureDecoder::decodeWhileIdle). False when there was nothing to do.
+  bool decodeWhileIdle(const std::function<bool()>& timeLeft);
   // Saves the window's current pixels as a PNG (before or after present()).
   bool screenshot(const std::string& path);
   // The window's current pixels, RGBA rows top to bottom.
@@ -99,7 +107,7 @@ class Platform {
   Size iconSize() const;
   // For a program about to exit: from now on what would wait for another thread as the run
   // ends is left for the exit. The audio device stays open, silent (closing it waits for SDL's
-  // audio threads), and the picture decoder's threads are not joined (at the lowest priority on
+  // audio threads), and the picture decoder's threads are not joined (below the main thread on
   // a busy machine, that took 195 ms).
   void leaveThreadsForTheExit();
   // The SDL render driver in use ("software", "opengl", ...), empty if there is none.

@@ -379,15 +379,20 @@ SDL_Texture* SdlRenderer::scaledCopy(const SdlTexture& picture, SDL_Texture* tex
 // the frame that first shows it. While a fade still shows the old scene the new one's pictures
 // are being decoded, so each one the new scene will draw at another size is scaled there too,
 // by the thread that decodes it. The blits are found as drawSoftware finds them; a picture that
-// is decoded already, or that moves before it shows, is scaled by its first blit as before.
+// moves before it shows is scaled by its first blit as before. One decoded already (read ahead
+// while the old screen waited to leave) and with no copy yet has its copy made here, one such
+// copy a frame.
 void SdlRenderer::prepare(const RenderQueue& queue, const Affine& designToPixels) {
   if (!preparesAhead() || !device_->renderer) return;
   preparedThisFrame_ = true;
   picturesOf(queue, aheadPictures_);
   placeVertices(queue, designToPixels);
+  bool copied = false;  // a copy made this frame
   for (const DrawCommand& cmd : queue.commands) {
     const SdlTexture* picture = cmd.texture ? sdlTextureOf(cmd.texture, device_.get()) : nullptr;
-    if (!picture || picture->isReady()) continue;
+    const bool copyHere = picture && picture->isReady() && !picture->onlyScaled() &&
+                          !picture->scaledCopies()[0].texture && !copied;
+    if (!picture || (picture->isReady() && !copyHere)) continue;
     const int* idx = &queue.indices[cmd.firstIndex];
     const uint32_t n = cmd.indexCount - cmd.indexCount % 3;
     for (uint32_t i = 0; i + 6 <= n; i += 6) {
@@ -396,7 +401,11 @@ void SdlRenderer::prepare(const RenderQueue& queue, const Affine& designToPixels
           b.flip != SDL_FLIP_NONE)
         continue;
       const int w = static_cast<int>(b.dst.w), h = static_cast<int>(b.dst.h);
-      if (w > 0 && h > 0 && (w != b.src.w || h != b.src.h)) picture->wantScaled(b.src, w, h);
+      if (w <= 0 || h <= 0 || (w == b.src.w && h == b.src.h)) continue;
+      if (!copyHere)
+        picture->wantScaled(b.src, w, h);
+      else if (!copied && picture->texture())
+        copied = scaledCopy(*picture, picture->texture(), b) != nullptr;
     }
   }
 }

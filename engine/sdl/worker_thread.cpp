@@ -2,10 +2,11 @@
 
 #include <SDL.h>
 
-#include <mutex>  // Required for: std::call_once
+#include <algorithm>  // Required for: std::min
+#include <cerrno>     // Required for: errno (getpriority)
+#include <mutex>      // Required for: std::call_once
 
 #ifdef __linux__
-#include <sched.h>         // Required for: sched_setscheduler
 #include <sys/resource.h>  // Required for: setpriority
 #include <sys/syscall.h>   // Required for: SYS_gettid
 #include <unistd.h>        // Required for: syscall
@@ -16,7 +17,7 @@
 
 namespace eng::sdl {
 
-WorkerThreadScope::WorkerThreadScope() {
+void WorkerThreadScope::shareTheMainHeap() {
 #ifdef __GLIBC__
   // Before the thread's first allocation: every thread allocates from the one heap the main
   // thread uses. A heap of its own per thread (glibc's default) keeps what each thread once held
@@ -25,10 +26,17 @@ WorkerThreadScope::WorkerThreadScope() {
   static std::once_flag once;
   std::call_once(once, [] { mallopt(M_ARENA_MAX, 1); });
 #endif
+}
+
+WorkerThreadScope::WorkerThreadScope() {
+  shareTheMainHeap();
 #ifdef __linux__
-  sched_param idle{};
-  if (sched_setscheduler(0, SCHED_IDLE, &idle) != 0)
-    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 19);
+  // Below the main thread, never idle: a thread in SCHED_IDLE gets no time at all beside any
+  // busy process, and the frames then decode everything themselves.
+  const auto self = static_cast<id_t>(syscall(SYS_gettid));
+  errno = 0;
+  const int nice = getpriority(PRIO_PROCESS, self);
+  if (errno == 0) setpriority(PRIO_PROCESS, self, std::min(19, nice + kWorkerNiceness));
 #endif
 }
 

@@ -10,6 +10,7 @@
 
 #include "app/globals.h"
 #include "common/dish_routes.h"
+#include "common/helpers.h"
 #include "common/scene_factory.h"
 #include "engine/paths.h"
 #include "support/game_fixture.h"
@@ -70,9 +71,15 @@ class PicturesAheadTest : public GameTest {
     CountingTextures& t = textures();
     t.removeUnused();
     t.loads.clear();
-    openScreen([&] { return createSceneNamed(screen); }, width, height, level);
+    // Counted as the set-up ends, before the screen's first frame reads anything ahead.
     std::set<std::string> names;
-    for (const auto& [name, n] : t.loads) names.insert(name);
+    openScreen(
+        [&] {
+          eng::RefPtr<eng::Scene> made = createSceneNamed(screen);
+          for (const auto& [name, n] : t.loads) names.insert(name);
+          return made;
+        },
+        width, height, level);
     show(eng::Scene::create());
     return names;
   }
@@ -88,23 +95,80 @@ class PicturesAheadTest : public GameTest {
 
 TEST_F(PicturesAheadTest, AScreensListIsThePicturesItsSetUpShows) {
   struct Case {
-    const char* screen;
+    std::string screen;
     int level;
   };
-  // The level screen for any dish, and each dish's first step as the level screen opens it.
+  // The level screen for any dish, and every screen of each dish as that dish opens it.
   std::vector<Case> cases = {{"LevelScreen", 0}, {"LevelScreen", 3}};
-  for (const DishRoute& d : dishRoutes()) cases.push_back({d.scenes.front(), d.level});
+  for (const DishRoute& d : dishRoutes())
+    for (const char* s : d.scenes) cases.push_back({s, d.level});
   for (const Case& c : cases) {
     for (auto [w, h] : {std::pair{1024, 768}, std::pair{768, 1024}}) {
-      SCOPED_TRACE(std::string(c.screen) + " for dish " + std::to_string(c.level) + " at " +
-                   std::to_string(w) + "x" + std::to_string(h));
+      SCOPED_TRACE(c.screen + " for dish " + std::to_string(c.level) + " at " + std::to_string(w) +
+                   "x" + std::to_string(h));
       setWindow(w, h);
-      const std::vector<std::string> listed = picturesOfScreen(c.screen);
+      const std::vector<std::string> listed = picturesOfScreen(c.screen, c.level);
       ASSERT_FALSE(listed.empty());
       EXPECT_EQ(std::set<std::string>(listed.begin(), listed.end()),
                 setUpPictures(c.screen, w, h, c.level));
     }
   }
+  EXPECT_TRUE(picturesOfScreen("NoSuchScreen", 1).empty());
+}
+
+TEST_F(PicturesAheadTest, TheEffectsPicturesAreTheOnesTheSparklesAndTheBurstShow) {
+  CountingTextures& t = textures();
+  show(eng::Scene::create());
+  t.removeUnused();
+  t.loads.clear();
+  setParticle(director.runningScene(), {100, 100}, false);
+  setParticle(director.runningScene(), {}, true);
+  std::set<std::string> shown;
+  for (const auto& [name, n] : t.loads) shown.insert(name);
+  EXPECT_EQ(shown, std::set<std::string>(effectPictures().begin(), effectPictures().end()));
+}
+
+TEST_F(PicturesAheadTest, EveryStepReadsTheNextOnesPicturesWhileItPlays) {
+  for (const DishRoute& d : dishRoutes()) {
+    for (size_t i = 0; i + 1 < d.scenes.size(); ++i) {
+      const std::string step = d.scenes[i], next = d.scenes[i + 1];
+      SCOPED_TRACE(step + " then " + next + " in " + d.name);
+      CountingTextures& t = textures();
+      show(eng::Scene::create());
+      t.removeUnused();
+      t.loads.clear();
+      // The step enters through its fade, as the screen before it opens it.
+      whichLevel = d.level;
+      director.replaceScene(createSceneNamed(step).get(), 1.0);
+      frames(1);
+      ASSERT_EQ(sceneName(), step);
+      std::vector<std::string> listed = effectPictures();
+      for (const std::string& p : picturesOfScreen(next, d.level)) listed.push_back(p);
+      auto listedRead = [&] {
+        int n = 0;
+        for (const std::string& p : listed) n += t.loads.count(p) ? t.loads.at(p) : 0;
+        return n;
+      };
+      // Nothing is read while the fade still carries two scenes.
+      const int atEntry = listedRead();
+      while (director.inTransition()) frames(1);
+      EXPECT_EQ(listedRead(), atEntry) << "read during the fade";
+      // Then one a frame.
+      for (size_t f = 0; f < listed.size() + 5; ++f) {
+        const int before = listedRead();
+        frames(1);
+        ASSERT_LE(listedRead() - before, 1) << "one a frame";
+      }
+      for (const std::string& p : listed) EXPECT_EQ(t.loads[p], 1) << p << " read, once";
+      // The burst it finishes with finds its picture read too.
+      setParticle(screen(), {}, true);
+      for (const std::string& p : effectPictures()) EXPECT_EQ(t.loads[p], 1) << p;
+      // The next step, made as this one moves on, finds every one of them read.
+      show(createSceneNamed(next));
+      for (const std::string& p : listed) EXPECT_EQ(t.loads[p], 1) << p << " not read again";
+    }
+  }
+  show(eng::Scene::create());
 }
 
 TEST_F(PicturesAheadTest, TheLevelScreenOpenedByPlayReadsNoPictureAndShowsTheSame) {
@@ -152,7 +216,7 @@ TEST_F(PicturesAheadTest, AStepLeftByItsMenuButtonReadsTheLevelScreensPicturesMe
   std::map<std::string, int> before;  // the loads up to the frame before the change
   while (sceneName() == "BhelV1") before = t.loads, frames(1);
   ASSERT_EQ(sceneName(), "LevelScreen");
-  const std::vector<std::string> listed = picturesOfScreen("LevelScreen");
+  const std::vector<std::string> listed = picturesOfScreen("LevelScreen", 1);
   for (const std::string& p : listed) {
     EXPECT_EQ(before[p], 1) << p << " read ahead";
     EXPECT_EQ(t.loads[p], 1) << p << " and not again";
@@ -175,7 +239,7 @@ TEST_F(PicturesAheadTest, ADishTappedOnTheLevelScreenHasItsFirstStepsPicturesRea
     std::map<std::string, int> before;
     while (sceneName() == "LevelScreen") before = t.loads, frames(1);
     ASSERT_EQ(sceneName(), first);
-    for (const std::string& p : picturesOfScreen(first)) {
+    for (const std::string& p : picturesOfScreen(first, d.level)) {
       EXPECT_EQ(before[p], 1) << p << " read ahead";
       EXPECT_EQ(t.loads[p], 1) << p << " and not again";
     }

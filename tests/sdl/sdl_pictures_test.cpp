@@ -409,10 +409,12 @@ TEST_F(SdlPicturesTest, TheNextScenesScaledPicturesAreScaledWhileTheFadeStillSho
     const char* name;
     bool plain;       // every picture scaled by SDL on every copy
     bool drawnFirst;  // the picture was on screen (decoded, scaled) before the fade
+    bool readyFirst;  // decoded before the fade (read ahead), never drawn: scaled by the fade
   };
-  const Case cases[] = {{"decoded during the fade", false, false},
-                        {"on screen before the fade", false, true},
-                        {"plain drawing", true, false}};
+  const Case cases[] = {{"decoded during the fade", false, false, false},
+                        {"on screen before the fade", false, true, false},
+                        {"decoded before the fade", false, false, true},
+                        {"plain drawing", true, false, false}};
   std::vector<uint8_t> shown;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -428,11 +430,17 @@ TEST_F(SdlPicturesTest, TheNextScenesScaledPicturesAreScaledWhileTheFadeStillSho
     grown->setScale(1.3f);
     next->addChild(grown.get());
     const SdlTexture* picture = pictureOf(grown.get());
+    if (c.readyFirst) {
+      platform->holdPictureDecoding(false);
+      platform->waitForPictures();
+      platform->finishPictures();
+      ASSERT_TRUE(picture->isReady());
+    }
     director.replaceScene(next.get(), 1.0);
     for (int i = 0; i < 5; ++i) draw();  // the fade's first frames: the old scene still shows
     platform->holdPictureDecoding(false);
     platform->waitForPictures();
-    if (!c.plain) {
+    if (!c.plain && !c.readyFirst) {
       // A row a frame: the picture's 30 rows, then its scaled copy's 39; not ready until the last.
       auto* renderer = dynamic_cast<SdlRenderer*>(director.renderer());
       ASSERT_NE(renderer, nullptr);
@@ -453,7 +461,7 @@ TEST_F(SdlPicturesTest, TheNextScenesScaledPicturesAreScaledWhileTheFadeStillSho
         if (copies[k].texture && copies[k].w == 52 && copies[k].h == 39) return &copies[k];
       return nullptr;
     };
-    const bool ahead = !c.plain && !c.drawnFirst;
+    const bool ahead = !c.plain && !c.drawnFirst;  // by the decoder's thread, or by the fade
     // Too late (the pixels were in before the fade) or not wanted: the first blit scales it.
     ASSERT_EQ(grownCopy() != nullptr, ahead) << "scaled before the new scene shows";
     SDL_Texture* before = ahead ? grownCopy()->texture : nullptr;
@@ -466,6 +474,43 @@ TEST_F(SdlPicturesTest, TheNextScenesScaledPicturesAreScaledWhileTheFadeStillSho
     if (shown.empty()) shown = rgba;
     EXPECT_TRUE(rgba == shown) << "the same pixels every way";
   }
+}
+
+// On a busy machine the decoder's threads may not run for seconds: the next scene's pictures are
+// then decoded between the fade's frames, a step of rows at a time, and are textures before the
+// fade shows them, drawn with the same pixels as plain drawing.
+TEST_F(SdlPicturesTest, WhenNoThreadRunsTheNextScenesPicturesAreDecodedBetweenTheFadesFrames) {
+  std::vector<std::vector<uint8_t>> frames[2];
+  for (int plain = 0; plain < 2; ++plain) {
+    SCOPED_TRACE(plain ? "plain drawing" : "the renderer's short ways");
+    start(1, plain != 0);
+    add("ball.png", {90, 60});
+    draw();
+    platform->holdPictureDecoding(true);
+    auto next = Scene::create();
+    auto grown = Sprite::create("stripes.png");
+    grown->setPosition(50, 40);
+    grown->setScale(1.3f);
+    next->addChild(grown.get());
+    auto ball = Sprite::create("ball.png");
+    ball->setPosition(30, 30);
+    next->addChild(ball.get());
+    const SdlTexture* stripes = pictureOf(grown.get());
+    scene = next;
+    director.replaceScene(next.get(), 1.0);
+    EXPECT_FALSE(stripes->isReady());
+    for (int i = 0; i < 60; ++i) {
+      frames[plain].push_back(draw());
+      int steps = 1;  // time for one step before the next frame
+      platform->decodeWhileIdle([&] { return steps-- > 0; });
+      if (i == 25) {
+        EXPECT_TRUE(stripes->isReady()) << "a texture before the fade shows it";
+      }
+    }
+    platform->holdPictureDecoding(false);
+  }
+  ASSERT_EQ(frames[0].size(), frames[1].size());
+  for (size_t f = 0; f < frames[0].size(); ++f) EXPECT_TRUE(frames[0][f] == frames[1][f]) << f;
 }
 
 // A scene change: the fade is a blended black rectangle over the whole window, filled by the
