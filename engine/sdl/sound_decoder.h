@@ -10,9 +10,9 @@
 // converts them, into a Mix_Chunk the mixer frees as its own. Any other content is left to
 // SDL_mixer on the main thread (decodeSound says so with no reason).
 //
-// The thread runs at the lowest priority: on a busy machine it may not run again for hundreds of
-// milliseconds, even while it holds the lock. So the main thread never waits for it, neither
-// for the lock nor for the thread to end:
+// The thread runs below the main thread, as the picture decoder's do: on a busy machine it may
+// not run again for hundreds of milliseconds, even while it holds the lock. So the main thread
+// never waits for it, neither for the lock nor for the thread to end:
 // - request(file) queues a sound of the asset folder; one thread reads and decodes in order,
 //   while the chunks decoded ahead stay within the budget. The request is posted to the thread
 //   without the lock.
